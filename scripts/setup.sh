@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the table needs to build, run and test.
+# Idempotent: packages already present are skipped by apt-get.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
+  qml6-module-qtquick-templates qml6-module-qtquick-layouts
+  qml6-module-qtqml-workerscript qml6-module-qtquick-shapes
+  qml6-module-qtqml-models qml6-module-qttest qml6-module-qtquick-particles
+  qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
+  qt6-multimedia-dev qml6-module-qtmultimedia
+  qt6-websockets-dev qt6-httpserver-dev qt6-svg-dev qt6-image-formats-plugins
+  qcoro-qt6-dev libqrencode-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-base
+  sox libsox-fmt-mp3 fonts-paratype clang-format
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,60 @@
+// Link double: records every message the engine sends, in order.
+#pragma once
+
+#include "link.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace estatica::test {
+
+struct SentMessage {
+    QString title;
+    QString value;
+    QByteArray stream; // SendStream only
+    bool isStream = false;
+    bool operator==(const SentMessage &) const = default;
+};
+
+class RecordingLink : public Link {
+public:
+    void SendMess(const QString &tit, const QString &param) override
+    {
+        sent.append({tit, param, {}, false});
+    }
+    void SendStream(const QString &tit, const QByteArray &param) override
+    {
+        sent.append({tit, {}, param, true});
+    }
+
+    // "title=value" lines, handy for comparing whole exchanges.
+    QStringList lines() const
+    {
+        QStringList out;
+        for (const auto &m : sent)
+            out << m.title + QLatin1Char('=') + (m.isStream ? QStringLiteral("<stream>") : m.value);
+        return out;
+    }
+    QList<SentMessage> withTitle(const QString &title) const
+    {
+        QList<SentMessage> out;
+        for (const auto &m : sent)
+            if (m.title == title)
+                out << m;
+        return out;
+    }
+    void clear() { sent.clear(); }
+
+    QList<SentMessage> sent;
+};
+
+} // namespace estatica::test
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '[';
+    for (const auto &s : l)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << ']';
+}

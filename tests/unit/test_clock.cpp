@@ -1,0 +1,72 @@
+#include "clock.h"
+#include "coro.h"
+
+#include <QStringList>
+
+using namespace estatica;
+
+namespace {
+
+QCoro::Task<> sleeper(Clock &clock, int ms, QStringList &log, QString name)
+{
+    co_await clock.sleep(ms);
+    log << name + QLatin1Char('@') + QString::number(clock.nowMs());
+}
+
+} // namespace
+
+TEST(VirtualClock, RunsSleepsAndTimersInTimeOrder)
+{
+    VirtualClock clock;
+    QStringList log;
+    auto a = sleeper(clock, 300, log, QStringLiteral("a"));
+    auto b = sleeper(clock, 100, log, QStringLiteral("b"));
+    int ticks = 0;
+    ClockTimer timer(clock);
+    timer.start(100, true, [&] {
+        ++ticks;
+        log << QStringLiteral("tick@") + QString::number(clock.nowMs());
+        if (ticks == 3)
+            timer.stop();
+    });
+    clock.advance(1000);
+    // Equal due times keep the order in which they were scheduled.
+    EXPECT_EQ(log, (QStringList{"b@100", "tick@100", "tick@200", "a@300", "tick@300"}));
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(clock.nowMs(), 1000);
+    EXPECT_EQ(clock.pending(), 0u);
+}
+
+TEST(VirtualClock, OneShotTimerFiresOnceAndRestartReplacesIt)
+{
+    VirtualClock clock;
+    int fired = 0;
+    ClockTimer timer(clock);
+    timer.start(50, false, [&] { ++fired; });
+    timer.start(80, false, [&] { fired += 10; });
+    clock.advance(60);
+    EXPECT_EQ(fired, 0);
+    clock.advance(100);
+    EXPECT_EQ(fired, 10);
+    EXPECT_FALSE(timer.isActive());
+}
+
+TEST(VirtualClock, RunTaskJumpsOverLongWaits)
+{
+    VirtualClock clock;
+    QStringList log;
+    // Ten seconds of virtual waiting completes well inside a one-second wall timeout.
+    EXPECT_TRUE(test::runTask(sleeper(clock, 10000, log, QStringLiteral("done")), clock, 1000));
+    EXPECT_EQ(log, QStringList{"done@10000"});
+}
+
+TEST(RealClock, ScalesGameTimeButNotFixedTimers)
+{
+    RealClock clock(0.5);
+    EXPECT_EQ(clock.scaled(1000, Clock::Scaling::Scaled), 500);
+    EXPECT_EQ(clock.scaled(350, Clock::Scaling::Fixed), 350);
+    RealClock instant(0.0);
+    QStringList log;
+    EXPECT_TRUE(test::runTask(sleeper(instant, 60000, log, QStringLiteral("x")), 2000));
+    EXPECT_EQ(log.size(), 1);
+}

@@ -1,0 +1,84 @@
+#include "gamestate.h"
+
+#include <gtest/gtest.h>
+
+using namespace estatica;
+
+namespace {
+
+GameState twoPlayerGame()
+{
+    GameState s;
+    s.reset();
+    for (int p = 0; p < kBoardSize; ++p) {
+        s.pos(p).Pole = p;
+        s.pos(p).TekLevel = -1;
+    }
+    s.pos(5).typeNedv = kVokzal;
+    s.pos(15).typeNedv = kVokzal;
+    s.pos(1).typeNedv = kStreet;
+    s.PlayersCount = 2;
+    for (int id = 1; id <= 2; ++id) {
+        s.player(id).id = id;
+        s.player(id).Money = kStartMoney;
+        s.player(id).inGame = true;
+    }
+    s.StatusGameStart = true;
+    s.CurrentPlayer = s.player(1);
+    return s;
+}
+
+} // namespace
+
+TEST(GameState, StartUpValues)
+{
+    GameState s;
+    s.PlayersCount = 4;
+    s.MenuOnJoin = false;
+    s.TokenMoving = true;
+    s.reset();
+    EXPECT_TRUE(s.MenuOnJoin);
+    EXPECT_FALSE(s.TokenMoving);
+    EXPECT_FALSE(s.StatusGameStart);
+    EXPECT_EQ(s.PlayersCount, 0);
+    EXPECT_EQ(s.player(3), TPlayer{});
+}
+
+TEST(GameState, ConsistencyCheckFindsEachBrokenInvariant)
+{
+    EXPECT_TRUE(checkConsistency(twoPlayerGame()).isEmpty()) << checkConsistency(twoPlayerGame()).join(QLatin1Char('\n')).toStdString();
+
+    struct Case {
+        const char *what;
+        std::function<void(GameState &)> breakIt;
+    };
+    const Case cases[] = {
+        {"Pole", [](GameState &s) { s.pos(7).Pole = 8; }},
+        {"unowned level", [](GameState &s) { s.pos(1).TekLevel = 0; }},
+        {"owner not a player", [](GameState &s) { s.pos(1).SobstvennikId = 3; }},
+        {"street level", [](GameState &s) { s.pos(1).SobstvennikId = 1; s.pos(1).TekLevel = 6; }},
+        {"station count", [](GameState &s) {
+             s.pos(5).SobstvennikId = 1; s.pos(5).TekLevel = 1;
+             s.pos(15).SobstvennikId = 1; s.pos(15).TekLevel = 1; }},
+        {"current money", [](GameState &s) { s.CurrentPlayer.Money = 1; }},
+        {"player id", [](GameState &s) { s.player(2).id = 5; }},
+        {"position", [](GameState &s) { s.player(2).Position = 40; }},
+        {"prison count", [](GameState &s) { s.player(2).Prison = true; }},
+        {"mortgaged unowned", [](GameState &s) { s.pos(1).InZalog = true; }},
+    };
+    for (const Case &c : cases) {
+        GameState s = twoPlayerGame();
+        c.breakIt(s);
+        EXPECT_FALSE(checkConsistency(s).isEmpty()) << c.what;
+    }
+}
+
+TEST(GameState, StationLevelsOfOneOwnerAgree)
+{
+    GameState s = twoPlayerGame();
+    s.pos(5).SobstvennikId = 1;
+    s.pos(5).TekLevel = 2;
+    s.pos(15).SobstvennikId = 1;
+    s.pos(15).TekLevel = 2;
+    EXPECT_TRUE(checkConsistency(s).isEmpty());
+}
