@@ -1,0 +1,95 @@
+// Program entry: parse the settings, start the table in the working
+// directory, then run until Escape (window) or SIGINT/SIGTERM (both modes).
+#include "settings.h"
+#include "table.h"
+#include "window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop through a self-pipe, so the table
+// stops from the event loop like any other quit.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void print(std::FILE *to, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), to);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', to);
+    std::fflush(to);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const auto parsed = estatica::parseSettings(args);
+    if (const auto *exit = std::get_if<estatica::SettingsExit>(&parsed)) {
+        print(exit->status == 0 ? stdout : stderr, exit->text);
+        return exit->status;
+    }
+    const estatica::Settings settings = std::get<estatica::Settings>(parsed);
+
+    std::unique_ptr<QCoreApplication> app;
+    if (settings.headless)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Estatica"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ESTATICA_VERSION));
+    quitOnSignals(*app);
+
+    int status = 0;
+    {
+        estatica::Table table(settings, QDir::currentPath());
+        std::unique_ptr<estatica::TableWindow> window;
+        if (!settings.headless)
+            window = estatica::createTableWindow(table);
+        if (const auto error = table.start()) {
+            print(stderr, QStringLiteral("estatica: ") + *error);
+            return 1;
+        }
+        if (window)
+            window->show();
+        status = app->exec();
+    }
+    return status;
+}

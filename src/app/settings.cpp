@@ -1,0 +1,147 @@
+#include "settings.h"
+
+#include "dice.h"
+
+#include <QCommandLineParser>
+#include <cmath>
+
+namespace estatica {
+
+namespace {
+
+bool isPassword(const QString &text)
+{
+    if (text.size() != 4)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+SettingsExit error(const QString &text)
+{
+    return SettingsExit{text, 2};
+}
+
+} // namespace
+
+std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Estatica, the shared table of the property-trading board game.\n"
+                       "Run it in the data directory: Nedvijimost.txt, Music/ and Saves/ are "
+                       "found in the working directory."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and exits."));
+    const QCommandLineOption headless(QStringLiteral("headless"),
+                                      QStringLiteral("Runs without a window and without sound."));
+    const QCommandLineOption port(
+        QStringLiteral("port"), QStringLiteral("TCP/UDP port for the controllers (default 52020)."),
+        QStringLiteral("N"));
+    const QCommandLineOption bind(QStringLiteral("bind"),
+                                  QStringLiteral("Address to listen on (default: all interfaces)."),
+                                  QStringLiteral("ADDR"));
+    const QCommandLineOption gamePassword(
+        QStringLiteral("game-password"),
+        QStringLiteral("Password of the game channel, four digits."), QStringLiteral("DIGITS"));
+    const QCommandLineOption connectPassword(
+        QStringLiteral("connect-password"),
+        QStringLiteral("Password of the connect channel, four digits, not the game password."),
+        QStringLiteral("DIGITS"));
+    const QCommandLineOption timeScale(
+        QStringLiteral("time-scale"),
+        QStringLiteral("Multiplies every animation, pause and game timer (>= 0, default 1)."),
+        QStringLiteral("X"));
+    const QCommandLineOption heartbeat(QStringLiteral("heartbeat-ms"),
+                                       QStringLiteral("Heartbeat interval in ms (default 350)."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption dice(
+        QStringLiteral("dice"),
+        QStringLiteral("Scripted throws \"a,b c,d ...\", then random ones."),
+        QStringLiteral("THROWS"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the dice, for a reproducible game."),
+                                  QStringLiteral("N"));
+    parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
+                       timeScale, heartbeat, dice, seed});
+
+    if (!parser.parse(args))
+        return error(parser.errorText());
+    if (parser.isSet(help))
+        return SettingsExit{parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                      QStringLiteral("estatica")),
+                            0};
+    if (parser.isSet(version))
+        return SettingsExit{QStringLiteral("estatica %1\n").arg(QStringLiteral(ESTATICA_VERSION)),
+                            0};
+    if (!parser.positionalArguments().isEmpty())
+        return error(
+            QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+
+    Settings s;
+    s.headless = parser.isSet(headless);
+    if (parser.isSet(port)) {
+        bool ok = false;
+        const uint value = parser.value(port).toUInt(&ok, 10);
+        if (!ok || value > 65535)
+            return error(QStringLiteral("--port: \"%1\" is not a port number 0..65535")
+                             .arg(parser.value(port)));
+        s.port = static_cast<quint16>(value);
+    }
+    if (parser.isSet(bind)) {
+        const QString text = parser.value(bind);
+        if (!s.bind.setAddress(text))
+            return error(QStringLiteral("--bind: \"%1\" is not an IP address").arg(text));
+    }
+    // The passwords are never echoed back, not even when they are wrong.
+    if (parser.isSet(gamePassword)) {
+        s.gamePassword = parser.value(gamePassword);
+        if (!isPassword(s.gamePassword))
+            return error(QStringLiteral("--game-password: must be four decimal digits"));
+    }
+    if (parser.isSet(connectPassword)) {
+        s.connectPassword = parser.value(connectPassword);
+        if (!isPassword(s.connectPassword))
+            return error(QStringLiteral("--connect-password: must be four decimal digits"));
+    }
+    if (s.gamePassword == s.connectPassword)
+        return error(QStringLiteral("--game-password and --connect-password must differ"));
+    if (parser.isSet(timeScale)) {
+        bool ok = false;
+        const double value = parser.value(timeScale).toDouble(&ok);
+        if (!ok || !std::isfinite(value) || value < 0)
+            return error(QStringLiteral("--time-scale: \"%1\" is not a number >= 0")
+                             .arg(parser.value(timeScale)));
+        s.timeScale = value;
+    }
+    if (parser.isSet(heartbeat)) {
+        bool ok = false;
+        const int value = parser.value(heartbeat).toInt(&ok, 10);
+        if (!ok || value < 1 || value > 600000)
+            return error(QStringLiteral("--heartbeat-ms: \"%1\" is not a number 1..600000")
+                             .arg(parser.value(heartbeat)));
+        s.heartbeatMs = value;
+    }
+    if (parser.isSet(dice)) {
+        const auto throws = Dice::parseScript(parser.value(dice));
+        if (!throws)
+            return error(QStringLiteral("--dice: \"%1\" is not a list of throws like \"3,4 6,6\" "
+                                        "(each die 1..6)")
+                             .arg(parser.value(dice)));
+        s.diceScript = *throws;
+    }
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        const quint64 value = parser.value(seed).toULongLong(&ok, 10);
+        if (!ok)
+            return error(QStringLiteral("--seed: \"%1\" is not a number").arg(parser.value(seed)));
+        s.seed = value;
+    }
+    return s;
+}
+
+} // namespace estatica

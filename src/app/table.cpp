@@ -1,0 +1,77 @@
+#include "table.h"
+
+#include "boardfile.h"
+#include "headlesspresentation.h"
+
+#include <QDir>
+#include <QFile>
+#include <random>
+
+namespace estatica {
+
+namespace {
+
+quint64 diceSeed(const Settings &settings)
+{
+    if (settings.seed)
+        return *settings.seed;
+    std::random_device device;
+    return (quint64{device()} << 32) ^ device();
+}
+
+} // namespace
+
+Table::Table(Settings settings, QString workDir, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_workDir(std::move(workDir)),
+      m_clock(m_settings.timeScale), m_dice(diceSeed(m_settings)),
+      m_presentation(std::make_unique<HeadlessPresentation>(m_clock))
+{
+    m_state.reset();
+    m_dice.script(m_settings.diceScript);
+}
+
+Table::~Table() = default;
+
+void Table::setPresentation(std::unique_ptr<Presentation> presentation)
+{
+    Q_ASSERT(!m_started);
+    if (presentation && !m_started)
+        m_presentation = std::move(presentation);
+}
+
+std::optional<QString> Table::start()
+{
+    if (m_started)
+        return std::nullopt;
+    GameState &s = m_state;
+    s.MenuOnJoin = true;
+    s.TokenMoving = false;
+    s.SendBusy = false;
+    s.StatusGameStart = false;
+    s.MoneyAnimBusy = false;
+    s.GameOver = false;
+
+    if (const auto error = NedvijLoading(s, m_workDir))
+        return error->message;
+
+    s.PlayersCount = 0;
+    s.ReadyCount = 0;
+
+    s.ListBuffer.clear();
+    s.ObmenStream1.clear();
+    s.ObmenStream2.clear();
+    m_soundBuffer.clear();
+
+    const QString music = QDir(m_workDir).absoluteFilePath(QStringLiteral("Music/Start.mp3"));
+    QFile file(music);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot open the start music %1: %2").arg(music, file.errorString());
+    m_musicBuffer = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("cannot read the start music %1: %2").arg(music, file.errorString());
+
+    m_started = true;
+    return std::nullopt;
+}
+
+} // namespace estatica

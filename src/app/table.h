@@ -1,0 +1,70 @@
+// The table: the composition root. It owns the game state, the clock, the
+// dice and the presentation, and wires the link, the rules engine and the view
+// to them. Headless end-to-end tests create one in-process; main() creates one
+// for the program.
+#pragma once
+
+#include "clock.h"
+#include "dice.h"
+#include "gamestate.h"
+#include "presentation.h"
+#include "settings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace estatica {
+
+class Table : public QObject {
+    Q_OBJECT
+public:
+    // `workDir` is the data directory: Nedvijimost.txt, Music/ and Saves/ are found there.
+    Table(Settings settings, QString workDir, QObject *parent = nullptr);
+    ~Table() override;
+
+    // The start-up sequence: flags, the board file, the lobby counters, the
+    // buffers and the start music. An error (for the user, one line) when the
+    // table cannot start; the table is then unusable.
+    std::optional<QString> start();
+    bool started() const { return m_started; }
+
+    // Replaces the presentation; only before start(). The window mode gives
+    // its Qt Quick presentation here; the default is the headless one.
+    void setPresentation(std::unique_ptr<Presentation> presentation);
+
+    const Settings &settings() const { return m_settings; }
+    const QString &workDir() const { return m_workDir; }
+    GameState &state() { return m_state; }
+    RealClock &clock() { return m_clock; }
+    Dice &dice() { return m_dice; }
+    Presentation &presentation() { return *m_presentation; }
+    // The bytes of Music/Start.mp3, loaded at start-up for the music channel.
+    const QByteArray &musicBuffer() const { return m_musicBuffer; }
+    // Sound effects are loaded into this buffer before they are played.
+    QByteArray &soundBuffer() { return m_soundBuffer; }
+
+private:
+    Settings m_settings;
+    QString m_workDir;
+    GameState m_state;
+    RealClock m_clock;
+    Dice m_dice;
+    std::unique_ptr<Presentation> m_presentation;
+    QByteArray m_musicBuffer;
+    QByteArray m_soundBuffer;
+    bool m_started = false;
+
+    // ---- slot: the link (tethering server on settings().bind/port with the two
+    //      passwords, the sender as the engine's Link, the dispatcher) — link engineer.
+
+    // ---- slot: the rules engine (implements GameHandlers, given to the dispatcher) — rules
+    // engineer.
+
+    // ---- slot: the view (the Qt Quick board behind the presentation, window mode only) — view
+    // engineer.
+};
+
+} // namespace estatica
