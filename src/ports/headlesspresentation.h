@@ -23,6 +23,28 @@ public:
     void setPlayerBalance(int, int) override {}
 
     // ---- rules: added by the rules engine below this line
+    QCoro::Task<> fadeOutLobby() override;
+    void restoreStatisticsPanel() override {}
+    void fadeOutPosInfo() override {}
+    void hidePosInfo() override {}
+    QCoro::Task<> showPosInfo(int pos) override;
+    void slideInfoPanel(int) override {}
+    void setTokenBlinking(int, bool) override {}
+    void bringTokenToFront(int) override {}
+    QCoro::Task<> rollDice(TCube cube) override;
+    void beginTokenWalk(int) override {}
+    QCoro::Task<> tokenHop(int id, int pos) override;
+    void endTokenWalk(int) override {}
+    QCoro::Task<> moveTokenToPrison(int id, int cell) override;
+    QCoro::Task<> moveTokenOutOfPrison(int id, int cell) override;
+    QCoro::Task<> slidePrisonToken(int id, int toCell) override;
+    QCoro::Task<> cardFlight(int cardNumber, int fromPos) override;
+    QCoro::Task<> showAnnouncement(Announcement announcement) override;
+    QCoro::Task<> showWinnerScreen(int winnerId) override;
+    void closeWinnerScreen() override {}
+    void countBalance(int, int, int) override {}
+    void playSound(const QString &) override {}
+    void stopSound() override {}
 
 protected:
     Clock &clock() { return m_clock; }

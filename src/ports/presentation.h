@@ -34,6 +34,82 @@ public:
     virtual void setPlayerBalance(int id, int balance) = 0;
 
     // ---- rules: added by the rules engine below this line
+    // Durations (ms, before the time scale) of the waiting operations below.
+    static constexpr int kLobbyFadeMs = 300;
+    static constexpr int kDiceRollMs = 2200;
+    static constexpr int kTokenHopMs = 400;
+    static constexpr int kInfoSlideMs = 500;
+    static constexpr int kToPrisonMs = 500;
+    static constexpr int kOutOfPrisonMs = 400;
+    static constexpr int kPrisonSlideMs = 400;
+    static constexpr int kCardFlightMs = 2100;
+    static constexpr int kWinnerFadeMs = 500;
+    // The announcement overlay: fade in, drop, hold, fade out.
+    static constexpr int kSoobFadeInMs = 300;
+    static constexpr int kSoobCardFadeInMs = 100;
+    static constexpr int kSoobDropMs = 500;
+    static constexpr int kSoobHoldMs = 3900;
+    static constexpr int kSoobTurnHoldMs = 750;
+    static constexpr int kSoobFadeOutMs = 300;
+
+    // One announcement as the overlay shows it.
+    struct Announcement {
+        TStatus kind = TStatus::Turn;
+        QString title;
+        QString text;
+        int figureId = 0;   // whose token picture is shown
+        int picture = 0;    // illustration 2..11 (0 and 1 are the two card faces)
+        int cardNumber = 0; // 1..32 for a card, else 0
+        bool operator==(const Announcement &) const = default;
+    };
+    static int announcementMs(TStatus kind)
+    {
+        const int fadeIn = kind == TStatus::Card ? kSoobCardFadeInMs : kSoobFadeInMs;
+        const int hold = kind == TStatus::Turn ? kSoobTurnHoldMs : kSoobHoldMs;
+        return fadeIn + kSoobDropMs + hold + kSoobFadeOutMs;
+    }
+
+    // Fades the lobby screen out and hides it.
+    virtual QCoro::Task<> fadeOutLobby() = 0;
+    // The player statistics panel goes back to its home place in the board's centre.
+    virtual void restoreStatisticsPanel() = 0;
+    // The property information panel: fade out (not waited for), made transparent at
+    // once, or filled for a position and slid in (waited for).
+    virtual void fadeOutPosInfo() = 0;
+    virtual void hidePosInfo() = 0;
+    virtual QCoro::Task<> showPosInfo(int pos) = 0;
+    // The panel's resting place follows the walking token to field `pos`.
+    virtual void slideInfoPanel(int pos) = 0;
+
+    // The active player's token blinks (or stops blinking and is fully opaque).
+    virtual void setTokenBlinking(int id, bool blinking) = 0;
+    virtual void bringTokenToFront(int id) = 0;
+    // The dice roll on screen and come to rest showing the two values.
+    virtual QCoro::Task<> rollDice(TCube cube) = 0;
+    // A walk: its start (no blink, no shadow), one hop to the next field, its end (shadow back).
+    virtual void beginTokenWalk(int id) = 0;
+    virtual QCoro::Task<> tokenHop(int id, int pos) = 0;
+    virtual void endTokenWalk(int id) = 0;
+    // Prison: the token moves into cell `cell` behind the bars, out of it onto field 10,
+    // or slides left into cell `toCell` when the prisoners close up.
+    virtual QCoro::Task<> moveTokenToPrison(int id, int cell) = 0;
+    virtual QCoro::Task<> moveTokenOutOfPrison(int id, int cell) = 0;
+    virtual QCoro::Task<> slidePrisonToken(int id, int toCell) = 0;
+
+    // The card flies from field `fromPos` to the middle of the screen and spins.
+    virtual QCoro::Task<> cardFlight(int cardNumber, int fromPos) = 0;
+    // The announcement overlay from its fade-in to its fade-out.
+    virtual QCoro::Task<> showAnnouncement(Announcement announcement) = 0;
+    // The winner screen with the winner's token fades in; closing it shows the splash screen.
+    virtual QCoro::Task<> showWinnerScreen(int winnerId) = 0;
+    virtual void closeWinnerScreen() = 0;
+
+    // The displayed balance counts from `from` to `to`, one dollar per 3 ms with the coin
+    // sound; counts run one at a time in the order they were asked for.
+    virtual void countBalance(int id, int from, int to) = 0;
+    // The effect sound: a file of Music/ by name, played from its start; stop ends it.
+    virtual void playSound(const QString &name) = 0;
+    virtual void stopSound() = 0;
 };
 
 } // namespace estatica

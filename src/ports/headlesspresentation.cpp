@@ -1,0 +1,57 @@
+#include "headlesspresentation.h"
+
+namespace estatica {
+
+// ---- rules: the waits of the rules' operations
+
+QCoro::Task<> HeadlessPresentation::fadeOutLobby()
+{
+    co_await m_clock.sleep(kLobbyFadeMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showPosInfo(int)
+{
+    co_await m_clock.sleep(kInfoSlideMs);
+}
+
+QCoro::Task<> HeadlessPresentation::rollDice(TCube)
+{
+    co_await m_clock.sleep(kDiceRollMs);
+}
+
+QCoro::Task<> HeadlessPresentation::tokenHop(int, int)
+{
+    co_await m_clock.sleep(kTokenHopMs);
+}
+
+QCoro::Task<> HeadlessPresentation::moveTokenToPrison(int, int)
+{
+    co_await m_clock.sleep(kToPrisonMs);
+}
+
+QCoro::Task<> HeadlessPresentation::moveTokenOutOfPrison(int, int)
+{
+    co_await m_clock.sleep(kOutOfPrisonMs);
+}
+
+QCoro::Task<> HeadlessPresentation::slidePrisonToken(int, int)
+{
+    co_await m_clock.sleep(kPrisonSlideMs);
+}
+
+QCoro::Task<> HeadlessPresentation::cardFlight(int, int)
+{
+    co_await m_clock.sleep(kCardFlightMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showAnnouncement(Announcement announcement)
+{
+    co_await m_clock.sleep(announcementMs(announcement.kind));
+}
+
+QCoro::Task<> HeadlessPresentation::showWinnerScreen(int)
+{
+    co_await m_clock.sleep(kWinnerFadeMs);
+}
+
+} // namespace estatica
