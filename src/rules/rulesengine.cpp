@@ -1,0 +1,1004 @@
+#include "rulesengine.h"
+
+#include "cards.h"
+#include "ownership.h"
+
+#include <limits>
+
+namespace estatica {
+
+Q_LOGGING_CATEGORY(lcRules, "estatica.rules")
+
+namespace {
+
+const QString kPeredv = QStringLiteral("Peredv");
+const QString kRenta = QStringLiteral("Renta");
+const QString kPrison = QStringLiteral("Prison");
+const QString kNextTurnOk = QStringLiteral("NextTurnOk");
+const QString k111 = QStringLiteral("111");
+
+constexpr int kStartBonus = 200;
+constexpr int kTax = 200;
+constexpr int kPrisonFine = 50;
+constexpr int kPrisonField = 10;
+constexpr int kGoToPrisonField = 30;
+constexpr int kParkingField = 20;
+constexpr int kRentPauseMs = 50;
+constexpr int kAfterWalkMs = 150;
+constexpr int kAfterLandingMs = 500;
+constexpr int kEndGameMs = 10000;
+
+bool isTreasuryField(int p)
+{
+    return p == 2 || p == 17 || p == 33;
+}
+bool isChanceField(int p)
+{
+    return p == 7 || p == 22 || p == 36;
+}
+bool isTaxField(int p)
+{
+    return p == 4 || p == 38;
+}
+
+// A signed decimal 32-bit integer, nothing else (no blanks, no sign alone).
+std::optional<qint32> parseInt(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok || text.trimmed() != text || text.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+struct RulesEngine::Step {
+    quint64 epoch;
+    int id;
+};
+
+RulesEngine::RulesEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock,
+                         Dice &dice)
+    : m_state(state), m_link(link), m_pres(presentation), m_clock(clock), m_dice(dice),
+      m_endGameTimer(clock)
+{
+}
+
+RulesEngine::~RulesEngine() = default;
+
+RulesEngine::Step RulesEngine::step() const
+{
+    return Step{m_epoch, m_state.CurrentPlayer.id};
+}
+
+bool RulesEngine::gameOn() const
+{
+    return m_state.StatusGameStart && !m_state.GameOver;
+}
+
+bool RulesEngine::alive(const Step &s) const
+{
+    return s.epoch == m_epoch && gameOn() && m_state.CurrentPlayer.id == s.id;
+}
+
+bool RulesEngine::isCurrent(int id) const
+{
+    return gameOn() && m_state.registeredId(id) && m_state.CurrentPlayer.id == id &&
+           m_state.player(id).inTurn;
+}
+
+template <typename F> void RulesEngine::both(int id, F &&f)
+{
+    if (!m_state.registeredId(id))
+        return;
+    f(m_state.player(id));
+    if (m_state.CurrentPlayer.id == id)
+        f(m_state.CurrentPlayer);
+}
+
+void RulesEngine::sendId(const QString &title, int id)
+{
+    m_link.SendMess(title, QString::number(id));
+}
+
+void RulesEngine::waitOthers(int id)
+{
+    for (int i = 1; i <= m_state.PlayersCount; ++i)
+        if (i != id)
+            sendId(QStringLiteral("WaitPlayer"), i);
+}
+
+// ---------------------------------------------------------------- turn cycle
+
+QCoro::Task<> RulesEngine::StartGame()
+{
+    const quint64 epoch = ++m_epoch;
+    m_endGameTimer.stop();
+    co_await m_pres.fadeOutLobby();
+    if (epoch != m_epoch)
+        co_return;
+    m_state.inPrisonCount = 0;
+    for (int i = 1; i <= kMaxPlayers; ++i) {
+        TPlayer &p = m_state.player(i);
+        p.inGame = false;
+        p.inTurn = false;
+        p.Color = kPlayerColors[i - 1];
+    }
+    if (m_state.PlayersCount < 2)
+        co_return;
+
+    m_state.GameOver = false;
+    m_state.PlayerDouble = false;
+    m_state.TokenMoving = false;
+    m_choicePending = false;
+    m_utilityPending = false;
+    for (int i = 1; i <= m_state.PlayersCount; ++i) {
+        TPlayer &p = m_state.player(i);
+        p.id = i;
+        p.inGame = true;
+        p.InNetwork = true;
+        p.Money = kStartMoney;
+        p.Position = 0;
+        p.DoubleCount = 0;
+        p.PrisonCount = 0;
+        p.Prison = false;
+        p.PrisonNumber = 0;
+        p.CardOutPrison = 0;
+        p.brosok = false;
+        m_pres.setPlayerPanel(i, p.name, p.Money, p.Color, p.imageId);
+        m_pres.showPlayerPanel(i, true);
+        m_pres.placeToken(i, 0);
+        m_pres.setTokenVisible(i, true);
+    }
+    for (int i = 1; i <= m_state.PlayersCount; ++i)
+        m_link.SendMess(QStringLiteral("AddObmenPlayer|%1").arg(i),
+                        m_state.player(i).name + QStringLiteral("|-1"));
+    m_link.SendMess(QStringLiteral("StartGame"), QStringLiteral("1"));
+    TPlayer &first = m_state.player(1);
+    first.inTurn = true;
+    first.brosok = true;
+    ActivePlayer(first);
+}
+
+void RulesEngine::ActivePlayer(const TPlayer &player)
+{
+    if (!m_state.registeredId(player.id))
+        return;
+    m_state.CurrentPlayer = player;
+    if (!player.Prison)
+        m_pres.bringTokenToFront(player.id);
+    m_pres.setTokenBlinking(player.id, true);
+    m_state.CurrentPlayer.DoubleCount = 0;
+    m_state.player(player.id).DoubleCount = 0;
+    // The double flag belongs to the current player's last throw: a new turn starts without one.
+    m_state.PlayerDouble = false;
+    m_choicePending = false;
+    m_utilityPending = false;
+    sendId(QStringLiteral("Active"), player.id);
+}
+
+QCoro::Task<> RulesEngine::EndTurn(int id)
+{
+    if (!isCurrent(id))
+        co_return;
+    m_pres.restoreStatisticsPanel();
+    // The game fields of the working copy go back to the table entry; the
+    // entry keeps what others keep there (connection, turn and dealing flags).
+    const TPlayer &cur = m_state.CurrentPlayer;
+    TPlayer &entry = m_state.player(id);
+    entry.Money = cur.Money;
+    entry.Position = cur.Position;
+    entry.DoubleCount = cur.DoubleCount;
+    entry.PrisonCount = cur.PrisonCount;
+    entry.Prison = cur.Prison;
+    entry.PrisonNumber = cur.PrisonNumber;
+    entry.CardOutPrison = cur.CardOutPrison;
+    entry.inGame = cur.inGame;
+    m_pres.fadeOutPosInfo();
+    co_await NextTurn();
+}
+
+QCoro::Task<> RulesEngine::NextTurn()
+{
+    const int cur = m_state.CurrentPlayer.id;
+    if (!m_state.registeredId(cur))
+        co_return;
+    const quint64 epoch = m_epoch;
+    m_pres.setTokenBlinking(cur, false);
+    m_state.player(cur).inTurn = false;
+    m_state.player(cur).brosok = false;
+    m_choicePending = false;
+    m_utilityPending = false;
+
+    int k = cur;
+    for (;;) {
+        // The walk: the next id in the game, wrapping round; the current player
+        // itself when nobody else is left.
+        int found = 0;
+        int n = k;
+        for (int tries = 0; tries < m_state.PlayersCount; ++tries) {
+            n = n % m_state.PlayersCount + 1;
+            if (m_state.player(n).inGame) {
+                found = n;
+                break;
+            }
+        }
+        if (found == 0 || m_state.GameOver)
+            co_return;
+        co_await Soob(TStatus::Turn, found);
+        if (epoch != m_epoch || !gameOn() || m_state.CurrentPlayer.id != cur)
+            co_return;
+        if (!m_state.player(found).inGame) { // went bankrupt while announced
+            k = found;
+            continue;
+        }
+        TPlayer &next = m_state.player(found);
+        next.inTurn = true;
+        next.brosok = true;
+        ActivePlayer(next);
+        co_return;
+    }
+}
+
+QCoro::Task<> RulesEngine::Bankrot(int id)
+{
+    if (!gameOn() || !m_state.registeredId(id) || !m_state.player(id).inGame)
+        co_return;
+    const quint64 epoch = m_epoch;
+    const bool wasCurrent = m_state.CurrentPlayer.id == id;
+    both(id, [](TPlayer &p) { p.inGame = false; });
+    int left = 0;
+    for (int i = 1; i <= kMaxPlayers; ++i)
+        if (m_state.player(i).inGame)
+            ++left;
+    if (left == 1)
+        m_state.GameOver = true;
+    // A bankrupt prisoner gives up his cell: the others close up.
+    if (m_state.player(id).Prison)
+        co_await leavePrisonCell(id);
+    if (epoch != m_epoch)
+        co_return;
+    co_await Soob(TStatus::Bankrot, id);
+    if (epoch != m_epoch)
+        co_return;
+    if (wasCurrent && !m_state.GameOver && m_state.CurrentPlayer.id == id &&
+        m_state.player(id).inTurn)
+        co_await EndTurn(id);
+}
+
+// ---------------------------------------------------------------- dice and movement
+
+QCoro::Task<TCube> RulesEngine::brosok()
+{
+    const TCube cube = m_dice.roll();
+    m_pres.playSound(QStringLiteral("Brosok.mp3"));
+    co_await m_pres.rollDice(cube);
+    m_pres.stopSound();
+    co_return cube;
+}
+
+QCoro::Task<> RulesEngine::Brosok(int id, QString value)
+{
+    if (!isCurrent(id))
+        co_return;
+    const TPlayer &cur = m_state.CurrentPlayer;
+    if (value == kPeredv) {
+        // One throw per permission, and none from a prison cell.
+        if (cur.Prison || !m_state.player(id).brosok || m_state.TokenMoving)
+            co_return;
+        co_await Peredvijenie();
+    } else if (value == kRenta) {
+        if (!m_utilityPending)
+            co_return;
+        co_await RentaJKH();
+    } else if (value == kPrison) {
+        if (!cur.Prison)
+            co_return;
+        co_await GoOfPrison();
+    }
+}
+
+QCoro::Task<> RulesEngine::Peredvijenie()
+{
+    const Step s = step();
+    const int id = s.id;
+    if (!m_state.registeredId(id))
+        co_return;
+    m_pres.restoreStatisticsPanel();
+    waitOthers(id);
+    m_pres.fadeOutPosInfo();
+    // Taken at once, so a second throw cannot start during the roll.
+    m_state.player(id).brosok = false;
+    const TCube cube = co_await brosok();
+    if (!alive(s))
+        co_return;
+    if (cube.isDouble()) {
+        m_state.PlayerDouble = true;
+        both(id, [](TPlayer &p) { ++p.DoubleCount; });
+        m_state.player(id).brosok = true;
+    } else {
+        m_state.PlayerDouble = false;
+        sendId(QStringLiteral("BrosokOk"), id);
+        m_state.player(id).brosok = false;
+    }
+    if (m_state.CurrentPlayer.DoubleCount >= 3) {
+        m_link.SendMess(QStringLiteral("OutWaitPlayer"), k111);
+        m_state.player(id).brosok = false;
+        co_await Soob(TStatus::Zakon, 0);
+        co_return;
+    }
+    co_await AnimGo((m_state.CurrentPlayer.Position + cube.sum()) % kBoardSize);
+}
+
+QCoro::Task<> RulesEngine::AnimGo(int posTurn)
+{
+    const Step s = step();
+    const int id = s.id;
+    if (!GameState::validPosition(posTurn) || !m_state.registeredId(id))
+        co_return;
+    m_pres.beginTokenWalk(id);
+    m_state.TokenMoving = true;
+    struct Moving { // clears the flag however the walk ends
+        GameState &st;
+        ~Moving() { st.TokenMoving = false; }
+    } moving{m_state};
+
+    int p = m_state.CurrentPlayer.Position;
+    while (p != posTurn) {
+        m_pres.playSound(QStringLiteral("Jump.wav"));
+        p = (p + 1) % kBoardSize;
+        m_pres.slideInfoPanel(p);
+        co_await m_pres.tokenHop(id, p);
+        if (!alive(s))
+            co_return;
+        if (p == 0)
+            MoneyCash(kStartBonus, id);
+    }
+    m_pres.stopSound();
+    co_await m_clock.sleep(kAfterWalkMs);
+    if (!alive(s))
+        co_return;
+    m_pres.endTokenWalk(id);
+    both(id, [posTurn](TPlayer &pl) { pl.Position = posTurn; });
+    co_await NaPole(posTurn);
+    if (!alive(s))
+        co_return;
+    m_link.SendMess(QStringLiteral("OutWaitPlayer"), k111);
+    co_await m_clock.sleep(kAfterLandingMs);
+    if (s.epoch != m_epoch)
+        co_return;
+    m_state.TokenMoving = false;
+    m_pres.setTokenBlinking(id, true);
+}
+
+// ---------------------------------------------------------------- landing
+
+QCoro::Task<> RulesEngine::NaPole(int pole)
+{
+    const Step s = step();
+    const int id = s.id;
+    if (!GameState::validPosition(pole) || !m_state.registeredId(id))
+        co_return;
+    const TNedv &field = m_state.pos(pole);
+    if (pole == 0 || pole == kPrisonField) {
+        if (m_state.PlayerDouble)
+            sendId(QStringLiteral("DoubleBezPole"), id);
+        else if (m_state.CurrentPlayer.Money >= 0)
+            sendId(kNextTurnOk, id);
+    } else if (pole == kParkingField) {
+        if (m_state.PlayerDouble)
+            m_link.SendMess(QStringLiteral("DoubleBezPole|%1").arg(id), QStringLiteral("1"));
+        else if (m_state.CurrentPlayer.Money >= 0)
+            sendId(kNextTurnOk, id);
+    } else if (isTreasuryField(pole)) {
+        co_await Soob(TStatus::Card, m_dice.uniform(1, 16));
+    } else if (isChanceField(pole)) {
+        co_await Soob(TStatus::Card, m_dice.uniform(17, 32));
+    } else if (isTaxField(pole)) {
+        if (m_state.CurrentPlayer.Money < kTax) {
+            Dolg(kTax, id, 0);
+        } else {
+            MoneyCash(-kTax, id);
+            nextTurnOkRule();
+        }
+    } else if (pole == kGoToPrisonField) {
+        co_await Soob(TStatus::YouInPrison, 0);
+    } else if (field.isProperty()) {
+        const int owner = field.SobstvennikId;
+        if (owner == 0)
+            m_link.SendMess(QStringLiteral("NedvijBuy|%1").arg(id), EncodeNedv(field));
+        else if (owner != id && !field.InZalog)
+            co_await Soob(TStatus::Renta, pole);
+        else
+            nextTurnOkRule();
+        if (!alive(s))
+            co_return;
+        co_await m_pres.showPosInfo(pole);
+    } else {
+        nextTurnOkRule();
+    }
+    if (alive(s) && m_state.PlayerDouble)
+        sendId(QStringLiteral("Double"), id);
+}
+
+// ---------------------------------------------------------------- money
+
+bool RulesEngine::MoneyCash(qint32 sum, int id)
+{
+    if (!m_state.registeredId(id))
+        return false;
+    const qint32 old = m_state.player(id).Money;
+    const qint64 now = qint64(old) + sum;
+    if (now < std::numeric_limits<qint32>::min() || now > std::numeric_limits<qint32>::max())
+        return false;
+    if (sum != 0)
+        m_pres.countBalance(id, old, static_cast<int>(now));
+    both(id, [now](TPlayer &p) { p.Money = static_cast<qint32>(now); });
+    m_link.SendMess(QStringLiteral("Money|%1").arg(id), QString::number(sum));
+    return true;
+}
+
+void RulesEngine::Dolg(qint32 sum, int id, int comId)
+{
+    m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),
+                    QStringLiteral("%1|%2").arg(comId).arg(sum));
+}
+
+void RulesEngine::nextTurnOkRule()
+{
+    if (!m_state.PlayerDouble && m_state.CurrentPlayer.Money >= 0 &&
+        m_state.registeredId(m_state.CurrentPlayer.id))
+        sendId(kNextTurnOk, m_state.CurrentPlayer.id);
+}
+
+QCoro::Task<> RulesEngine::MoneyChange(int id, QString sum)
+{
+    if (!gameOn() || !m_state.registeredId(id))
+        co_return;
+    const auto v = parseInt(sum);
+    if (!v)
+        co_return;
+    MoneyCash(*v, id);
+}
+
+QCoro::Task<> RulesEngine::OplataDolga(int id, QString value)
+{
+    if (!gameOn() || !m_state.registeredId(id))
+        co_return;
+    const qsizetype bar = value.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        co_return;
+    const QString creditorText = value.left(bar);
+    const auto creditor = parseInt(creditorText);
+    const auto sum = parseInt(value.mid(bar + 1));
+    // The whole payment or nothing: the creditor must be the bank or a player, the sum not
+    // negative.
+    if (!creditor || !sum || *sum < 0)
+        co_return;
+    if (*creditor != 0 && !m_state.registeredId(*creditor))
+        co_return;
+    if (*creditor != 0 &&
+        qint64(m_state.player(*creditor).Money) + *sum > std::numeric_limits<qint32>::max())
+        co_return;
+    if (!MoneyCash(-*sum, id))
+        co_return;
+    if (*creditor != 0)
+        MoneyCash(*sum, *creditor);
+    nextTurnOkRule();
+}
+
+QCoro::Task<> RulesEngine::RentaJKH()
+{
+    const Step s = step();
+    const int id = s.id;
+    m_utilityPending = false;
+    m_pres.fadeOutPosInfo();
+    const TCube cube = co_await brosok();
+    if (!alive(s))
+        co_return;
+    const int pos = m_state.CurrentPlayer.Position;
+    const TNedv &field = m_state.pos(pos);
+    const int owner = field.SobstvennikId;
+    // The utility may have changed hands during the throw: then nothing is due.
+    if (field.typeNedv != kJkh || owner == id || !m_state.registeredId(owner) || field.InZalog) {
+        nextTurnOkRule();
+        co_return;
+    }
+    const int rent = cube.sum() * utilityFactor(field);
+    if (m_state.CurrentPlayer.Money < rent) {
+        Dolg(rent, id, owner);
+    } else {
+        MoneyCash(-rent, id);
+        MoneyCash(rent, owner);
+        if (m_state.PlayerDouble || m_state.CurrentPlayer.Money < 0)
+            sendId(QStringLiteral("DoubleBezPole"), id);
+        else
+            sendId(kNextTurnOk, id);
+    }
+    co_await m_pres.showPosInfo(pos);
+}
+
+// ---------------------------------------------------------------- prison
+
+QCoro::Task<> RulesEngine::InPrison()
+{
+    const Step s = step();
+    const int id = s.id;
+    if (!m_state.registeredId(id) || m_state.CurrentPlayer.Prison)
+        co_return;
+    sendId(QStringLiteral("InPrison"), id);
+    const int cell = m_state.inPrisonCount;
+    both(id, [cell](TPlayer &p) {
+        p.PrisonNumber = cell;
+        p.PrisonCount = 1;
+        p.Prison = true;
+    });
+    ++m_state.inPrisonCount;
+    // The turn's throwing ends in the cell: no double is pending any more.
+    m_state.PlayerDouble = false;
+    m_state.player(id).brosok = false;
+    co_await m_pres.moveTokenToPrison(id, cell);
+    if (!alive(s))
+        co_return;
+    // Someone may have left the cells meanwhile; the token sits where its record says.
+    if (m_state.CurrentPlayer.PrisonNumber != cell)
+        m_pres.placeTokenInPrison(id, m_state.CurrentPlayer.PrisonNumber);
+    sendId(kNextTurnOk, id);
+}
+
+QCoro::Task<> RulesEngine::leavePrisonCell(int id)
+{
+    const int leaving = m_state.player(id).PrisonNumber;
+    both(id, [](TPlayer &p) {
+        p.Prison = false;
+        p.PrisonNumber = 0;
+        p.PrisonCount = 0;
+    });
+    --m_state.inPrisonCount;
+    QList<std::pair<int, int>> slides;
+    for (int k = 1; k <= m_state.PlayersCount; ++k) {
+        const TPlayer &p = m_state.player(k);
+        if (k != id && p.Prison && p.PrisonNumber > leaving) {
+            both(k, [](TPlayer &q) { --q.PrisonNumber; });
+            slides.append({k, m_state.player(k).PrisonNumber});
+        }
+    }
+    for (const auto &[k, cell] : slides)
+        co_await m_pres.slidePrisonToken(k, cell);
+}
+
+QCoro::Task<> RulesEngine::OutPrison()
+{
+    const Step s = step();
+    const int id = s.id;
+    if (!m_state.registeredId(id) || !m_state.CurrentPlayer.Prison)
+        co_return;
+    sendId(QStringLiteral("OutPrison"), id);
+    const int cell = m_state.CurrentPlayer.PrisonNumber;
+    both(id, [](TPlayer &p) { p.Position = kPrisonField; });
+    co_await m_pres.moveTokenOutOfPrison(id, cell);
+    if (s.epoch != m_epoch)
+        co_return;
+    m_pres.bringTokenToFront(id);
+    co_await leavePrisonCell(id);
+}
+
+QCoro::Task<> RulesEngine::GoOfPrison()
+{
+    const Step s = step();
+    const int id = s.id;
+    const TCube cube = co_await brosok();
+    m_state.PlayerDouble = false;
+    if (!alive(s) || !m_state.CurrentPlayer.Prison)
+        co_return;
+    if (!cube.isDouble() && m_state.CurrentPlayer.PrisonCount <= 3) {
+        both(id, [](TPlayer &p) { ++p.PrisonCount; });
+        sendId(kNextTurnOk, id);
+        co_return;
+    }
+    waitOthers(id);
+    m_state.PlayerDouble = false;
+    both(id, [](TPlayer &p) { p.PrisonCount = 0; });
+    // The throw that frees also moves: no further throw in this turn.
+    m_state.player(id).brosok = false;
+    sendId(QStringLiteral("OutPrison"), id);
+    co_await OutPrison();
+    if (!alive(s))
+        co_return;
+    co_await AnimGo((kPrisonField + cube.sum()) % kBoardSize);
+}
+
+QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
+{
+    if (!isCurrent(id) || !m_state.CurrentPlayer.Prison || m_state.TokenMoving)
+        co_return;
+    if (value == QStringLiteral("50")) {
+        MoneyCash(-kPrisonFine, id);
+        co_await OutPrison();
+    } else {
+        co_await OutPrison();
+        both(id, [](TPlayer &p) { --p.CardOutPrison; });
+    }
+}
+
+// ---------------------------------------------------------------- announcements
+
+QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
+{
+    switch (stat) {
+    case TStatus::Card:
+        if (!validCard(NumberCard))
+            co_return;
+        break;
+    case TStatus::Renta:
+    case TStatus::Winer:
+        if (!GameState::validPosition(NumberCard))
+            co_return;
+        break;
+    case TStatus::Bankrot:
+    case TStatus::Turn:
+        if (!m_state.registeredId(NumberCard))
+            co_return;
+        break;
+    case TStatus::YouOutPrison:
+        co_return; // never announced
+    default:
+        break;
+    }
+    const Step s = step();
+    auto guard = co_await m_soob.lock();
+    if (s.epoch != m_epoch)
+        co_return;
+    // Preparation and texts are taken when the overlay's turn comes.
+    const TPlayer &cur = m_state.CurrentPlayer;
+    Presentation::Announcement a;
+    a.kind = stat;
+    a.figureId = cur.id;
+    QString sound;
+    int rent = 0;
+    int owner = 0;
+    bool payRent = false, rentDebt = false, utility = false;
+    m_pres.hidePosInfo();
+    switch (stat) {
+    case TStatus::YouInPrison:
+        a.title = QStringLiteral("Упс!!!!!");
+        a.text = cur.name +
+                 QStringLiteral(
+                     " Вас арестовали за вождение в нетрезвом виде, отправляйтесь в тюрьму!!!");
+        a.picture = 7;
+        sound = QStringLiteral("cardlose.wav");
+        break;
+    case TStatus::Card:
+        a.cardNumber = NumberCard;
+        a.title = isTreasuryCard(NumberCard) ? QStringLiteral("Казна") : QStringLiteral("Шанс");
+        m_state.CardText = CardGenerateTexts(cur.name);
+        a.text = m_state.CardText[static_cast<size_t>(NumberCard)];
+        a.picture = cardPicture(NumberCard);
+        sound = cardSound(NumberCard);
+        break;
+    case TStatus::Zakon:
+        a.title = QStringLiteral("Не может быть!!!");
+        a.text = cur.name +
+                 QStringLiteral(" Вы смухлевали в кости, как не хорошо, ОТПРАВЛЯЙТЕСЬ В ТЮРЬМУ!!!");
+        a.picture = 7;
+        sound = QStringLiteral("cardlose.wav");
+        break;
+    case TStatus::Renta: {
+        const TNedv &n = m_state.pos(NumberCard);
+        owner = n.SobstvennikId;
+        const QString ownerName =
+            m_state.registeredId(owner) ? m_state.player(owner).name : QString();
+        a.title = QStringLiteral("Рента");
+        a.picture = 4;
+        sound = QStringLiteral("cardgo.wav");
+        if (n.typeNedv != kJkh) {
+            rent = rentDue(n);
+            (cur.Money < rent ? rentDebt : payRent) = true;
+            a.text = cur.name + QStringLiteral(" Вы остановились на улице пренадлежащей ") +
+                     ownerName + QStringLiteral(", оплатите ренту в сумме ") +
+                     QString::number(rent) + QStringLiteral("$");
+        } else {
+            utility = true;
+            a.text =
+                cur.name + QStringLiteral(" Вы остановились в компании пренадлежащей ") +
+                ownerName +
+                QStringLiteral(", оплатите ренту равную сумме выпавших костей умноженных на ") +
+                QString::number(utilityFactor(n));
+        }
+        break;
+    }
+    case TStatus::Winer: {
+        const int w = m_state.Pobeditel;
+        a.figureId = w;
+        a.title = QStringLiteral("Поздравляем!!!!!");
+        a.text = (m_state.registeredId(w) ? m_state.player(w).name : QString()) +
+                 QStringLiteral(" Вы выйграли в аукционе, теперь ") + m_state.pos(NumberCard).name +
+                 QStringLiteral(" принадлежит вам!!!");
+        a.picture = 11;
+        sound = QStringLiteral("cardwin.wav");
+        break;
+    }
+    case TStatus::Bankrot:
+        a.figureId = NumberCard;
+        a.title = m_state.player(NumberCard).name + QStringLiteral(" Вы банкрот!!!");
+        a.text = QStringLiteral("Прощай друг!!!");
+        a.picture = 9;
+        sound = QStringLiteral("cardlose.wav");
+        m_pres.setTokenVisible(NumberCard, false);
+        m_pres.showPlayerPanel(NumberCard, false);
+        break;
+    case TStatus::Turn:
+        a.figureId = NumberCard;
+        a.title = m_state.player(NumberCard).name;
+        a.text = QStringLiteral("Ваш ход!!!");
+        a.picture = 2;
+        sound = QStringLiteral("Mess.mp3");
+        break;
+    case TStatus::YouOutPrison:
+        break;
+    }
+
+    if (stat == TStatus::Card) {
+        m_pres.playSound(QStringLiteral("Card.mp3"));
+        co_await m_pres.cardFlight(NumberCard, cur.Position);
+        m_pres.stopSound();
+    }
+    m_pres.playSound(sound);
+    co_await m_pres.showAnnouncement(a);
+    m_pres.stopSound();
+    guard.unlock(); // the overlay is free; the consequence may announce again
+
+    if (s.epoch != m_epoch)
+        co_return;
+    const int id = s.id;
+    switch (stat) {
+    case TStatus::Renta: {
+        if (!alive(s))
+            co_return;
+        const TNedv &n = m_state.pos(NumberCard);
+        // Sold or mortgaged during the announcement: nothing is due any more.
+        if (n.SobstvennikId != owner || n.InZalog || !m_state.registeredId(owner)) {
+            nextTurnOkRule();
+            co_return;
+        }
+        if (rentDebt) {
+            Dolg(rent, id, owner);
+        } else if (payRent) {
+            MoneyCash(-rent, id);
+            co_await m_clock.sleep(kRentPauseMs);
+            if (s.epoch != m_epoch)
+                co_return;
+            MoneyCash(rent, owner);
+            if (alive(s))
+                nextTurnOkRule();
+        } else if (utility) {
+            m_utilityPending = true;
+            m_link.SendMess(QStringLiteral("RentaJkh|%1").arg(id), QStringLiteral("1"));
+        }
+        break;
+    }
+    case TStatus::YouInPrison:
+    case TStatus::Zakon:
+        if (alive(s))
+            co_await InPrison();
+        break;
+    case TStatus::Card:
+        if (alive(s))
+            co_await ExeCard(NumberCard);
+        break;
+    case TStatus::Winer:
+        m_link.SendMess(QStringLiteral("EndAuktion"), k111);
+        m_link.SendMess(QStringLiteral("AddLot|%1").arg(m_state.Pobeditel),
+                        EncodeNedv(m_state.pos(m_state.LotAuktion)));
+        break;
+    case TStatus::Bankrot:
+        if (m_state.GameOver)
+            co_await winnerScreen();
+        break;
+    default:
+        break;
+    }
+}
+
+QCoro::Task<> RulesEngine::winnerScreen()
+{
+    const quint64 epoch = m_epoch;
+    int winner = 0;
+    for (int i = 1; i <= kMaxPlayers; ++i)
+        if (m_state.player(i).inGame)
+            winner = i;
+    co_await m_pres.showWinnerScreen(winner);
+    if (epoch != m_epoch)
+        co_return;
+    m_endGameTimer.start(kEndGameMs, false, [this] {
+        m_endGameTimer.stop();
+        m_link.SendMess(QStringLiteral("MenuVisible"), QStringLiteral("true"));
+        m_pres.closeWinnerScreen();
+    });
+}
+
+// ---------------------------------------------------------------- cards
+
+QCoro::Task<> RulesEngine::payCard(qint32 sum)
+{
+    const int id = m_state.CurrentPlayer.id;
+    if (m_state.CurrentPlayer.Money < sum) {
+        Dolg(sum, id, 0);
+    } else {
+        MoneyCash(-sum, id);
+        nextTurnOkRule();
+    }
+    co_return;
+}
+
+QCoro::Task<> RulesEngine::receiveCard(qint32 sum)
+{
+    MoneyCash(sum, m_state.CurrentPlayer.id);
+    nextTurnOkRule();
+    co_return;
+}
+
+QCoro::Task<> RulesEngine::goBack()
+{
+    const Step s = step();
+    const int id = s.id;
+    const int from = m_state.CurrentPlayer.Position;
+    int dest = 29;
+    if (from >= 7 && from <= 21)
+        dest = 1;
+    else if (from >= 22 && from <= 35)
+        dest = 16;
+    // Straight back in one move: no walk round the board, no start bonus.
+    m_pres.beginTokenWalk(id);
+    m_state.TokenMoving = true;
+    m_pres.slideInfoPanel(dest);
+    co_await m_pres.tokenHop(id, dest);
+    m_state.TokenMoving = false;
+    if (!alive(s))
+        co_return;
+    m_pres.endTokenWalk(id);
+    both(id, [dest](TPlayer &p) { p.Position = dest; });
+    co_await NaPole(dest);
+    if (!alive(s))
+        co_return;
+    m_pres.setTokenBlinking(id, true);
+    nextTurnOkRule();
+}
+
+QCoro::Task<> RulesEngine::ExeCard(int n)
+{
+    const int id = m_state.CurrentPlayer.id;
+    if (!validCard(n) || !m_state.registeredId(id))
+        co_return;
+    switch (n) {
+    case 1:
+        co_await receiveCard(200);
+        break;
+    case 2:
+    case 4:
+    case 6:
+        co_await receiveCard(25);
+        break;
+    case 3:
+    case 19:
+        both(id, [](TPlayer &p) { ++p.CardOutPrison; });
+        m_link.SendMess(QStringLiteral("AddPrison|%1").arg(id), QStringLiteral("PrisonCard"));
+        nextTurnOkRule();
+        break;
+    case 5:
+    case 13:
+    case 30:
+        co_await receiveCard(100);
+        break;
+    case 7:
+    case 24:
+        co_await InPrison();
+        nextTurnOkRule();
+        break;
+    case 8:
+    case 16:
+        co_await payCard(50);
+        break;
+    case 9:
+        co_await receiveCard(10);
+        break;
+    case 10:
+    case 27:
+        co_await receiveCard(50);
+        break;
+    case 11:
+        co_await payCard(100);
+        break;
+    case 12:
+        co_await AnimGo(1);
+        break;
+    case 14:
+        for (int k = 1; k <= m_state.PlayersCount; ++k) {
+            const TPlayer &p = m_state.player(k);
+            if (!p.inGame || k == id)
+                continue;
+            if (p.Money >= 10) {
+                MoneyCash(-10, k);
+                MoneyCash(10, id);
+            } else {
+                Dolg(10, k, id);
+            }
+        }
+        nextTurnOkRule();
+        break;
+    case 15:
+        m_choicePending = true;
+        m_link.SendMess(QStringLiteral("YouChose|%1").arg(id), QStringLiteral("10"));
+        nextTurnOkRule();
+        break;
+    case 17:
+        co_await AnimGo(39);
+        break;
+    case 18:
+        co_await AnimGo(0);
+        break;
+    case 20:
+    case 25: {
+        const bool big = n == 20;
+        const int house = big ? 40 : 25;
+        const int hotel = big ? 115 : 100;
+        qint32 total = 0;
+        for (const TNedv &f : m_state.Nedvij) {
+            if (f.SobstvennikId != id || f.typeNedv != kStreet)
+                continue;
+            if (f.TekLevel >= 1 && f.TekLevel <= 4)
+                total += f.TekLevel * house;
+            else if (f.TekLevel == 5)
+                total += 4 * house + hotel;
+        }
+        co_await payCard(total);
+        break;
+    }
+    case 21:
+        co_await AnimGo(21);
+        break;
+    case 22:
+        co_await payCard(15);
+        break;
+    case 23:
+        co_await receiveCard(150);
+        break;
+    case 26:
+        co_await AnimGo(15);
+        break;
+    case 28:
+        co_await payCard(20);
+        break;
+    case 29:
+        co_await payCard(150);
+        break;
+    case 31:
+        co_await AnimGo(6);
+        break;
+    case 32:
+        co_await goBack();
+        break;
+    default:
+        break;
+    }
+}
+
+QCoro::Task<> RulesEngine::Shance()
+{
+    if (!gameOn() || !m_choicePending)
+        co_return;
+    m_choicePending = false;
+    co_await Soob(TStatus::Card, m_dice.uniform(17, 32));
+}
+
+QCoro::Task<> RulesEngine::Shtraf()
+{
+    if (!gameOn() || !m_choicePending)
+        co_return;
+    m_choicePending = false;
+    MoneyCash(-10, m_state.CurrentPlayer.id);
+    nextTurnOkRule();
+}
+
+} // namespace estatica

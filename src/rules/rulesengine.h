@@ -1,0 +1,110 @@
+// The rules engine: the turn cycle, dice and movement, what each field does,
+// money and debts, prison, the announcements and the cards. It carries out
+// the incoming titles of a turn (as GameHandlers) and talks to the outside
+// only through the ports: the link, the presentation, the clock and the dice.
+//
+// Everything runs on one thread. A step that waits is a coroutine; at each
+// wait other messages and timers may run, so after every wait a step checks
+// that the game it belongs to is still on and its player still current, and
+// ends quietly otherwise.
+#pragma once
+
+#include "asyncmutex.h"
+#include "clock.h"
+#include "dice.h"
+#include "gamestate.h"
+#include "handlers.h"
+#include "link.h"
+#include "presentation.h"
+
+#include <QCoroTask>
+#include <QLoggingCategory>
+
+namespace estatica {
+
+Q_DECLARE_LOGGING_CATEGORY(lcRules)
+
+class RulesEngine : public GameHandlers {
+public:
+    RulesEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock, Dice &dice);
+    ~RulesEngine() override;
+
+    // ---- incoming titles
+    QCoro::Task<> StartGame() override;
+    QCoro::Task<> EndTurn(int id) override;
+    QCoro::Task<> Brosok(int id, QString value) override;
+    QCoro::Task<> MoneyChange(int id, QString sum) override;
+    QCoro::Task<> OplataDolga(int id, QString value) override;
+    QCoro::Task<> GoOutOfPrison(int id, QString value) override;
+    QCoro::Task<> Bankrot(int id) override;
+    QCoro::Task<> Shance() override;
+    QCoro::Task<> Shtraf() override;
+
+    // ---- operations other subsystems call
+    // Makes `player` the current player and tells the controllers.
+    void ActivePlayer(const TPlayer &player);
+    // The one writer of balances: adds `sum` to player `id`, asks for the count
+    // on screen and sends "Money|". False (nothing done) for an id that is not
+    // a registered player or a balance that would leave 32 bits.
+    bool MoneyCash(qint32 sum, int id);
+    // Reports that `id` owes `sum` to `comId` (0 = the bank).
+    void Dolg(qint32 sum, int id, int comId);
+    // "NextTurnOk" for the current player when no double is pending and its balance is not
+    // negative.
+    void nextTurnOkRule();
+    // Announces an event and applies its consequence; returns when both are done.
+    // Announcements never overlap: a request made while one shows waits for it.
+    QCoro::Task<> Soob(TStatus stat, int NumberCard);
+    // The cards: the effect of card n on the current player.
+    QCoro::Task<> ExeCard(int n);
+
+    // Steps of a turn, public for the tests and for a saved game's restart.
+    QCoro::Task<TCube> brosok();
+    QCoro::Task<> Peredvijenie();
+    QCoro::Task<> AnimGo(int posTurn);
+    QCoro::Task<> NaPole(int pole);
+    QCoro::Task<> RentaJKH();
+    QCoro::Task<> InPrison();
+    QCoro::Task<> OutPrison();
+    QCoro::Task<> GoOfPrison();
+    QCoro::Task<> NextTurn();
+
+    // Every step in progress ends at its next wait (a new game, a loaded game).
+    void abortSteps() { ++m_epoch; }
+    // A card-15 choice is waiting for "Shance" or "Shtraf"; a utility throw for "Brosok" "Renta".
+    bool choicePending() const { return m_choicePending; }
+    bool utilityThrowPending() const { return m_utilityPending; }
+    // The winner screen's timer is running (10 s, then the splash screen).
+    bool endGameTimerActive() const { return m_endGameTimer.isActive(); }
+
+private:
+    struct Step; // what a waiting step checks after each wait
+    Step step() const;
+    bool alive(const Step &s) const;
+    bool gameOn() const;
+    bool isCurrent(int id) const;
+
+    // Writes a field of player `id` in its table entry and, when it is the
+    // current player, in CurrentPlayer too.
+    template <typename F> void both(int id, F &&f);
+    void sendId(const QString &title, int id);
+    void waitOthers(int id);
+    QCoro::Task<> payCard(qint32 sum);
+    QCoro::Task<> receiveCard(qint32 sum);
+    QCoro::Task<> goBack();
+    QCoro::Task<> leavePrisonCell(int id);
+    QCoro::Task<> winnerScreen();
+
+    GameState &m_state;
+    Link &m_link;
+    Presentation &m_pres;
+    Clock &m_clock;
+    Dice &m_dice;
+    AsyncMutex m_soob;
+    ClockTimer m_endGameTimer;
+    quint64 m_epoch = 0;
+    bool m_choicePending = false;
+    bool m_utilityPending = false;
+};
+
+} // namespace estatica
