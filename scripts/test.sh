@@ -5,7 +5,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build=${ESTATICA_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DESTATICA_WERROR=ON >/dev/null
+# ESTATICA_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize=OFF
+if [ "${ESTATICA_SANITIZE:-0}" = 1 ]; then sanitize=ON; fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DESTATICA_WERROR=ON \
+  -DESTATICA_SANITIZE="$sanitize" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 # The view suites need a real X server: the offscreen platform draws effects blank.
 cd "$build"
