@@ -89,6 +89,8 @@ int main(int argc, char *argv[])
         }
         if (window)
             window->show();
+        // One line once the table is up; scripts and tests wait for it.
+        print(stdout, QStringLiteral("estatica: started in %1").arg(table.workDir()));
         status = app->exec();
     }
     return status;
