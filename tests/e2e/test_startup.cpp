@@ -1,0 +1,178 @@
+// The program started in a working directory, as a user starts it: the
+// start-up failures and their messages, and a clean stop on a signal.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString dataDir()
+{
+    return QString::fromLocal8Bit(qgetenv("ESTATICA_DATA_DIR"));
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+void configure(QProcess &process, const QString &workDir)
+{
+    process.setProgram(QStringLiteral(ESTATICA_BINARY));
+    process.setWorkingDirectory(workDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Window mode draws off screen here; headless mode needs no display at all.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+}
+
+// Runs the program to its end (it is expected to stop by itself).
+Outcome runToEnd(const QString &workDir, const QStringList &args)
+{
+    QProcess process;
+    configure(process, workDir);
+    process.setArguments(args);
+    process.start();
+    Outcome run;
+    if (!process.waitForStarted(30000) || !process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the program did not end by itself";
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.status = process.exitStatus();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+bool copyFile(const QString &from, const QString &to)
+{
+    return QFile::copy(from, to);
+}
+
+// A working directory with the shipped board file and start music.
+bool copyData(const QTemporaryDir &dir, bool board = true, bool music = true)
+{
+    const QDir data(dataDir());
+    if (board && !copyFile(data.filePath(QStringLiteral("Nedvijimost.txt")),
+                           dir.filePath(QStringLiteral("Nedvijimost.txt"))))
+        return false;
+    if (music && !(QDir(dir.path()).mkdir(QStringLiteral("Music")) &&
+                   copyFile(data.filePath(QStringLiteral("Music/Start.mp3")),
+                            dir.filePath(QStringLiteral("Music/Start.mp3")))))
+        return false;
+    return true;
+}
+
+} // namespace
+
+TEST(Startup, WithoutTheBoardFileNamesItsPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir, false, true));
+    const Outcome run = runToEnd(dir.path(), {QStringLiteral("--headless")});
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(dir.path() + QStringLiteral("/Nedvijimost.txt")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("started")));
+}
+
+TEST(Startup, MalformedBoardFileQuotesTheText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir, false, true));
+    QFile board(dir.filePath(QStringLiteral("Nedvijimost.txt")));
+    ASSERT_TRUE(board.open(QIODevice::WriteOnly));
+    board.write("0:start:\r\n1:street:A:60:2:1O:\r\n");
+    board.close();
+    const Outcome run = runToEnd(dir.path(), {QStringLiteral("--headless")});
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("\"1O\""))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("line 2"))) << run.err.toStdString();
+}
+
+TEST(Startup, WithoutTheStartMusic)
+{
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid() && copyData(dir, true, false));
+        const Outcome run = runToEnd(
+            dir.path(), headless ? QStringList{QStringLiteral("--headless")} : QStringList{});
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains(dir.path() + QStringLiteral("/Music/Start.mp3")))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("started")));
+    }
+}
+
+TEST(Startup, BadSettingsEndAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir));
+    const Outcome run = runToEnd(dir.path(), {QStringLiteral("--headless"),
+                                              QStringLiteral("--port"), QStringLiteral("99999")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--port"))) << run.err.toStdString();
+
+    const Outcome help = runToEnd(dir.path(), {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--headless")));
+}
+
+// Started in a copy of the data directory it runs until a signal stops it,
+// and a signal stops it cleanly: status 0.
+class StopOnSignal : public testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(StopOnSignal, ExitsWithZero)
+{
+    const auto [signal, headless] = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir));
+    QProcess process;
+    configure(process, dir.path());
+    QStringList args = {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
+                        QStringLiteral("127.0.0.1")};
+    if (headless)
+        args << QStringLiteral("--headless");
+    process.setArguments(args);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(30000));
+    QByteArray out;
+    for (int waits = 0;
+         waits < 120 && !out.contains("started") && process.state() == QProcess::Running; ++waits)
+        if (process.waitForReadyRead(1000))
+            out += process.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("started")) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(dir.path().toLocal8Bit())) << out.toStdString();
+
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, StopOnSignal,
+                         testing::Combine(testing::Values(SIGTERM, SIGINT), testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) == SIGTERM ? "SIGTERM"
+                                                                                   : "SIGINT") +
+                                    (std::get<1>(info.param) ? "_headless" : "_window");
+                         });
