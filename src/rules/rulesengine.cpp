@@ -3,6 +3,7 @@
 #include "cards.h"
 #include "ownership.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace estatica {
@@ -618,7 +619,9 @@ QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
         co_await OutPrison();
     } else {
         co_await OutPrison();
-        both(id, [](TPlayer &p) { --p.CardOutPrison; });
+        // The controller counts its cards; the table lets the player out and
+        // never keeps a negative count (a card given later would be lost).
+        both(id, [](TPlayer &p) { p.CardOutPrison = std::max(0, p.CardOutPrison - 1); });
     }
 }
 

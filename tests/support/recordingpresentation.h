@@ -1,0 +1,149 @@
+// Presentation double: records every operation as one readable line, in order,
+// and finishes the waiting ones at once or, given a clock, after their duration
+// on that clock (so a virtual clock shows where the engine waits).
+#pragma once
+
+#include "clock.h"
+#include "presentation.h"
+
+#include <QStringList>
+
+namespace estatica::test {
+
+class RecordingPresentation : public Presentation {
+public:
+    RecordingPresentation() = default;
+    explicit RecordingPresentation(Clock &clock) : m_clock(&clock) {}
+
+    // One line per operation; a waiting one adds "done <line>" when it finishes.
+    QStringList ops;
+    QList<Announcement> announcements;
+
+    QStringList opsStartingWith(const QString &prefix) const
+    {
+        QStringList out;
+        for (const QString &o : ops)
+            if (o.startsWith(prefix))
+                out << o;
+        return out;
+    }
+    void clear()
+    {
+        ops.clear();
+        announcements.clear();
+    }
+
+    // ---- board
+    void setOwnerColor(int pos, quint32 argb) override
+    {
+        rec(QStringLiteral("ownerColor %1 %2").arg(pos).arg(argb, 8, 16, QLatin1Char('0')));
+    }
+    void setBuildings(int pos, int level) override
+    {
+        rec(QStringLiteral("buildings %1 %2").arg(pos).arg(level));
+    }
+    void placeToken(int id, int pos) override
+    {
+        rec(QStringLiteral("placeToken %1 %2").arg(id).arg(pos));
+    }
+    void placeTokenInPrison(int id, int cell) override
+    {
+        rec(QStringLiteral("placeTokenInPrison %1 %2").arg(id).arg(cell));
+    }
+    void setTokenVisible(int id, bool visible) override
+    {
+        rec(QStringLiteral("tokenVisible %1 %2").arg(id).arg(visible));
+    }
+    void showPlayerPanel(int id, bool visible) override
+    {
+        rec(QStringLiteral("playerPanel %1 %2").arg(id).arg(visible));
+    }
+    void setPlayerPanel(int id, const QString &name, int balance, quint32, int imageId) override
+    {
+        rec(QStringLiteral("setPlayerPanel %1 %2 %3 %4")
+                .arg(id)
+                .arg(name)
+                .arg(balance)
+                .arg(imageId));
+    }
+    void setPlayerBalance(int id, int balance) override
+    {
+        rec(QStringLiteral("balance %1 %2").arg(id).arg(balance));
+    }
+
+    // ---- rules
+    QCoro::Task<> fadeOutLobby() override
+    {
+        return wait(QStringLiteral("fadeOutLobby"), kLobbyFadeMs);
+    }
+    void restoreStatisticsPanel() override { rec(QStringLiteral("restoreStatistics")); }
+    void fadeOutPosInfo() override { rec(QStringLiteral("fadeOutPosInfo")); }
+    void hidePosInfo() override { rec(QStringLiteral("hidePosInfo")); }
+    QCoro::Task<> showPosInfo(int pos) override
+    {
+        return wait(QStringLiteral("showPosInfo %1").arg(pos), kInfoSlideMs);
+    }
+    void slideInfoPanel(int pos) override { rec(QStringLiteral("slideInfo %1").arg(pos)); }
+    void setTokenBlinking(int id, bool on) override
+    {
+        rec(QStringLiteral("blink %1 %2").arg(id).arg(on));
+    }
+    void bringTokenToFront(int id) override { rec(QStringLiteral("front %1").arg(id)); }
+    QCoro::Task<> rollDice(TCube c) override
+    {
+        return wait(QStringLiteral("dice %1 %2").arg(c.One).arg(c.Two), kDiceRollMs);
+    }
+    void beginTokenWalk(int id) override { rec(QStringLiteral("walkBegin %1").arg(id)); }
+    QCoro::Task<> tokenHop(int id, int pos) override
+    {
+        return wait(QStringLiteral("hop %1 %2").arg(id).arg(pos), kTokenHopMs);
+    }
+    void endTokenWalk(int id) override { rec(QStringLiteral("walkEnd %1").arg(id)); }
+    QCoro::Task<> moveTokenToPrison(int id, int cell) override
+    {
+        return wait(QStringLiteral("toPrison %1 %2").arg(id).arg(cell), kToPrisonMs);
+    }
+    QCoro::Task<> moveTokenOutOfPrison(int id, int cell) override
+    {
+        return wait(QStringLiteral("outOfPrison %1 %2").arg(id).arg(cell), kOutOfPrisonMs);
+    }
+    QCoro::Task<> slidePrisonToken(int id, int toCell) override
+    {
+        return wait(QStringLiteral("prisonSlide %1 %2").arg(id).arg(toCell), kPrisonSlideMs);
+    }
+    QCoro::Task<> cardFlight(int n, int fromPos) override
+    {
+        return wait(QStringLiteral("cardFlight %1 %2").arg(n).arg(fromPos), kCardFlightMs);
+    }
+    QCoro::Task<> showAnnouncement(Announcement a) override
+    {
+        announcements.append(a);
+        return wait(QStringLiteral("soob %1 %2 | %3").arg(int(a.kind)).arg(a.title, a.text),
+                    announcementMs(a.kind));
+    }
+    QCoro::Task<> showWinnerScreen(int id) override
+    {
+        return wait(QStringLiteral("winner %1").arg(id), kWinnerFadeMs);
+    }
+    void closeWinnerScreen() override { rec(QStringLiteral("closeWinner")); }
+    void countBalance(int id, int from, int to) override
+    {
+        rec(QStringLiteral("count %1 %2 %3").arg(id).arg(from).arg(to));
+    }
+    void playSound(const QString &name) override { rec(QStringLiteral("sound ") + name); }
+    void stopSound() override { rec(QStringLiteral("stopSound")); }
+
+private:
+    void rec(const QString &line) { ops << line; }
+    QCoro::Task<> wait(QString line, int ms)
+    {
+        rec(line);
+        if (m_clock)
+            co_await m_clock->sleep(ms);
+        rec(QStringLiteral("done ") + line);
+    }
+
+    Clock *m_clock = nullptr;
+};
+
+} // namespace estatica::test
