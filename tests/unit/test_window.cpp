@@ -1,0 +1,39 @@
+// The table's window: caption, borderless full screen, and Escape closes it
+// at once (closing the last window is what ends the program's event loop).
+#include "table.h"
+#include "window.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+
+using namespace estatica;
+
+class TableWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void escapeCloses()
+    {
+        Settings settings;
+        Table table(settings, QString());
+        auto window = createTableWindow(table);
+        QVERIFY(window);
+        QVERIFY(QGuiApplication::topLevelWindows().size() == 1);
+        QWindow *shown = QGuiApplication::topLevelWindows().first();
+        QVERIFY2(!shown->isVisible(), "the window stays hidden until the table has started");
+
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QCOMPARE(shown->title(), QStringLiteral("Estatica"));
+        QVERIFY(shown->flags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(shown->windowState(), Qt::WindowFullScreen);
+
+        QTest::keyClick(shown, Qt::Key_A);
+        QVERIFY(shown->isVisible());
+        QTest::keyClick(shown, Qt::Key_Escape);
+        QVERIFY(!shown->isVisible());
+    }
+};
+
+QTEST_MAIN(TableWindowTest)
+#include "test_window.moc"
