@@ -37,6 +37,7 @@ public:
     QString take()
     {
         const qsizetype colon = m_rest.indexOf(QLatin1Char(':'));
+        m_missingColon = colon < 0;
         if (colon < 0)
             return {};
         QString field = m_rest.left(colon);
@@ -44,9 +45,12 @@ public:
         return field;
     }
     const QString &rest() const { return m_rest; }
+    // The last take() found no colon: the field is empty and the rest unread.
+    bool missingColon() const { return m_missingColon; }
 
 private:
     QString m_rest;
+    bool m_missingColon = false;
 };
 
 // A signed decimal integer that fits 32 bits, nothing else (no blanks, no hex).
@@ -81,11 +85,15 @@ public:
             target = *value;
             return std::nullopt;
         }
-        return BoardFileError{BoardFileError::Kind::BadNumber, m_line,
-                              QStringLiteral("%1, line %2: \"%3\" is not a valid integer")
-                                  .arg(m_source)
-                                  .arg(m_line)
-                                  .arg(field)};
+        QString message = QStringLiteral("%1, line %2: \"%3\" is not a valid integer")
+                              .arg(m_source)
+                              .arg(m_line)
+                              .arg(field);
+        if (m_fields.rest().isEmpty() && field.isEmpty() && m_fields.missingColon())
+            message += QStringLiteral(" (the line ends before this field)");
+        else if (m_fields.missingColon())
+            message += QStringLiteral(" (no colon after \"%1\")").arg(m_fields.rest());
+        return BoardFileError{BoardFileError::Kind::BadNumber, m_line, message};
     }
     QString text() { return m_fields.take(); }
     int line() const { return m_line; }

@@ -276,6 +276,8 @@ TEST(BoardFile, StreetWithoutLastColonKeepsEarlierFields)
     EXPECT_EQ(n.Zalog, 30);
     EXPECT_EQ(n.Kvartal, 1);
     EXPECT_EQ(n.StreetCount, 0) << "the last field has no colon and is not taken";
+    EXPECT_TRUE(error->message.contains(QStringLiteral("no colon after \"2\"")))
+        << error->message.toStdString();
 }
 
 // The same line in every encoding and line end the file may use.
