@@ -24,6 +24,10 @@ SettingsExit error(const QString &text)
     return SettingsExit{text, 2};
 }
 
+// Longer waits than a hundred times the normal ones serve nobody, and keep
+// every scaled duration well inside an int of milliseconds.
+constexpr double kMaxTimeScale = 100;
+
 } // namespace
 
 std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
@@ -54,7 +58,7 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("DIGITS"));
     const QCommandLineOption timeScale(
         QStringLiteral("time-scale"),
-        QStringLiteral("Multiplies every animation, pause and game timer (>= 0, default 1)."),
+        QStringLiteral("Multiplies every animation, pause and game timer (0..100, default 1)."),
         QStringLiteral("X"));
     const QCommandLineOption heartbeat(QStringLiteral("heartbeat-ms"),
                                        QStringLiteral("Heartbeat interval in ms (default 350)."),
@@ -113,8 +117,8 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
     if (parser.isSet(timeScale)) {
         bool ok = false;
         const double value = parser.value(timeScale).toDouble(&ok);
-        if (!ok || !std::isfinite(value) || value < 0)
-            return error(QStringLiteral("--time-scale: \"%1\" is not a number >= 0")
+        if (!ok || !std::isfinite(value) || value < 0 || value > kMaxTimeScale)
+            return error(QStringLiteral("--time-scale: \"%1\" is not a number from 0 to 100")
                              .arg(parser.value(timeScale)));
         s.timeScale = value;
     }

@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"time scale negative", {"--time-scale", "-1"}, "--time-scale"},
         BadCase{"time scale not a number", {"--time-scale", "fast"}, "--time-scale"},
         BadCase{"time scale infinite", {"--time-scale", "inf"}, "--time-scale"},
+        BadCase{"time scale too big", {"--time-scale", "1e9"}, "--time-scale"},
         BadCase{"heartbeat zero", {"--heartbeat-ms", "0"}, "--heartbeat-ms"},
         BadCase{"dice out of range", {"--dice", "3,7"}, "--dice"},
         BadCase{"dice malformed", {"--dice", "34"}, "--dice"},
