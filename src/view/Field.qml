@@ -1,0 +1,182 @@
+// One field of the board: the tile, the group band with its buildings, the
+// texts, the icon, the owner strip and the two separator lines.
+import QtQuick
+
+Item {
+    id: fieldItem
+
+    // The BoardField of this position (from the board model).
+    property var field
+    // Family of every text on the board.
+    property string fontFamily: "PF BeauSans Pro"
+
+    readonly property int pos: field ? field.pos : 0
+    readonly property string side: field ? field.side : "bottom"
+    readonly property bool column: side === "left" || side === "right"
+    readonly property bool hasBand: field ? field.hasBand : false
+    readonly property int bandDepth: 32
+    readonly property int buildings: field ? field.buildings : 0
+
+    // The part of the field left for the texts and the icon (without the band).
+    readonly property rect body: {
+        if (!hasBand)
+            return Qt.rect(0, 0, width, height)
+        switch (side) {
+        case "bottom": return Qt.rect(0, bandDepth, width, height - bandDepth)
+        case "top": return Qt.rect(0, 0, width, height - bandDepth)
+        case "left": return Qt.rect(0, 0, width - bandDepth, height)
+        default: return Qt.rect(bandDepth, 0, width - bandDepth, height)
+        }
+    }
+
+    objectName: "lPos" + pos
+
+    // The tile.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 1
+        radius: 2
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#E6262E33" }
+            GradientStop { position: 1.0; color: "#E61B2126" }
+        }
+    }
+
+    // Separators: one across the field's start edge, one along its inner edge.
+    Rectangle {
+        objectName: "Line" + (2 * fieldItem.pos + 1)
+        color: "#9F626A6B"
+        x: 0
+        y: 0
+        width: fieldItem.column ? fieldItem.width : 1
+        height: fieldItem.column ? 1 : fieldItem.height
+    }
+    Rectangle {
+        objectName: "Line" + (2 * fieldItem.pos + 2)
+        color: "#9F626A6B"
+        x: fieldItem.side === "left" ? fieldItem.width - 1 : 0
+        y: fieldItem.side === "bottom" ? 0 : (fieldItem.side === "top" ? fieldItem.height - 1 : 0)
+        width: fieldItem.column ? 1 : fieldItem.width
+        height: fieldItem.column ? fieldItem.height : 1
+    }
+
+    // The group band along the inner edge, holding the houses or the hotel.
+    Rectangle {
+        id: band
+        visible: fieldItem.hasBand
+        objectName: fieldItem.hasBand ? "rPos" + fieldItem.pos : ""
+        color: fieldItem.field ? fieldItem.field.bandColor : "transparent"
+        opacity: fieldItem.field ? fieldItem.field.bandOpacity : 1
+        border.color: "#9F626A6B"
+        border.width: 1
+        x: fieldItem.side === "left" ? fieldItem.width - fieldItem.bandDepth : 0
+        y: fieldItem.side === "top" ? fieldItem.height - fieldItem.bandDepth : 0
+        width: fieldItem.column ? fieldItem.bandDepth : fieldItem.width
+        height: fieldItem.column ? fieldItem.height : fieldItem.bandDepth
+
+        Repeater {
+            model: fieldItem.buildings >= 1 && fieldItem.buildings <= 4 ? fieldItem.buildings : 0
+            delegate: Image {
+                objectName: "homenapole" + fieldItem.pos + (index + 1)
+                width: 30
+                height: 30
+                x: fieldItem.column ? 3 : 33 * index
+                y: fieldItem.column ? 33 * index : 0
+                source: "assets/house.svg"
+                sourceSize: Qt.size(60, 60)
+                smooth: true
+            }
+        }
+        Repeater {
+            model: fieldItem.buildings === 5 ? 1 : 0
+            delegate: Image {
+                objectName: "hotelnapole" + fieldItem.pos
+                width: 30
+                height: 30
+                x: fieldItem.column ? 0 : band.width / 2 - 15
+                y: fieldItem.column ? band.height / 2 - 15 : 0
+                source: "assets/hotel.svg"
+                sourceSize: Qt.size(60, 60)
+                smooth: true
+            }
+        }
+    }
+
+    // Texts and the icon inside the body.
+    Item {
+        id: content
+        x: fieldItem.body.x
+        y: fieldItem.body.y
+        width: fieldItem.body.width
+        height: fieldItem.body.height
+        readonly property bool pictureOnly: fieldItem.field ? fieldItem.field.name === "" : false
+        readonly property bool hasIcon: fieldItem.field ? fieldItem.field.icon !== "" : false
+        readonly property bool isTax: fieldItem.field ? fieldItem.field.kind === "tax" : false
+
+        Text {
+            id: nameText
+            visible: text !== ""
+            text: fieldItem.field ? fieldItem.field.name : ""
+            x: 6
+            y: fieldItem.field && fieldItem.field.hasStrip && fieldItem.side === "top" ? 9 : 6
+            width: parent.width - 12
+            height: content.hasIcon ? Math.min(50, parent.height * 0.36) : parent.height * 0.6
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignTop
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 12
+            font.family: fieldItem.fontFamily
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            lineHeight: 0.92
+            color: "#FFCCCCCC"
+        }
+
+        Image {
+            id: icon
+            visible: content.hasIcon
+            source: content.hasIcon ? "assets/" + fieldItem.field.icon : ""
+            readonly property real room: content.pictureOnly
+                                         ? Math.min(parent.width, parent.height) - 12
+                                         : Math.min(parent.width - 24,
+                                                    parent.height - nameText.height - priceText.height - 18)
+            width: Math.max(0, room)
+            height: width
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: content.pictureOnly ? (parent.height - height) / 2
+                                   : nameText.y + nameText.height
+                                     + (parent.height - nameText.y - nameText.height - priceText.height - 8 - height) / 2
+            sourceSize: Qt.size(192, 192)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            mipmap: true
+        }
+
+        Text {
+            id: priceText
+            text: fieldItem.field ? fieldItem.field.priceText : ""
+            visible: text !== ""
+            height: text !== "" ? 26 : 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: fieldItem.field && fieldItem.field.hasStrip && fieldItem.side === "bottom" ? 9 : 6
+            font.family: fieldItem.fontFamily
+            font.pixelSize: 21
+            font.weight: Font.Bold
+            color: content.isTax ? "#FFF04A00" : "#FFADB9B6"
+        }
+    }
+
+    // The owner strip along the outer edge: 3 deep, 20 free at both ends.
+    Rectangle {
+        readonly property bool exists: fieldItem.field ? fieldItem.field.hasStrip : false
+        visible: exists
+        objectName: exists ? "rPlCol" + fieldItem.pos : ""
+        color: fieldItem.field ? fieldItem.field.ownerColor : "#FFC6C6C6"
+        x: fieldItem.column ? (fieldItem.side === "left" ? 0 : fieldItem.width - 3) : 20
+        y: fieldItem.column ? 20 : (fieldItem.side === "bottom" ? fieldItem.height - 3 : 0)
+        width: fieldItem.column ? 3 : fieldItem.width - 40
+        height: fieldItem.column ? fieldItem.height - 40 : 3
+    }
+}

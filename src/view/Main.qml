@@ -1,0 +1,32 @@
+// The table's one window: borderless, full screen, captioned "Estatica".
+// Escape closes it at once.
+import QtQuick
+import QtQuick.Window
+
+Window {
+    id: window
+
+    required property var boardModel
+    required property var playersModel
+
+    title: "Estatica"
+    flags: Qt.Window | Qt.FramelessWindowHint
+    width: 1920
+    height: 1080
+    color: "black"
+
+    Board {
+        id: board
+        objectName: "board"
+        anchors.fill: parent
+        boardModel: window.boardModel
+        playersModel: window.playersModel
+        focus: true
+        Keys.onEscapePressed: window.close()
+    }
+    Shortcut {
+        sequence: "Esc"
+        context: Qt.WindowShortcut
+        onActivated: window.close()
+    }
+}

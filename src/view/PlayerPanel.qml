@@ -1,0 +1,94 @@
+// Panel of one player: colour bar, token picture, name and balance.
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+Item {
+    id: panel
+
+    property int playerId: 1
+    // The PlayerView of this player (from the players model).
+    property var player
+    property string fontFamily: "PF BeauSans Pro"
+
+    objectName: "lPlayer" + playerId + "Info"
+    width: 370
+    height: 80
+    visible: player ? player.panelVisible : false
+
+    RectangularGlow {
+        anchors.fill: background
+        anchors.topMargin: 3
+        anchors.leftMargin: 3
+        glowRadius: 6
+        spread: 0.1
+        color: "#90000000"
+        cornerRadius: background.radius + glowRadius
+    }
+    Rectangle {
+        id: background
+        anchors.fill: parent
+        color: "#46283035"
+        border.color: "#50888888"
+        radius: 3
+    }
+    // A darker body under the translucent design fill, so the texts stay
+    // readable over any background picture.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 1
+        radius: 3
+        color: "#B0141A1E"
+        z: -1
+    }
+    Rectangle {
+        objectName: "rPlayer" + panel.playerId + "Color"
+        x: 0
+        y: 0
+        width: parent.width
+        height: 3
+        radius: 1.5
+        color: panel.player ? panel.player.color : "white"
+    }
+    Image {
+        objectName: "lPlayer" + panel.playerId + "Logo"
+        x: 10
+        y: 12
+        width: 60
+        height: 60
+        source: "assets/token" + (panel.player ? panel.player.imageId : 0) + ".svg"
+        sourceSize: Qt.size(120, 120)
+        smooth: true
+    }
+    Text {
+        objectName: "tPlayer" + panel.playerId + "Name"
+        x: 82
+        y: 9
+        width: parent.width - 92
+        text: panel.player ? panel.player.name : ""
+        elide: Text.ElideRight
+        font.family: panel.fontFamily
+        font.pixelSize: 23
+        font.weight: Font.DemiBold
+        color: "#FFECECEC"
+    }
+    Text {
+        id: balanceLabel
+        x: 82
+        y: 44
+        text: "Баланс:"
+        font.family: panel.fontFamily
+        font.pixelSize: 19
+        color: "#FFB8C9D4"
+    }
+    Text {
+        objectName: "tPlayer" + panel.playerId + "Balance"
+        anchors.left: balanceLabel.right
+        anchors.leftMargin: 8
+        anchors.baseline: balanceLabel.baseline
+        text: panel.player ? panel.player.balanceText : ""
+        font.family: panel.fontFamily
+        font.pixelSize: 21
+        font.weight: Font.Bold
+        color: "#FF00AD30"
+    }
+}

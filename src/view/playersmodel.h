@@ -1,0 +1,114 @@
+// The six players as the screen shows them: the panel (visible, name,
+// balance, colour, token picture) and the token (visible, on a field or in a
+// prison cell). Row k - 1 is player k. The QML board binds to this model.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <array>
+
+namespace estatica {
+
+// One player as the QML binds to it; owned by the players model.
+class PlayerView : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int playerId READ playerId CONSTANT)
+    Q_PROPERTY(bool panelVisible READ panelVisible NOTIFY changed)
+    Q_PROPERTY(QString name READ name NOTIFY changed)
+    Q_PROPERTY(int balance READ balance NOTIFY changed)
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
+    Q_PROPERTY(QColor color READ color NOTIFY changed)
+    Q_PROPERTY(int imageId READ imageId NOTIFY changed)
+    Q_PROPERTY(bool tokenVisible READ tokenVisible NOTIFY changed)
+    Q_PROPERTY(int tokenPos READ tokenPos NOTIFY changed)
+    Q_PROPERTY(bool inPrison READ inPrison NOTIFY changed)
+    Q_PROPERTY(int prisonCell READ prisonCell NOTIFY changed)
+public:
+    PlayerView(int id, QObject *parent);
+    int playerId() const { return m_id; }
+    bool panelVisible() const { return m_panelVisible; }
+    QString name() const { return m_name; }
+    int balance() const { return m_balance; }
+    // The amount followed by "$".
+    QString balanceText() const { return QString::number(m_balance) + QLatin1Char('$'); }
+    QColor color() const { return QColor::fromRgba(m_color); }
+    quint32 argb() const { return m_color; }
+    int imageId() const { return m_imageId; }
+    bool tokenVisible() const { return m_tokenVisible; }
+    int tokenPos() const { return m_tokenPos; }
+    bool inPrison() const { return m_prisonCell >= 0; }
+    int prisonCell() const { return m_prisonCell; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class PlayersModel;
+    int m_id;
+    bool m_panelVisible = false;
+    QString m_name;
+    int m_balance = 0;
+    quint32 m_color = 0;
+    int m_imageId = 0;
+    bool m_tokenVisible = false;
+    int m_tokenPos = 0;
+    int m_prisonCell = -1;
+};
+
+class PlayersModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    enum Role {
+        PlayerIdRole = Qt::UserRole + 1,
+        PanelVisibleRole,
+        NameRole,
+        BalanceRole,
+        BalanceTextRole,
+        ColorRole,
+        ImageIdRole,
+        TokenVisibleRole,
+        TokenPosRole,
+        InPrisonRole,
+        PrisonCellRole,
+    };
+    Q_ENUM(Role)
+
+    static constexpr int kPlayers = 6;
+    static constexpr int kFigures = 12;
+    static constexpr int kPrisonCells = 6;
+
+    explicit PlayersModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    static bool validId(int id) { return id >= 1 && id <= kPlayers; }
+
+    // Each returns false, and changes nothing, for an id outside 1..6 or a
+    // field or cell out of range. A colour of 0 keeps the player's own colour;
+    // a picture outside 0..11 shows the first figure.
+    Q_INVOKABLE bool showPanel(int id, bool visible);
+    Q_INVOKABLE bool setPanel(int id, const QString &name, int balance, quint32 argb, int imageId);
+    Q_INVOKABLE bool setBalance(int id, int balance);
+    Q_INVOKABLE bool placeToken(int id, int pos);
+    Q_INVOKABLE bool placeInPrison(int id, int cell);
+    Q_INVOKABLE bool setTokenVisible(int id, bool visible);
+    // Every panel and token hidden, back to the start of the table.
+    Q_INVOKABLE void clear();
+
+    // The player object of an id (nullptr outside 1..6).
+    Q_INVOKABLE estatica::PlayerView *player(int id) const;
+
+private:
+    std::array<PlayerView *, kPlayers> m_players{};
+    PlayerView &at(int id) const { return *m_players[static_cast<size_t>(id - 1)]; }
+    void changed(int id);
+};
+
+} // namespace estatica

@@ -1,0 +1,34 @@
+// The presentation on the Qt Quick board: the board operations change the
+// board and players models that the QML binds to. Operations the table waits
+// for keep the headless timed waits until they are animated.
+#pragma once
+
+#include "boardmodel.h"
+#include "headlesspresentation.h"
+#include "playersmodel.h"
+
+namespace estatica {
+
+class QuickPresentation : public HeadlessPresentation {
+public:
+    explicit QuickPresentation(Clock &clock);
+
+    void setOwnerColor(int pos, quint32 argb) override;
+    void setBuildings(int pos, int level) override;
+    void placeToken(int id, int pos) override;
+    void placeTokenInPrison(int id, int cell) override;
+    void setTokenVisible(int id, bool visible) override;
+    void showPlayerPanel(int id, bool visible) override;
+    void setPlayerPanel(int id, const QString &name, int balance, quint32 argb,
+                        int imageId) override;
+    void setPlayerBalance(int id, int balance) override;
+
+    BoardModel *board() { return &m_board; }
+    PlayersModel *players() { return &m_players; }
+
+private:
+    BoardModel m_board;
+    PlayersModel m_players;
+};
+
+} // namespace estatica

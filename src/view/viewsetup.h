@@ -1,0 +1,18 @@
+// Set-up the board view needs before any QML is loaded.
+#pragma once
+
+class QQmlEngine;
+
+namespace estatica {
+
+// The texts ask for the design family "PF BeauSans Pro"; where it is not
+// installed they are drawn in PT Sans (Cyrillic, Debian fonts-paratype).
+void installViewFonts();
+
+// Makes the board's QML module importable ("import Estatica.View") in `engine`.
+void prepareViewEngine(QQmlEngine &engine);
+
+// The root of the table's window, by its qrc: URL.
+inline constexpr const char *kMainQmlUrl = "qrc:/Estatica/View/qml/Main.qml";
+
+} // namespace estatica

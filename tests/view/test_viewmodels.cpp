@@ -1,0 +1,130 @@
+// The board view's models behind the presentation port: what the engine's
+// board operations change, and what they refuse without changing anything.
+#include "boardmodel.h"
+#include "playersmodel.h"
+#include "quickpresentation.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace estatica {
+namespace {
+
+class QuickPresentationTest : public ::testing::Test {
+protected:
+    VirtualClock clock;
+    QuickPresentation view{clock};
+    Presentation &port = view;
+};
+
+TEST_F(QuickPresentationTest, OwnerColourPaintsOnlyFieldsWithAStrip)
+{
+    port.setOwnerColor(1, 0xFFB73636);
+    port.setOwnerColor(28, 0xFF344FB9);
+    EXPECT_EQ(view.board()->ownerColor(1), 0xFFB73636u);
+    EXPECT_EQ(view.board()->ownerColor(28), 0xFF344FB9u);
+    port.setOwnerColor(1, 0);
+    EXPECT_EQ(view.board()->ownerColor(1), kUnownedStripColor);
+
+    QSignalSpy changed(view.board(), &QAbstractItemModel::dataChanged);
+    for (const int pos : {0, 2, 4, 7, 10, 20, 30, 33, 38, -1, 40})
+        port.setOwnerColor(pos, 0xFFB73636);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(view.board()->ownerColor(7), 0u);
+    EXPECT_EQ(view.board()->field(40), nullptr);
+}
+
+TEST_F(QuickPresentationTest, BuildingsOnStreetsOnly)
+{
+    port.setBuildings(39, 4);
+    EXPECT_EQ(view.board()->buildings(39), 4);
+    port.setBuildings(39, 5);
+    EXPECT_EQ(view.board()->buildings(39), 5);
+    port.setBuildings(39, 7); // out of range: unchanged
+    EXPECT_EQ(view.board()->buildings(39), 5);
+    port.setBuildings(5, 2); // a station has no band
+    EXPECT_EQ(view.board()->buildings(5), 0);
+    port.setBuildings(39, 0);
+    EXPECT_EQ(view.board()->buildings(39), 0);
+}
+
+TEST_F(QuickPresentationTest, PanelAndTokenFollowThePort)
+{
+    port.setPlayerPanel(3, QStringLiteral("Вера"), 1500, 0, 4);
+    port.showPlayerPanel(3, true);
+    port.placeToken(3, 17);
+    port.setTokenVisible(3, true);
+    const PlayerView *p = view.players()->player(3);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->panelVisible());
+    EXPECT_EQ(p->name(), QStringLiteral("Вера"));
+    EXPECT_EQ(p->balanceText(), QStringLiteral("1500$"));
+    EXPECT_EQ(p->argb(), kPlayerColors[2]); // 0 keeps the player's own colour
+    EXPECT_EQ(p->imageId(), 4);
+    EXPECT_EQ(p->tokenPos(), 17);
+    EXPECT_FALSE(p->inPrison());
+
+    port.placeTokenInPrison(3, 2);
+    EXPECT_TRUE(p->inPrison());
+    EXPECT_EQ(p->prisonCell(), 2);
+    port.setPlayerBalance(3, -25);
+    EXPECT_EQ(p->balanceText(), QStringLiteral("-25$"));
+    port.placeToken(3, 10);
+    EXPECT_FALSE(p->inPrison());
+    EXPECT_EQ(p->tokenPos(), 10);
+}
+
+TEST_F(QuickPresentationTest, BadIdsAndPlacesChangeNothing)
+{
+    QSignalSpy changed(view.players(), &QAbstractItemModel::dataChanged);
+    port.setPlayerPanel(0, QStringLiteral("x"), 1, 1, 1);
+    port.setPlayerPanel(7, QStringLiteral("x"), 1, 1, 1);
+    port.showPlayerPanel(-1, true);
+    port.placeToken(1, 40);
+    port.placeToken(1, -1);
+    port.placeTokenInPrison(1, 6);
+    port.placeTokenInPrison(1, -1);
+    port.setTokenVisible(0, true);
+    port.setPlayerBalance(7, 5);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(view.players()->player(0), nullptr);
+    EXPECT_EQ(view.players()->player(1)->tokenPos(), 0);
+}
+
+TEST(BoardModelTest, PrintedFieldsMatchTheBoard)
+{
+    BoardModel board;
+    ASSERT_EQ(board.rowCount(), 40);
+    int streets = 0;
+    int strips = 0;
+    for (int pos = 0; pos < 40; ++pos) {
+        const BoardField *f = board.field(pos);
+        streets += f->hasBand() ? 1 : 0;
+        strips += f->hasStrip() ? 1 : 0;
+        EXPECT_EQ(f->hasBand(), f->kind() == QStringLiteral("street")) << pos;
+        EXPECT_EQ(board.data(board.index(pos), BoardModel::NameRole).toString(), f->name());
+    }
+    EXPECT_EQ(streets, 22);
+    EXPECT_EQ(strips, 28);
+    EXPECT_EQ(board.field(19)->name(), QStringLiteral("Проспект Красноярский Рабочий"));
+    EXPECT_EQ(board.field(38)->priceText(), QStringLiteral("-$200"));
+    EXPECT_EQ(board.field(0)->name(), QString());
+    EXPECT_EQ(board.field(14)->side(), QStringLiteral("left"));
+    EXPECT_EQ(board.field(33)->side(), QStringLiteral("top"));
+    EXPECT_EQ(board.field(34)->side(), QStringLiteral("right"));
+    EXPECT_DOUBLE_EQ(board.field(13)->bandOpacity(), 0.8);
+    EXPECT_DOUBLE_EQ(board.field(16)->bandOpacity(), 0.9);
+}
+
+TEST(BoardModelTest, ClearGreysEveryStripAndRemovesBuildings)
+{
+    BoardModel board;
+    board.setOwnerColor(3, 0xFF34B73D);
+    board.setBuildings(3, 5);
+    board.clear();
+    EXPECT_EQ(board.ownerColor(3), kUnownedStripColor);
+    EXPECT_EQ(board.buildings(3), 0);
+}
+
+} // namespace
+} // namespace estatica
