@@ -1,0 +1,87 @@
+// Incoming messages: the frame (title, sender's id from the title, value),
+// the 37 titles in the order they are tested, the seat of each title, and
+// the routing to the lobby or to the engine's handlers. The messages of one
+// controller are handled one after another; those of different controllers
+// may interleave where a handler waits.
+#pragma once
+
+#include "gamestate.h"
+#include "handlers.h"
+#include "lobby.h"
+#include "tethering.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace estatica {
+
+class Dispatcher final : public QObject {
+    Q_OBJECT
+public:
+    enum class Match { Whole, Prefix, Contained };
+    // Whose controller may send the title.
+    enum class Seat {
+        Anyone,  // not bound to a player
+        Player,  // the controller of the player whose id the title carries
+        Auction, // as Player; id 0 from any registered player's controller
+        Current, // the controller of the current player
+        Newest,  // the controller of player PlayersCount
+        Claim,   // any controller for its own identifier, if the player's controller is gone
+    };
+    struct Branch {
+        const char *word;
+        Match match;
+        Seat seat;
+    };
+    static constexpr int kBranches = 37;
+    static const std::array<Branch, kBranches> &branches();
+
+    // The sender's id: the digit right after the first "|" (the first character when there is
+    // none), 0 when it is not a digit.
+    static int idFromTitle(const QString &title);
+    // Indices into branches() of every branch the title matches, in the order tested.
+    static QList<int> matching(const QString &title);
+
+    Dispatcher(GameState &state, Lobby &lobby, Tethering &tethering, QObject *parent = nullptr);
+    ~Dispatcher() override;
+
+    void setHandlers(GameHandlers &handlers) { m_handlers = &handlers; }
+    // Whether the game menu is on screen ("OpenMenu" is ignored then).
+    void setMenuShown(std::function<bool()> shown) { m_menuShown = std::move(shown); }
+
+    // A resource arrived from remote manager `manager` on `channel`: queued behind that
+    // controller's earlier messages (game channel) or handled at once (connect channel).
+    void receive(Channel channel, const QString &manager, const Resource &resource);
+    // Handles one game-channel message now (the queue calls it; tests may too).
+    QCoro::Task<> handle(QString manager, Resource resource);
+    // May the controller `manager` send branch `b` for id `id` with `value`?
+    bool seatAllowed(const Branch &b, int id, const QString &manager, const QString &value) const;
+
+    // No message waiting or being handled.
+    bool idle() const { return m_queues.isEmpty(); }
+
+Q_SIGNALS:
+    // Every queued message has been handled.
+    void becameIdle();
+
+private:
+    QCoro::Task<> runQueue(QString manager);
+    QCoro::Task<> route(int branch, int id, const QString &manager, const Resource &resource);
+    bool controllerGone(int id) const;
+
+    GameState &m_state;
+    Lobby &m_lobby;
+    Tethering &m_tethering;
+    GameHandlers m_noHandlers;
+    GameHandlers *m_handlers = &m_noHandlers;
+    std::function<bool()> m_menuShown = [] { return false; };
+    QHash<QString, std::deque<Resource>> m_queues;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace estatica

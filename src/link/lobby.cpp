@@ -1,0 +1,431 @@
+#include "lobby.h"
+
+#include "guard.h"
+
+#include <QLocale>
+
+namespace estatica {
+
+namespace {
+
+QString defaultName(int n)
+{
+    return QStringLiteral("Игрок ") + QString::number(n);
+}
+
+std::optional<int> decimal(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+// ---- LobbyModel
+
+LobbyModel::LobbyModel(QObject *parent) : QAbstractListModel(parent) {}
+
+QString LobbyModel::argbText(quint32 argb)
+{
+    return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+int LobbyModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant LobbyModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= count())
+        return {};
+    const Row &r = row(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+        return r.name;
+    case FigureRole:
+        return r.figure;
+    case ReadyRole:
+        return r.mark == Mark::Ready     ? QStringLiteral("ready")
+               : r.mark == Mark::NoReady ? QStringLiteral("noready")
+                                         : QString();
+    case StrokeRole:
+        return r.stroke == 0 ? QString() : argbText(r.stroke);
+    case FillRole:
+        return r.fill == 0 ? QString() : argbText(r.fill);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LobbyModel::roleNames() const
+{
+    return {{NameRole, "name"},
+            {FigureRole, "figure"},
+            {ReadyRole, "ready"},
+            {StrokeRole, "strokeColor"},
+            {FillRole, "fillColor"}};
+}
+
+void LobbyModel::append(Row r)
+{
+    beginInsertRows({}, count(), count());
+    m_rows.push_back(std::move(r));
+    endInsertRows();
+}
+
+void LobbyModel::remove(int i)
+{
+    if (i < 0 || i >= count())
+        return;
+    beginRemoveRows({}, i, i);
+    m_rows.erase(m_rows.begin() + i);
+    endRemoveRows();
+}
+
+void LobbyModel::setRow(int i, Row r)
+{
+    if (i < 0 || i >= count() || m_rows[static_cast<size_t>(i)] == r)
+        return;
+    m_rows[static_cast<size_t>(i)] = std::move(r);
+    Q_EMIT dataChanged(index(i), index(i));
+}
+
+void LobbyModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+int LobbyModel::countMarked(Mark mark) const
+{
+    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(),
+                                          [mark](const Row &r) { return r.mark == mark; }));
+}
+
+void LobbyModel::setStatusText(const QString &text)
+{
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    Q_EMIT statusChanged();
+}
+
+void LobbyModel::setStatusColors(quint32 text, quint32 glow, qreal listOpacity)
+{
+    m_statusColor = text;
+    m_glowColor = glow;
+    m_listOpacity = listOpacity;
+    Q_EMIT statusChanged();
+}
+
+void LobbyModel::setPulsing(bool pulsing)
+{
+    m_pulsing = pulsing;
+    Q_EMIT statusChanged();
+}
+
+void LobbyModel::setStatusOpacity(qreal opacity)
+{
+    m_statusOpacity = opacity;
+    Q_EMIT statusChanged();
+}
+
+void LobbyModel::setCaptionVisible(bool visible)
+{
+    m_captionVisible = visible;
+    Q_EMIT statusChanged();
+}
+
+// ---- Lobby
+
+Lobby::Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
+             Presentation &presentation, int heartbeatMs, QObject *parent)
+    : QObject(parent), m_state(state), m_link(link), m_tethering(tethering), m_clock(clock),
+      m_pres(presentation), m_heartbeatMs(heartbeatMs > 0 ? heartbeatMs : 350), m_heartbeat(clock),
+      m_countdown(clock)
+{
+    m_model.setStatusText(kWaitingText);
+}
+
+Lobby::~Lobby() = default;
+
+void Lobby::start()
+{
+    startHeartbeat();
+}
+
+void Lobby::startHeartbeat()
+{
+    m_heartbeat.start(
+        m_heartbeatMs, true, [this] { heartbeatTick(); }, Clock::Scaling::Fixed);
+}
+
+QString Lobby::countdownText(int ms)
+{
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    return QStringLiteral("До начала игры ") + russian.toString(ms / 1000.0, 'f', 1) +
+           QStringLiteral(" сек...");
+}
+
+void Lobby::showWaiting()
+{
+    m_countdown.stop();
+    m_model.setPulsing(true);
+    m_model.setStatusColors(LobbyModel::kWaitingText, LobbyModel::kWaitingGlow, 1);
+    m_model.setStatusText(kWaitingText);
+}
+
+void Lobby::AddPlayer(const QString &sender, const QString &value)
+{
+    // The answer is titled with the value: only a controller's own identifier is accepted.
+    if (value != sender || !validManagerIdentifier(value))
+        return;
+    GameState &s = m_state;
+    if (s.StatusGameStart) {
+        for (int k = 1; k <= s.PlayersCount; ++k) {
+            const TPlayer &p = s.player(k);
+            if (p.Error == kGone && p.inGame) {
+                m_link.SendMess(QStringLiteral("GameInProgress"), QString::number(s.PlayersCount));
+                m_link.SendMess(QStringLiteral("PlayerInGame"),
+                                QString::number(p.id) + QLatin1Char('|') + p.name);
+            }
+        }
+        return;
+    }
+    if (m_model.count() >= kMaxPlayers)
+        return;
+
+    m_heartbeat.stop();
+    m_model.setCaptionVisible(true);
+    const int n = m_model.count() + 1;
+    s.PlayersCount = n;
+    const QString name = defaultName(n);
+    m_model.append({name, 0, LobbyModel::Mark::None, 0, 0});
+    m_pres.setPlayerPanel(n, name, kStartMoney, kPlayerColors[n - 1], 0);
+
+    // A place may hold what a departed player left: start from a fresh record.
+    TPlayer &p = s.player(n);
+    p = TPlayer{};
+    p.inGame = true;
+    p.InNetwork = true;
+    p.id = n;
+    p.IdManager = value;
+    p.name = name;
+    p.imageId = -1;
+
+    m_link.SendMess(value, QString::number(n));
+    showWaiting();
+    m_link.SendMess(QStringLiteral("MenuVisible"),
+                    s.MenuOnJoin ? QStringLiteral("true") : QStringLiteral("false"));
+    for (int k = 1; k <= s.PlayersCount; ++k) {
+        const TPlayer &q = s.player(k);
+        if (q.imageId >= 0) {
+            const QString icon = QString::number(q.imageId + 1);
+            m_link.SendMess(QStringLiteral("IconNumberReserved|") + QString::number(q.id),
+                            icon + QLatin1Char('|') + icon);
+        }
+    }
+    startHeartbeat();
+}
+
+void Lobby::AddManager2(const QString &value)
+{
+    if (m_state.registeredId(m_state.PlayersCount))
+        m_state.player(m_state.PlayersCount).IdManager2 = value;
+}
+
+QCoro::Task<> Lobby::RequestId(int id, const QString &value)
+{
+    if (!m_state.registeredId(id))
+        co_return;
+    TPlayer &p = m_state.player(id);
+    p.InNetwork = true;
+    p.IdManager = value;
+    // Present again from now on, so that the heartbeat counts its silence afresh.
+    p.Error = 0;
+    co_await m_handlers->SendDataToId(id);
+}
+
+void Lobby::Name(int id, const QString &value)
+{
+    if (m_state.registeredId(id))
+        m_state.player(id).name = value;
+}
+
+void Lobby::IconNumber(int id, const QString &value)
+{
+    if (!m_state.registeredId(id))
+        return;
+    TPlayer &p = m_state.player(id);
+    m_link.SendMess(QStringLiteral("IconNumberReserved|") + QString::number(id),
+                    QString::number(p.imageId + 1) + QLatin1Char('|') + value);
+    const auto icon = decimal(value);
+    if (!icon)
+        return;
+    p.imageId = *icon - 1;
+}
+
+void Lobby::Ready(int id)
+{
+    GameState &s = m_state;
+    // The marks belong to the lobby: while a game runs they could only restart it.
+    if (s.StatusGameStart || !s.registeredId(id) || m_model.count() < id)
+        return;
+    const TPlayer &p = s.player(id);
+    m_model.setRow(id - 1, {p.name, p.imageId, LobbyModel::Mark::Ready, LobbyModel::kReadyStroke,
+                            LobbyModel::kReadyFill});
+    s.PlayersCount = m_model.count();
+    s.ReadyCount = m_model.countMarked(LobbyModel::Mark::Ready);
+    if (s.PlayersCount >= 2 && s.ReadyCount >= s.PlayersCount) {
+        s.StartCountdown = kCountdownMs;
+        m_model.setStatusColors(LobbyModel::kCountdownText, LobbyModel::kCountdownGlow, 0.5);
+        m_model.setPulsing(false);
+        m_model.setStatusOpacity(1);
+        m_countdown.start(kCountdownTickMs, true, [this] { countdownTick(); });
+    }
+}
+
+void Lobby::NoReady(int id)
+{
+    GameState &s = m_state;
+    if (s.StatusGameStart || !s.registeredId(id))
+        return;
+    s.ReadyCount -= 1;
+    m_countdown.stop();
+    if (id <= m_model.count()) {
+        LobbyModel::Row r = m_model.row(id - 1);
+        r.mark = LobbyModel::Mark::NoReady;
+        r.stroke = LobbyModel::kNoReadyStroke;
+        r.fill = LobbyModel::kNoReadyFill;
+        m_model.setRow(id - 1, r);
+    }
+    m_model.setPulsing(true);
+    s.PlayersCount = m_model.count();
+    m_model.setStatusColors(LobbyModel::kWaitingText, LobbyModel::kNoReadyGlow, 1);
+    m_model.setStatusText(kWaitingText);
+}
+
+void Lobby::countdownTick()
+{
+    GameState &s = m_state;
+    s.StartCountdown -= kCountdownTickMs;
+    m_model.setStatusText(countdownText(std::max(0, s.StartCountdown)));
+    if (s.StartCountdown > 0)
+        return;
+    s.PlayersCount = m_model.count();
+    m_countdown.stop();
+    if (s.PlayersCount < 2) {
+        showWaiting();
+        return;
+    }
+    Q_EMIT gameStarting();
+    s.StatusGameStart = true;
+    guarded(m_handlers->StartGame());
+}
+
+void Lobby::clear()
+{
+    m_countdown.stop();
+    m_model.clear();
+    m_state.PlayersCount = 0;
+    m_state.ReadyCount = 0;
+    m_state.StartCountdown = 0;
+    showWaiting();
+}
+
+// ---- presence
+
+void Lobby::heartbeatTick()
+{
+    GameState &s = m_state;
+    if (s.PlayersCount == 0)
+        return;
+    // A departure in the lobby moves the players behind it up: the bound is read at every pass.
+    for (int k = 1; k <= s.PlayersCount; ++k) {
+        TPlayer &p = s.player(k);
+        if (p.InNetwork)
+            continue;
+        if (p.Error >= kSilentTicks && p.Error <= kGone - 2) {
+            const QString manager = p.IdManager;
+            departure(manager);
+        } else if (p.Error != kGone) {
+            ++p.Error;
+        }
+    }
+    for (int k = 1; k <= s.PlayersCount; ++k)
+        s.player(k).InNetwork = false;
+    m_link.SendMess(QStringLiteral("tuk"), QStringLiteral("peer"));
+}
+
+void Lobby::Tuktuk(const QString &value)
+{
+    for (int k = 1; k <= m_state.PlayersCount; ++k) {
+        TPlayer &p = m_state.player(k);
+        if (p.IdManager == value) {
+            p.InNetwork = true;
+            p.Error = 0;
+        }
+    }
+}
+
+void Lobby::departure(const QString &manager)
+{
+    GameState &s = m_state;
+    QList<int> places;
+    for (int i = 1; i <= s.PlayersCount; ++i) {
+        TPlayer &p = s.player(i);
+        if (p.IdManager != manager)
+            continue;
+        p.InNetwork = false;
+        p.Error = kGone;
+        if (m_tethering.remoteManagers(Channel::Connect).contains(p.IdManager2))
+            m_tethering.UnPairManager(Channel::Connect, p.IdManager2);
+        if (m_tethering.remoteManagers(Channel::Game).contains(p.IdManager))
+            m_tethering.UnPairManager(Channel::Game, p.IdManager);
+        places.append(i);
+    }
+    if (s.StatusGameStart || places.isEmpty())
+        return; // during a game the player stays, marked absent
+    // From the last place down, so that each removal leaves the earlier places where they are.
+    for (auto it = places.crbegin(); it != places.crend(); ++it)
+        removeLobbyPlace(*it);
+    s.ReadyCount = m_model.countMarked(LobbyModel::Mark::Ready);
+    if (m_countdown.isActive() && s.PlayersCount < 2)
+        showWaiting();
+}
+
+void Lobby::removeLobbyPlace(int r)
+{
+    GameState &s = m_state;
+    const int imageId = s.player(r).imageId;
+    m_model.remove(r - 1);
+    m_link.SendMess(QStringLiteral("IconNumberReserved|32"),
+                    QString::number(imageId + 1) + QStringLiteral("|0"));
+    const int count = s.PlayersCount;
+    if (r < count && count > 1) {
+        for (int i = r; i <= count - 1; ++i) {
+            TPlayer &p = s.player(i);
+            p = s.player(i + 1);
+            p.id = i;
+            if (p.name == defaultName(i + 1))
+                p.name = defaultName(i);
+            if (i - 1 < m_model.count()) {
+                LobbyModel::Row row = m_model.row(i - 1);
+                row.name = p.name;
+                m_model.setRow(i - 1, row);
+            }
+            m_link.SendMess(QStringLiteral("NewId|") + QString::number(i + 1), QString::number(i));
+        }
+    }
+    s.PlayersCount = m_model.count();
+    for (int i = s.PlayersCount + 1; i <= count && i <= kMaxPlayers; ++i)
+        s.player(i) = TPlayer{};
+}
+
+} // namespace estatica

@@ -1,0 +1,169 @@
+// The lobby: registration of players by their controllers, the ready marks
+// and the ten-second start countdown; and the presence of the controllers:
+// the heartbeat, the departure of a controller (lobby removal and renumbering,
+// or the absent mark during a game) and the claim of an absent player.
+//
+// The lobby list and its status line are an engine model the view binds to.
+#pragma once
+
+#include "clock.h"
+#include "gamestate.h"
+#include "handlers.h"
+#include "link.h"
+#include "presentation.h"
+#include "tethering.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <memory>
+
+namespace estatica {
+
+// One row per registered player (row k-1 is player k), and the lobby's status line.
+// Colours are ARGB; the roles give them as "#AARRGGBB" texts.
+class LobbyModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+    Q_PROPERTY(QString statusColor READ statusColor NOTIFY statusChanged)
+    Q_PROPERTY(QString glowColor READ glowColor NOTIFY statusChanged)
+    Q_PROPERTY(qreal listOpacity READ listOpacity NOTIFY statusChanged)
+    Q_PROPERTY(bool statusPulsing READ statusPulsing NOTIFY statusChanged)
+    Q_PROPERTY(qreal statusOpacity READ statusOpacity NOTIFY statusChanged)
+    Q_PROPERTY(bool captionVisible READ captionVisible NOTIFY statusChanged)
+public:
+    enum class Mark { None, Ready, NoReady };
+    enum Role { NameRole = Qt::UserRole + 1, FigureRole, ReadyRole, StrokeRole, FillRole };
+
+    struct Row {
+        QString name;
+        int figure = 0; // index of the figure picture; -1 none
+        Mark mark = Mark::None;
+        quint32 stroke = 0; // ARGB; 0 = the style's own
+        quint32 fill = 0;
+        bool operator==(const Row &) const = default;
+    };
+
+    // The status line's colours by lobby state.
+    static constexpr quint32 kWaitingText = 0xFFB2A7A7;
+    static constexpr quint32 kWaitingGlow = 0xFFB2A7A7;
+    static constexpr quint32 kNoReadyGlow = 0xB4B2A7A7;
+    static constexpr quint32 kCountdownText = 0xFF930000;
+    static constexpr quint32 kCountdownGlow = 0xB4DC0000;
+    static constexpr quint32 kReadyStroke = 0x000CFF0C;
+    static constexpr quint32 kReadyFill = 0x1E0CFF0C;
+    static constexpr quint32 kNoReadyStroke = 0x1EC4C4C4;
+    static constexpr quint32 kNoReadyFill = 0x1EC4C4C4;
+
+    explicit LobbyModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    const Row &row(int i) const { return m_rows[static_cast<size_t>(i)]; }
+    void append(Row row);
+    void remove(int i);
+    void setRow(int i, Row row);
+    void clear();
+    int countMarked(Mark mark) const;
+
+    QString statusText() const { return m_statusText; }
+    // Colours as "#AARRGGBB" texts, which QML reads as colours.
+    QString statusColor() const { return argbText(m_statusColor); }
+    QString glowColor() const { return argbText(m_glowColor); }
+    static QString argbText(quint32 argb);
+    quint32 statusArgb() const { return m_statusColor; }
+    quint32 glowArgb() const { return m_glowColor; }
+    qreal listOpacity() const { return m_listOpacity; }
+    bool statusPulsing() const { return m_pulsing; }
+    qreal statusOpacity() const { return m_statusOpacity; }
+    bool captionVisible() const { return m_captionVisible; }
+
+    void setStatusText(const QString &text);
+    void setStatusColors(quint32 text, quint32 glow, qreal listOpacity);
+    void setPulsing(bool pulsing);
+    void setStatusOpacity(qreal opacity);
+    void setCaptionVisible(bool visible);
+
+Q_SIGNALS:
+    void statusChanged();
+
+private:
+    std::vector<Row> m_rows;
+    QString m_statusText;
+    quint32 m_statusColor = kWaitingText;
+    quint32 m_glowColor = kWaitingGlow;
+    qreal m_listOpacity = 1;
+    bool m_pulsing = false;
+    qreal m_statusOpacity = 1;
+    bool m_captionVisible = false;
+};
+
+class Lobby final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCountdownMs = 10000;
+    static constexpr int kCountdownTickMs = 100;
+    static constexpr int kGone = 100;      // Error of a player whose controller has left
+    static constexpr int kSilentTicks = 5; // Error at which the next silent tick ends it
+    static inline const QString kWaitingText = QStringLiteral("Ожидание игроков...");
+
+    Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
+          Presentation &presentation, int heartbeatMs, QObject *parent = nullptr);
+    ~Lobby() override;
+
+    void setHandlers(GameHandlers &handlers) { m_handlers = &handlers; }
+    LobbyModel &model() { return m_model; }
+
+    // Starts the heartbeat (it runs for the life of the table).
+    void start();
+
+    // ---- registration and lobby titles (the dispatcher has checked id and seat)
+    void AddPlayer(const QString &sender, const QString &value);
+    void AddManager2(const QString &value);
+    QCoro::Task<> RequestId(int id, const QString &value);
+    void Name(int id, const QString &value);
+    void IconNumber(int id, const QString &value);
+    void Ready(int id);
+    void NoReady(int id);
+
+    // The lobby starts afresh (a new game from the game menu): no players, no marks.
+    void clear();
+
+    // ---- presence
+    void heartbeatTick();
+    void Tuktuk(const QString &value);
+    // The departure of the controller whose game manager is `manager`.
+    void departure(const QString &manager);
+    bool heartbeatActive() const { return m_heartbeat.isActive(); }
+    bool countdownActive() const { return m_countdown.isActive(); }
+
+    // The countdown text for `ms` milliseconds left.
+    static QString countdownText(int ms);
+
+Q_SIGNALS:
+    // The countdown has run out and the game is about to start (the music is lowered).
+    void gameStarting();
+
+private:
+    void startHeartbeat();
+    void countdownTick();
+    void showWaiting();
+    void stopCountdownIfUnderTwo();
+    void removeLobbyPlace(int r);
+
+    GameState &m_state;
+    Link &m_link;
+    Tethering &m_tethering;
+    Clock &m_clock;
+    Presentation &m_pres;
+    GameHandlers m_noHandlers;
+    GameHandlers *m_handlers = &m_noHandlers;
+    int m_heartbeatMs;
+    LobbyModel m_model;
+    ClockTimer m_heartbeat;
+    ClockTimer m_countdown;
+};
+
+} // namespace estatica

@@ -1,0 +1,89 @@
+#include "sender.h"
+
+#include <QTimer>
+
+namespace estatica {
+
+LinkSender::LinkSender(Tethering &tethering, Clock &clock, QObject *parent)
+    : QObject(parent), m_tethering(tethering), m_clock(clock)
+{
+}
+
+LinkSender::~LinkSender()
+{
+    *m_alive = false;
+}
+
+void LinkSender::SendMess(const QString &tit, const QString &param)
+{
+    const Channel channel = param == QLatin1String("peer") ? Channel::Connect : Channel::Game;
+    m_queue.push_back({channel, tit, param, {}, false});
+    schedule();
+}
+
+void LinkSender::SendStream(const QString &tit, const QByteArray &param)
+{
+    // QByteArray shares its data copy-on-write: a later change by the caller
+    // detaches the caller's copy and leaves this one as it was at the call.
+    m_queue.push_back({Channel::Game, tit, {}, param, true});
+    schedule();
+}
+
+void LinkSender::schedule()
+{
+    if (m_scheduled || m_draining)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        if (!m_draining)
+            drain();
+    });
+}
+
+void LinkSender::sendText(const Item &item)
+{
+    // The list is read again before every pass: profiles may come and go.
+    for (qsizetype i = 0;; ++i) {
+        const QList<RemoteProfile> profiles = m_tethering.remoteProfiles(item.channel);
+        if (i >= profiles.size())
+            break;
+        m_tethering.SendString(item.channel, profiles[i], item.hint, item.text);
+    }
+}
+
+QCoro::Task<> LinkSender::drain()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    m_draining = true;
+    while (!m_queue.empty()) {
+        const Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (!item.isStream) {
+            sendText(item);
+            continue;
+        }
+        int attempts = 0;
+        for (qsizetype j = 0;;) {
+            const QList<RemoteProfile> profiles = m_tethering.remoteProfiles(item.channel);
+            if (j >= profiles.size())
+                break;
+            if (m_tethering.SendStream(item.channel, profiles[j], item.hint, item.bytes)) {
+                ++j;
+                attempts = 0;
+                continue;
+            }
+            if (++attempts >= kStreamAttempts) {
+                ++j;
+                attempts = 0;
+            }
+            co_await m_clock.sleep(kStreamRetryMs, Clock::Scaling::Fixed);
+            if (!*alive)
+                co_return;
+        }
+    }
+    m_draining = false;
+    Q_EMIT drained();
+}
+
+} // namespace estatica

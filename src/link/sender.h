@@ -1,0 +1,56 @@
+// The table's Link: one ordered queue in front of the tethering layer. A call
+// only queues its message and returns; the queue broadcasts each message to
+// every remote profile of its channel, in the order of the calls. A stream
+// send that fails is tried again, up to ten times per profile, 50 ms apart.
+#pragma once
+
+#include "clock.h"
+#include "link.h"
+#include "tethering.h"
+
+#include <QObject>
+#include <deque>
+#include <memory>
+
+namespace estatica {
+
+class LinkSender final : public QObject, public Link {
+    Q_OBJECT
+public:
+    static constexpr int kStreamAttempts = 10;
+    static constexpr int kStreamRetryMs = 50;
+
+    LinkSender(Tethering &tethering, Clock &clock, QObject *parent = nullptr);
+    ~LinkSender() override;
+
+    void SendMess(const QString &tit, const QString &param) override;
+    void SendStream(const QString &tit, const QByteArray &param) override;
+
+    // Nothing queued and nothing being sent.
+    bool idle() const { return m_queue.empty() && !m_draining; }
+
+Q_SIGNALS:
+    // The queue has emptied (tests and benchmarks wait for it).
+    void drained();
+
+private:
+    struct Item {
+        Channel channel;
+        QString hint;
+        QString text;
+        QByteArray bytes;
+        bool isStream;
+    };
+    void schedule();
+    QCoro::Task<> drain();
+    void sendText(const Item &item);
+
+    Tethering &m_tethering;
+    Clock &m_clock;
+    std::deque<Item> m_queue;
+    bool m_draining = false;
+    bool m_scheduled = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace estatica

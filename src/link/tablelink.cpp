@@ -1,0 +1,36 @@
+#include "tablelink.h"
+
+namespace estatica {
+
+TableLink::TableLink(Options options, GameState &state, Clock &clock, Presentation &presentation,
+                     QObject *parent)
+    : QObject(parent), m_server(std::move(options.server)), m_sender(m_server, clock),
+      m_lobby(state, m_sender, m_server, clock, presentation, options.heartbeatMs),
+      m_dispatcher(state, m_lobby, m_server)
+{
+    connect(&m_server, &TetheringServer::resourceReceived, &m_dispatcher, &Dispatcher::receive);
+    // A game manager that shuts down (bye, or its socket closed) has left.
+    connect(&m_server, &TetheringServer::remoteManagerShutdown, &m_lobby,
+            [this](Channel channel, const QString &manager) {
+                if (channel == Channel::Game)
+                    m_lobby.departure(manager);
+            });
+}
+
+TableLink::~TableLink() = default;
+
+std::optional<QString> TableLink::start()
+{
+    if (auto error = m_server.listen())
+        return error;
+    m_lobby.start();
+    return std::nullopt;
+}
+
+void TableLink::setHandlers(GameHandlers &handlers)
+{
+    m_lobby.setHandlers(handlers);
+    m_dispatcher.setHandlers(handlers);
+}
+
+} // namespace estatica

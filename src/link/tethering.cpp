@@ -1,0 +1,428 @@
+#include "tethering.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QUuid>
+#include <QWebSocket>
+
+namespace estatica {
+
+Q_LOGGING_CATEGORY(lcLink, "estatica.link")
+
+namespace {
+
+constexpr int kPairingTimeoutMs = 10000; // an open socket must pair within this time
+constexpr int kCloseGraceMs = 3000;      // a closing socket is aborted after this time
+constexpr qsizetype kMaxProfileText = 256;
+constexpr qsizetype kMaxDatagram = 1024;
+
+int index(Channel channel)
+{
+    return channel == Channel::Game ? 0 : 1;
+}
+
+QString toText(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// UTF-8 size of a frame, computed only when it could exceed the cap.
+bool overCap(const QString &frame)
+{
+    if (frame.size() * 3 <= frames::kMaxFrameBytes)
+        return false;
+    return frame.toUtf8().size() > frames::kMaxFrameBytes;
+}
+
+// Compares without stopping at the first differing character.
+bool samePassword(const QString &given, const QString &expected)
+{
+    const QByteArray a = given.toUtf8();
+    const QByteArray b = expected.toUtf8();
+    int diff = a.size() == b.size() ? 0 : 1;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= a[i] ^ (i < b.size() ? b[i] : 0);
+    return diff == 0 && !expected.isEmpty();
+}
+
+} // namespace
+
+QString managerText(Channel channel)
+{
+    return channel == Channel::Game ? QStringLiteral("EstaticaManager")
+                                    : QStringLiteral("EstaticaConnect");
+}
+
+QString profileText(Channel channel)
+{
+    return channel == Channel::Game ? QStringLiteral("EstaticaAppProfile")
+                                    : QStringLiteral("EstaticaConnectProfile");
+}
+
+QString channelPath(Channel channel)
+{
+    return QStringLiteral("/tether/") + managerText(channel);
+}
+
+bool validManagerIdentifier(const QString &id)
+{
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    for (const QChar c : id) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                        (u >= '0' && u <= '9') || u == '{' || u == '}' || u == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+namespace frames {
+
+QString pair(const QString &manager, const QString &password, const QString &profile)
+{
+    QJsonObject o{{QStringLiteral("t"), QStringLiteral("pair")},
+                  {QStringLiteral("manager"), manager},
+                  {QStringLiteral("password"), password}};
+    if (!profile.isEmpty())
+        o.insert(QStringLiteral("profile"), profile);
+    return toText(o);
+}
+
+QString paired(const QString &manager, const QString &text, const QString &profile)
+{
+    return toText({{QStringLiteral("t"), QStringLiteral("paired")},
+                   {QStringLiteral("manager"), manager},
+                   {QStringLiteral("text"), text},
+                   {QStringLiteral("profile"), profile}});
+}
+
+QString refused(const QString &reason)
+{
+    return toText(
+        {{QStringLiteral("t"), QStringLiteral("refused")}, {QStringLiteral("reason"), reason}});
+}
+
+QString str(const QString &hint, const QString &value)
+{
+    return toText({{QStringLiteral("t"), QStringLiteral("str")},
+                   {QStringLiteral("hint"), hint},
+                   {QStringLiteral("value"), value}});
+}
+
+QString bin(const QString &hint, const QByteArray &value)
+{
+    return toText({{QStringLiteral("t"), QStringLiteral("bin")},
+                   {QStringLiteral("hint"), hint},
+                   {QStringLiteral("value"), QString::fromLatin1(value.toBase64())}});
+}
+
+QString bye()
+{
+    return toText({{QStringLiteral("t"), QStringLiteral("bye")}});
+}
+
+} // namespace frames
+
+TetheringServer::TetheringServer(Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    qRegisterMetaType<estatica::Channel>();
+    qRegisterMetaType<estatica::Resource>();
+    m_ids[0] = QUuid::createUuid().toString();
+    m_ids[1] = QUuid::createUuid().toString();
+}
+
+TetheringServer::~TetheringServer()
+{
+    // Sockets are children of this object; drop them without raising events.
+    for (auto it = m_peers.begin(); it != m_peers.end(); ++it)
+        it.key()->disconnect(this);
+    m_peers.clear();
+}
+
+const QString &TetheringServer::password(Channel channel) const
+{
+    return channel == Channel::Game ? m_options.gamePassword : m_options.connectPassword;
+}
+
+QString TetheringServer::managerIdentifier(Channel channel) const
+{
+    return m_ids[index(channel)];
+}
+
+std::optional<QString> TetheringServer::listen()
+{
+    m_http = std::make_unique<QHttpServer>();
+    // A WebSocket request is upgraded only when a route matches its path and
+    // the route writes no response.
+    for (const Channel channel : {Channel::Game, Channel::Connect})
+        m_http->route(channelPath(channel),
+                      [](const QHttpServerRequest &, QHttpServerResponder &&) {});
+    connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
+            &TetheringServer::takeSockets);
+    m_port = m_http->listen(m_options.bind, m_options.port);
+    if (m_port == 0) {
+        m_http.reset();
+        return QStringLiteral("cannot listen on %1 port %2")
+            .arg(m_options.bind.toString())
+            .arg(m_options.port);
+    }
+    if (m_options.discovery) {
+        m_udp = std::make_unique<QUdpSocket>();
+        if (m_udp->bind(m_options.bind, m_port, QUdpSocket::ShareAddress))
+            connect(m_udp.get(), &QUdpSocket::readyRead, this, &TetheringServer::answerDiscovery);
+        else {
+            qCWarning(lcLink) << "discovery not available on port" << m_port;
+            m_udp.reset();
+        }
+    }
+    qCInfo(lcLink) << "tethering on" << m_options.bind.toString() << "port" << m_port;
+    return std::nullopt;
+}
+
+void TetheringServer::takeSockets()
+{
+    while (m_http && m_http->hasPendingWebSocketConnections()) {
+        QWebSocket *socket = m_http->nextPendingWebSocketConnection().release();
+        if (!socket)
+            continue;
+        socket->setParent(this);
+        // Frames over the cap are refused below; far larger ones are cut by the socket itself.
+        socket->setMaxAllowedIncomingMessageSize(16 * frames::kMaxFrameBytes);
+        socket->setMaxAllowedIncomingFrameSize(16 * frames::kMaxFrameBytes);
+        const QString path = socket->requestUrl().path();
+        Peer peer;
+        peer.socket = socket;
+        peer.channel = path == channelPath(Channel::Connect) ? Channel::Connect : Channel::Game;
+        m_peers.insert(socket, peer);
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString &frame) { onText(socket, frame); });
+        connect(socket, &QWebSocket::binaryMessageReceived, this,
+                [this, socket](const QByteArray &) { onBinary(socket); });
+        connect(socket, &QWebSocket::disconnected, this,
+                [this, socket] { onDisconnected(socket); });
+        if (path != channelPath(Channel::Game) && path != channelPath(Channel::Connect)) {
+            refuse(socket, QStringLiteral("protocol"));
+            continue;
+        }
+        QTimer::singleShot(kPairingTimeoutMs, socket, [this, socket] {
+            auto it = m_peers.find(socket);
+            if (it != m_peers.end() && it->manager.isEmpty())
+                refuse(socket, QStringLiteral("protocol"));
+        });
+    }
+}
+
+TetheringServer::Peer *TetheringServer::pairedPeer(Channel channel, const QString &manager)
+{
+    for (QWebSocket *socket : m_order[index(channel)]) {
+        auto it = m_peers.find(socket);
+        if (it != m_peers.end() && it->manager == manager)
+            return &*it;
+    }
+    return nullptr;
+}
+
+void TetheringServer::onText(QWebSocket *socket, const QString &frame)
+{
+    auto it = m_peers.find(socket);
+    if (it == m_peers.end())
+        return; // closing already
+    const Channel channel = it->channel;
+    if (overCap(frame))
+        return refuse(socket, QStringLiteral("protocol"));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(frame.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return refuse(socket, QStringLiteral("protocol"));
+    const QJsonObject o = doc.object();
+    const QJsonValue t = o.value(QStringLiteral("t"));
+    if (!t.isString())
+        return refuse(socket, QStringLiteral("protocol"));
+    const QString type = t.toString();
+
+    if (it->manager.isEmpty()) {
+        const QJsonValue manager = o.value(QStringLiteral("manager"));
+        const QJsonValue pass = o.value(QStringLiteral("password"));
+        const QJsonValue profile = o.value(QStringLiteral("profile"));
+        if (type != QLatin1String("pair") || !manager.isString() || !pass.isString() ||
+            !validManagerIdentifier(manager.toString()) ||
+            !(profile.isUndefined() ||
+              (profile.isString() && profile.toString().size() <= kMaxProfileText)))
+            return refuse(socket, QStringLiteral("protocol"));
+        if (!samePassword(pass.toString(), password(channel)))
+            return refuse(socket, QStringLiteral("password"));
+        const QString id = manager.toString();
+        // Pairing again with the same identifier replaces the old socket.
+        if (Peer *old = pairedPeer(channel, id))
+            closeQuietly(old->socket);
+        it = m_peers.find(socket);
+        it->manager = id;
+        it->profile = profile.isString() && !profile.toString().isEmpty() ? profile.toString() : id;
+        m_order[index(channel)].append(socket);
+        qCDebug(lcLink) << "paired" << managerText(channel) << id;
+        socket->sendTextMessage(
+            frames::paired(m_ids[index(channel)], managerText(channel), profileText(channel)));
+        return;
+    }
+
+    if (type == QLatin1String("str") || type == QLatin1String("bin")) {
+        const QJsonValue hint = o.value(QStringLiteral("hint"));
+        const QJsonValue value = o.value(QStringLiteral("value"));
+        if (!hint.isString() || !value.isString())
+            return refuse(socket, QStringLiteral("protocol"));
+        Resource resource;
+        resource.hint = hint.toString();
+        if (type == QLatin1String("str")) {
+            resource.text = value.toString();
+        } else {
+            auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return refuse(socket, QStringLiteral("protocol"));
+            resource.isStream = true;
+            resource.bytes = std::move(*decoded);
+        }
+        const QString manager = it->manager;
+        Q_EMIT resourceReceived(channel, manager, resource);
+        return;
+    }
+    if (type == QLatin1String("bye")) {
+        const QString manager = it->manager;
+        closeQuietly(socket);
+        Q_EMIT remoteManagerShutdown(channel, manager);
+        return;
+    }
+    refuse(socket, QStringLiteral("protocol"));
+}
+
+void TetheringServer::onBinary(QWebSocket *socket)
+{
+    refuse(socket, QStringLiteral("protocol"));
+}
+
+void TetheringServer::onDisconnected(QWebSocket *socket)
+{
+    auto it = m_peers.find(socket);
+    if (it == m_peers.end())
+        return;
+    const Channel channel = it->channel;
+    const QString manager = it->manager;
+    closeQuietly(socket);
+    if (!manager.isEmpty())
+        Q_EMIT remoteManagerShutdown(channel, manager);
+}
+
+void TetheringServer::refuse(QWebSocket *socket, const QString &reason)
+{
+    auto it = m_peers.find(socket);
+    if (it == m_peers.end())
+        return;
+    const Channel channel = it->channel;
+    const QString manager = it->manager;
+    qCDebug(lcLink) << "refused" << managerText(channel) << reason;
+    socket->sendTextMessage(frames::refused(reason));
+    closeQuietly(socket);
+    Q_EMIT refusedSocket(channel, reason);
+    if (!manager.isEmpty())
+        Q_EMIT remoteManagerShutdown(channel, manager);
+}
+
+// Forgets the socket (no event) and closes it once its last frames are out.
+void TetheringServer::closeQuietly(QWebSocket *socket)
+{
+    auto it = m_peers.find(socket);
+    if (it != m_peers.end()) {
+        m_order[index(it->channel)].removeAll(socket);
+        m_peers.erase(it);
+    }
+    socket->disconnect(this);
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kCloseGraceMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    socket->close();
+}
+
+QList<RemoteProfile> TetheringServer::remoteProfiles(Channel channel) const
+{
+    QList<RemoteProfile> out;
+    for (QWebSocket *socket : m_order[index(channel)]) {
+        const Peer &peer = m_peers[socket];
+        out.append({peer.manager, peer.profile});
+    }
+    return out;
+}
+
+QStringList TetheringServer::remoteManagers(Channel channel) const
+{
+    QStringList out;
+    for (QWebSocket *socket : m_order[index(channel)])
+        out.append(m_peers[socket].manager);
+    return out;
+}
+
+bool TetheringServer::SendString(Channel channel, const RemoteProfile &to,
+                                 const QString &description, const QString &text)
+{
+    Peer *peer = pairedPeer(channel, to.manager);
+    if (!peer || !peer->socket->isValid())
+        return false;
+    return peer->socket->sendTextMessage(frames::str(description, text)) > 0;
+}
+
+bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
+                                 const QString &description, const QByteArray &stream)
+{
+    Peer *peer = pairedPeer(channel, to.manager);
+    if (!peer || !peer->socket->isValid())
+        return false;
+    return peer->socket->sendTextMessage(frames::bin(description, stream)) > 0;
+}
+
+bool TetheringServer::UnPairManager(Channel channel, const QString &manager)
+{
+    Peer *peer = pairedPeer(channel, manager);
+    if (!peer)
+        return false;
+    closeQuietly(peer->socket);
+    return true;
+}
+
+int TetheringServer::pendingSockets() const
+{
+    int n = 0;
+    for (const Peer &peer : m_peers)
+        n += peer.manager.isEmpty() ? 1 : 0;
+    return n;
+}
+
+void TetheringServer::answerDiscovery()
+{
+    while (m_udp && m_udp->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_udp->receiveDatagram(kMaxDatagram + 1);
+        if (!datagram.isValid() || datagram.data().size() > kMaxDatagram)
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(datagram.data());
+        if (!doc.isObject() ||
+            doc.object().value(QStringLiteral("t")).toString() != QLatin1String("discover"))
+            continue;
+        const QJsonObject answer{{QStringLiteral("t"), QStringLiteral("table")},
+                                 {QStringLiteral("port"), int(m_port)},
+                                 {QStringLiteral("game"), channelPath(Channel::Game)},
+                                 {QStringLiteral("connect"), channelPath(Channel::Connect)}};
+        m_udp->writeDatagram(
+            datagram.makeReply(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+    }
+}
+
+} // namespace estatica

@@ -1,0 +1,153 @@
+// The tethering layer: the table's two managers (game and connect channel),
+// served as WebSocket channels on the HTTP port, with pairing by password,
+// the lists of paired remote managers and profiles, sending to one remote
+// profile, the resource-received and remote-manager-shutdown events, and the
+// UDP discovery answer. Frames are JSON text frames (docs/protocol.md).
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QHttpServer;
+class QUdpSocket;
+class QWebSocket;
+
+namespace estatica {
+
+Q_DECLARE_LOGGING_CATEGORY(lcLink)
+
+enum class Channel { Game, Connect };
+
+// The channel's manager text, profile text and WebSocket path.
+QString managerText(Channel channel);
+QString profileText(Channel channel);
+QString channelPath(Channel channel);
+
+// A manager identifier: 1..64 characters of A-Z a-z 0-9 { } -.
+bool validManagerIdentifier(const QString &id);
+
+struct RemoteProfile {
+    QString manager; // the remote manager's identifier
+    QString profile; // the text of its app profile
+    bool operator==(const RemoteProfile &) const = default;
+};
+
+// One received resource: a string, or the bytes of a stream.
+struct Resource {
+    QString hint;
+    QString text;     // string resources
+    QByteArray bytes; // stream resources
+    bool isStream = false;
+    // The value read as text: a stream is decoded as UTF-8.
+    QString asText() const { return isStream ? QString::fromUtf8(bytes) : text; }
+    // The value as bytes: a string is encoded as UTF-8.
+    QByteArray asBytes() const { return isStream ? bytes : text.toUtf8(); }
+};
+
+// What the sender and the departure procedure use of the two managers.
+class Tethering {
+public:
+    virtual ~Tethering() = default;
+    // Paired remote profiles of the channel, in pairing order.
+    virtual QList<RemoteProfile> remoteProfiles(Channel channel) const = 0;
+    // Identifiers of the paired remote managers of the channel, in pairing order.
+    virtual QStringList remoteManagers(Channel channel) const = 0;
+    // Sends to one remote profile; false when it is not paired or the frame could not be written.
+    virtual bool SendString(Channel channel, const RemoteProfile &to, const QString &description,
+                            const QString &text) = 0;
+    virtual bool SendStream(Channel channel, const RemoteProfile &to, const QString &description,
+                            const QByteArray &stream) = 0;
+    // Ends the pairing with one remote manager (its socket is closed); false when not paired.
+    virtual bool UnPairManager(Channel channel, const QString &manager) = 0;
+};
+
+// Frame checks shared by the server and the controllers.
+namespace frames {
+constexpr qsizetype kMaxFrameBytes = 64 * 1024;
+QString pair(const QString &manager, const QString &password, const QString &profile);
+QString paired(const QString &manager, const QString &text, const QString &profile);
+QString refused(const QString &reason);
+QString str(const QString &hint, const QString &value);
+QString bin(const QString &hint, const QByteArray &value);
+QString bye();
+} // namespace frames
+
+class TetheringServer final : public QObject, public Tethering {
+    Q_OBJECT
+public:
+    struct Options {
+        QHostAddress bind = QHostAddress(QHostAddress::Any);
+        quint16 port = 52020; // 0 = any free port
+        QString gamePassword;
+        QString connectPassword;
+        bool discovery = true; // answer UDP discovery on the same port number
+    };
+
+    explicit TetheringServer(Options options, QObject *parent = nullptr);
+    ~TetheringServer() override;
+
+    // Starts listening. An error text when the port cannot be taken.
+    std::optional<QString> listen();
+    quint16 port() const { return m_port; }
+    QString managerIdentifier(Channel channel) const;
+
+    QList<RemoteProfile> remoteProfiles(Channel channel) const override;
+    QStringList remoteManagers(Channel channel) const override;
+    bool SendString(Channel channel, const RemoteProfile &to, const QString &description,
+                    const QString &text) override;
+    bool SendStream(Channel channel, const RemoteProfile &to, const QString &description,
+                    const QByteArray &stream) override;
+    bool UnPairManager(Channel channel, const QString &manager) override;
+
+    // Sockets that are open but not yet paired (for tests and diagnostics).
+    int pendingSockets() const;
+
+Q_SIGNALS:
+    void resourceReceived(estatica::Channel channel, const QString &manager,
+                          const estatica::Resource &resource);
+    void remoteManagerShutdown(estatica::Channel channel, const QString &manager);
+    // A socket was refused ("password" or "protocol") and closed.
+    void refusedSocket(estatica::Channel channel, const QString &reason);
+
+private:
+    struct Peer {
+        Channel channel = Channel::Game;
+        QString manager; // empty until paired
+        QString profile;
+        QWebSocket *socket = nullptr;
+    };
+
+    void takeSockets();
+    void onText(QWebSocket *socket, const QString &frame);
+    void onBinary(QWebSocket *socket);
+    void onDisconnected(QWebSocket *socket);
+    void refuse(QWebSocket *socket, const QString &reason);
+    void closeQuietly(QWebSocket *socket);
+    Peer *pairedPeer(Channel channel, const QString &manager);
+    void answerDiscovery();
+    const QString &password(Channel channel) const;
+
+    Options m_options;
+    std::unique_ptr<QHttpServer> m_http;
+    std::unique_ptr<QUdpSocket> m_udp;
+    quint16 m_port = 0;
+    QString m_ids[2];
+    // Every open socket; paired ones in pairing order per channel.
+    QHash<QWebSocket *, Peer> m_peers;
+    QList<QWebSocket *> m_order[2];
+};
+
+} // namespace estatica
+
+Q_DECLARE_METATYPE(estatica::Channel)
+Q_DECLARE_METATYPE(estatica::Resource)
