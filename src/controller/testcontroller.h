@@ -1,0 +1,106 @@
+// A controller as the table sees one: two tethering managers (game and
+// connect channel) over WebSockets, registration, the heartbeat answer, and
+// a record of every message received. Tests drive it; the command-line
+// controller is built on it.
+#pragma once
+
+#include "tethering.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <memory>
+#include <optional>
+
+namespace estatica {
+
+class TestController final : public QObject {
+    Q_OBJECT
+public:
+    struct Message {
+        Channel channel = Channel::Game;
+        QString title;
+        QString value;    // text (a stream decoded as UTF-8)
+        QByteArray bytes; // stream messages
+        bool isStream = false;
+    };
+
+    // `base` is ws://host:port; the manager identifiers are new for every controller.
+    explicit TestController(QUrl base, QObject *parent = nullptr);
+    ~TestController() override;
+
+    // Opens and pairs one channel; the refusal reason ("password", "protocol", "closed",
+    // "timeout") when it fails.
+    QCoro::Task<std::optional<QString>> pair(Channel channel, QString password,
+                                             int timeoutMs = 5000);
+    // Pairs both channels; true on success.
+    QCoro::Task<bool> pairBoth(QString gamePassword, QString connectPassword);
+    // "AddPlayer", waits for the answer titled with its own identifier, then
+    // "AddManager2"; the new id, or 0 when no answer came.
+    QCoro::Task<int> join(int timeoutMs = 5000);
+    // join(), then "Name", "IconNumber" and, when `ready`, "Ready".
+    QCoro::Task<int> registerPlayer(QString name, int icon, bool ready, int timeoutMs = 5000);
+    // Claims player `id` of a running game ("RequestId").
+    void claim(int id);
+
+    // Sends a string or stream resource on a channel.
+    void send(const QString &title, const QString &value = {}, Channel channel = Channel::Game);
+    void sendStream(const QString &title, const QByteArray &bytes);
+    // Sends a raw text frame as it stands (for malformed-frame tests).
+    void sendRaw(Channel channel, const QString &frame);
+
+    // Stops (or resumes) answering the heartbeat; the sockets stay open.
+    void setSilent(bool silent) { m_silent = silent; }
+    bool silent() const { return m_silent; }
+    // Says goodbye on both channels and closes them.
+    void leave();
+    // Closes both sockets without a word.
+    void drop();
+
+    bool paired(Channel channel) const;
+    bool connected(Channel channel) const;
+    QString managerId(Channel channel) const { return m_ids[index(channel)]; }
+    QString lastRefusal(Channel channel) const { return m_refusal[index(channel)]; }
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
+
+    // Everything received, in order of arrival.
+    const QList<Message> &messages() const { return m_messages; }
+    QList<Message> withTitle(const QString &title) const;
+    int count() const { return static_cast<int>(m_messages.size()); }
+    void clearMessages() { m_messages.clear(); }
+    // The first message at or after index `from` with that title (and value, when given);
+    // waits for it up to `timeoutMs`.
+    QCoro::Task<std::optional<Message>> waitFor(QString title, qsizetype from = 0,
+                                                int timeoutMs = 5000,
+                                                std::optional<QString> value = std::nullopt);
+    // Waits until the channel's socket is closed by the table.
+    QCoro::Task<bool> waitClosed(Channel channel, int timeoutMs = 5000);
+
+Q_SIGNALS:
+    void received(const estatica::TestController::Message &message);
+    void channelClosed(estatica::Channel channel);
+    void pairedChanged();
+    // Anything happened: a frame arrived, a channel paired or closed.
+    void changed();
+
+private:
+    static int index(Channel channel) { return channel == Channel::Game ? 0 : 1; }
+    void onFrame(Channel channel, const QString &frame);
+
+    QUrl m_base;
+    QString m_ids[2];
+    std::unique_ptr<QWebSocket> m_sockets[2];
+    bool m_paired[2] = {false, false};
+    QString m_refusal[2];
+    QList<Message> m_messages;
+    bool m_silent = false;
+    int m_id = 0;
+};
+
+} // namespace estatica
