@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include "boardwindow.h"
+#include "quickpresentation.h"
 #include "table.h"
 
 #include <QKeyEvent>
@@ -10,7 +12,7 @@ namespace estatica {
 
 namespace {
 
-// A plain dark screen until the board view takes this place.
+// A plain dark screen, for when the board view cannot be loaded.
 class PlaceholderWindow final : public QRasterWindow, public TableWindow {
 public:
     PlaceholderWindow()
@@ -40,10 +42,32 @@ protected:
     }
 };
 
+// The board view: the Qt Quick presentation becomes the table's, and the
+// window shows its models. Escape closes the window (Main.qml).
+class QuickTableWindow final : public TableWindow {
+public:
+    QuickTableWindow(BoardModel *board, PlayersModel *players) : m_board(board, players) {}
+    bool loaded() const { return m_board.window() != nullptr; }
+    QString error() const { return m_board.error(); }
+    void show() override { m_board.show(); }
+
+private:
+    BoardWindow m_board;
+};
+
 } // namespace
 
-std::unique_ptr<TableWindow> createTableWindow(Table &)
+std::unique_ptr<TableWindow> createTableWindow(Table &table)
 {
+    auto presentation = std::make_unique<QuickPresentation>(table.clock());
+    QuickPresentation *view = presentation.get();
+    table.setPresentation(std::move(presentation));
+    auto window = std::make_unique<QuickTableWindow>(view->board(), view->players());
+    if (window->loaded())
+        return window;
+    // The board failed to load (a broken installation): say why, and keep a
+    // plain window so that Escape still ends the table.
+    qCritical("estatica: %s", qPrintable(window->error()));
     return std::make_unique<PlaceholderWindow>();
 }
 

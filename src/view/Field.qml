@@ -120,12 +120,11 @@ Item {
             x: 6
             y: fieldItem.field && fieldItem.field.hasStrip && fieldItem.side === "top" ? 9 : 6
             width: parent.width - 12
-            height: content.hasIcon ? Math.min(50, parent.height * 0.36) : parent.height * 0.6
+            height: text !== "" ? implicitHeight : 0
             horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignTop
             wrapMode: Text.WordWrap
-            fontSizeMode: Text.Fit
-            minimumPixelSize: 12
+            maximumLineCount: 3
+            elide: Text.ElideRight
             font.family: fieldItem.fontFamily
             font.pixelSize: 18
             font.weight: Font.DemiBold
@@ -145,8 +144,8 @@ Item {
             height: width
             anchors.horizontalCenter: parent.horizontalCenter
             y: content.pictureOnly ? (parent.height - height) / 2
-                                   : nameText.y + nameText.height
-                                     + (parent.height - nameText.y - nameText.height - priceText.height - 8 - height) / 2
+                                   : nameText.y + nameText.height + 2
+                                     + (parent.height - nameText.y - nameText.height - priceText.height - 10 - height) / 2
             sourceSize: Qt.size(192, 192)
             fillMode: Image.PreserveAspectFit
             smooth: true
@@ -165,6 +164,35 @@ Item {
             font.pixelSize: 21
             font.weight: Font.Bold
             color: content.isTax ? "#FFF04A00" : "#FFADB9B6"
+        }
+    }
+
+    // A soft wash of the owner's colour along the outer edge, so that who owns
+    // the field reads from across the room; the strip itself stays as designed.
+    Rectangle {
+        readonly property bool owned: fieldItem.field ? fieldItem.field.hasStrip
+                                                        && !Qt.colorEqual(fieldItem.field.ownerColor, "#FFC6C6C6")
+                                                      : false
+        visible: owned
+        readonly property real depth: 30
+        x: fieldItem.side === "right" ? fieldItem.width - depth : 0
+        y: fieldItem.side === "bottom" ? fieldItem.height - depth : 0
+        width: fieldItem.column ? depth : fieldItem.width
+        height: fieldItem.column ? fieldItem.height : depth
+        gradient: Gradient {
+            orientation: fieldItem.column ? Gradient.Horizontal : Gradient.Vertical
+            GradientStop {
+                position: 0.0
+                color: fieldItem.side === "top" || fieldItem.side === "left"
+                       ? Qt.alpha(fieldItem.field ? fieldItem.field.ownerColor : "black", 0.6)
+                       : "transparent"
+            }
+            GradientStop {
+                position: 1.0
+                color: fieldItem.side === "bottom" || fieldItem.side === "right"
+                       ? Qt.alpha(fieldItem.field ? fieldItem.field.ownerColor : "black", 0.6)
+                       : "transparent"
+            }
         }
     }
 

@@ -13,6 +13,6 @@ void installViewFonts();
 void prepareViewEngine(QQmlEngine &engine);
 
 // The root of the table's window, by its qrc: URL.
-inline constexpr const char *kMainQmlUrl = "qrc:/Estatica/View/qml/Main.qml";
+inline constexpr const char *kMainQmlUrl = "qrc:/Estatica/View/Main.qml";
 
 } // namespace estatica

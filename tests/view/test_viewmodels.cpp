@@ -10,14 +10,14 @@
 namespace estatica {
 namespace {
 
-class QuickPresentationTest : public ::testing::Test {
+class viewQuickPresentation : public ::testing::Test {
 protected:
     VirtualClock clock;
     QuickPresentation view{clock};
     Presentation &port = view;
 };
 
-TEST_F(QuickPresentationTest, OwnerColourPaintsOnlyFieldsWithAStrip)
+TEST_F(viewQuickPresentation, OwnerColourPaintsOnlyFieldsWithAStrip)
 {
     port.setOwnerColor(1, 0xFFB73636);
     port.setOwnerColor(28, 0xFF344FB9);
@@ -34,7 +34,7 @@ TEST_F(QuickPresentationTest, OwnerColourPaintsOnlyFieldsWithAStrip)
     EXPECT_EQ(view.board()->field(40), nullptr);
 }
 
-TEST_F(QuickPresentationTest, BuildingsOnStreetsOnly)
+TEST_F(viewQuickPresentation, BuildingsOnStreetsOnly)
 {
     port.setBuildings(39, 4);
     EXPECT_EQ(view.board()->buildings(39), 4);
@@ -48,7 +48,7 @@ TEST_F(QuickPresentationTest, BuildingsOnStreetsOnly)
     EXPECT_EQ(view.board()->buildings(39), 0);
 }
 
-TEST_F(QuickPresentationTest, PanelAndTokenFollowThePort)
+TEST_F(viewQuickPresentation, PanelAndTokenFollowThePort)
 {
     port.setPlayerPanel(3, QStringLiteral("Вера"), 1500, 0, 4);
     port.showPlayerPanel(3, true);
@@ -74,7 +74,7 @@ TEST_F(QuickPresentationTest, PanelAndTokenFollowThePort)
     EXPECT_EQ(p->tokenPos(), 10);
 }
 
-TEST_F(QuickPresentationTest, BadIdsAndPlacesChangeNothing)
+TEST_F(viewQuickPresentation, BadIdsAndPlacesChangeNothing)
 {
     QSignalSpy changed(view.players(), &QAbstractItemModel::dataChanged);
     port.setPlayerPanel(0, QStringLiteral("x"), 1, 1, 1);
@@ -91,7 +91,7 @@ TEST_F(QuickPresentationTest, BadIdsAndPlacesChangeNothing)
     EXPECT_EQ(view.players()->player(1)->tokenPos(), 0);
 }
 
-TEST(BoardModelTest, PrintedFieldsMatchTheBoard)
+TEST(viewBoardModel, PrintedFieldsMatchTheBoard)
 {
     BoardModel board;
     ASSERT_EQ(board.rowCount(), 40);
@@ -116,7 +116,7 @@ TEST(BoardModelTest, PrintedFieldsMatchTheBoard)
     EXPECT_DOUBLE_EQ(board.field(16)->bandOpacity(), 0.9);
 }
 
-TEST(BoardModelTest, ClearGreysEveryStripAndRemovesBuildings)
+TEST(viewBoardModel, ClearGreysEveryStripAndRemovesBuildings)
 {
     BoardModel board;
     board.setOwnerColor(3, 0xFF34B73D);

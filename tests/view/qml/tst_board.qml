@@ -521,4 +521,23 @@ Item {
             save("board-game.png")
         }
     }
+
+    TestCase {
+        name: "Window"
+        when: windowShown
+
+        function test_main_window() {
+            const component = Qt.createComponent("qrc:/Estatica/View/Main.qml")
+            compare(component.status, Component.Ready, component.errorString())
+            const window = component.createObject(null, { boardModel: boardModel,
+                                                          playersModel: playersModel })
+            verify(window !== null)
+            compare(window.title, "Estatica")
+            verify((window.flags & Qt.FramelessWindowHint) !== 0)
+            const main = findChildIn(window.contentItem, "lAllLays")
+            verify(main !== null)
+            verify(findChildIn(window.contentItem, "lPos39") !== null)
+            window.destroy()
+        }
+    }
 }
