@@ -18,8 +18,10 @@ Item {
     // installed font when it is missing.
     readonly property string fontFamily: "PF BeauSans Pro"
     // Faces shown by the dice while they rest.
-    property int cubeOne: 3
-    property int cubeTwo: 5
+    readonly property int cubeOne: boardModel ? boardModel.cubeOne : 3
+    readonly property int cubeTwo: boardModel ? boardModel.cubeTwo : 5
+    // Depth of the group band a walking token keeps clear of.
+    readonly property real bandDepth: 32
 
     readonly property real stripHeight: 160
     readonly property real tokenSize: 85
@@ -38,13 +40,19 @@ Item {
             return Qt.rect((n - 20) * fw, 0, fw, stripHeight)
         return Qt.rect(rPole.width - colW, stripHeight + (n - 34) * fh, colW, fh)
     }
-    // A token stands centred on its field, or in its prison cell.
+    // A token stands centred on its field, or in its prison cell. After a walk
+    // it keeps clear of the band on the columns (and on the start field).
     function tokenX(player) {
         if (!player)
             return 0
         if (player.inPrison)
             return (tokenSize + 10) * player.prisonCell + 15
-        const r = fieldRect(player.tokenPos)
+        const n = player.tokenPos
+        const r = fieldRect(n)
+        if (player.walked && n >= 14 && n <= 19)
+            return (r.width - tokenSize - bandDepth) / 2 + r.x
+        if (player.walked && (n >= 34 || n === 0))
+            return (r.width - tokenSize + bandDepth) / 2 + r.x
         return (r.width - tokenSize) / 2 + r.x
     }
     function tokenY(player) {
@@ -199,7 +207,7 @@ Item {
                             width: 65
                             height: 65
                             rotation: -12
-                            source: "assets/die" + root.cubeOne + ".svg"
+                            source: Pictures.cube(root.cubeOne)
                             sourceSize: Qt.size(130, 130)
                             smooth: true
                         }
@@ -210,7 +218,7 @@ Item {
                             width: 65
                             height: 65
                             rotation: 9
-                            source: "assets/die" + root.cubeTwo + ".svg"
+                            source: Pictures.cube(root.cubeTwo)
                             sourceSize: Qt.size(130, 130)
                             smooth: true
                         }

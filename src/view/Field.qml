@@ -82,7 +82,7 @@ Item {
                 height: 30
                 x: fieldItem.column ? 3 : 33 * index
                 y: fieldItem.column ? 33 * index : 0
-                source: "assets/house.svg"
+                source: Pictures.info(0)
                 sourceSize: Qt.size(60, 60)
                 smooth: true
             }
@@ -95,7 +95,7 @@ Item {
                 height: 30
                 x: fieldItem.column ? 0 : band.width / 2 - 15
                 y: fieldItem.column ? band.height / 2 - 15 : 0
-                source: "assets/hotel.svg"
+                source: Pictures.info(1)
                 sourceSize: Qt.size(60, 60)
                 smooth: true
             }

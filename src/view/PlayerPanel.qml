@@ -55,7 +55,7 @@ Item {
         y: 12
         width: 60
         height: 60
-        source: "assets/token" + (panel.player ? panel.player.imageId : 0) + ".svg"
+        source: Pictures.figure(panel.player ? panel.player.imageId : 0)
         sourceSize: Qt.size(120, 120)
         smooth: true
     }

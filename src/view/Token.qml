@@ -17,7 +17,7 @@ Item {
     Image {
         id: figure
         anchors.fill: parent
-        source: "assets/token" + (token.player ? token.player.imageId : 0) + ".svg"
+        source: Pictures.figure(token.player ? token.player.imageId : 0)
         sourceSize: Qt.size(170, 170)
         smooth: true
         visible: false

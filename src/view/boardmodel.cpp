@@ -295,6 +295,18 @@ void BoardModel::clear()
     }
 }
 
+bool BoardModel::setDice(int one, int two)
+{
+    if (one < 1 || one > 6 || two < 1 || two > 6)
+        return false;
+    if (one != m_cubeOne || two != m_cubeTwo) {
+        m_cubeOne = one;
+        m_cubeTwo = two;
+        Q_EMIT diceChanged();
+    }
+    return true;
+}
+
 quint32 BoardModel::ownerColor(int pos) const
 {
     return validPos(pos) && field(pos)->hasStrip() ? field(pos)->ownerArgb() : 0;

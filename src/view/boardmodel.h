@@ -75,6 +75,9 @@ private:
 class BoardModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    // The faces the dice show while they rest.
+    Q_PROPERTY(int cubeOne READ cubeOne NOTIFY diceChanged)
+    Q_PROPERTY(int cubeTwo READ cubeTwo NOTIFY diceChanged)
 public:
     enum Role {
         PosRole = Qt::UserRole + 1,
@@ -110,6 +113,11 @@ public:
     // 0 none, 1..4 houses, 5 the hotel alone. False for a field without a band
     // or a level out of range.
     Q_INVOKABLE bool setBuildings(int pos, int level);
+    // Faces 1..6 of the two dice; false, and nothing changes, otherwise.
+    Q_INVOKABLE bool setDice(int one, int two);
+    int cubeOne() const { return m_cubeOne; }
+    int cubeTwo() const { return m_cubeTwo; }
+
     // Every strip grey, no buildings.
     Q_INVOKABLE void clear();
 
@@ -120,7 +128,12 @@ public:
 
     static constexpr int kFields = 40;
 
+Q_SIGNALS:
+    void diceChanged();
+
 private:
+    int m_cubeOne = 3;
+    int m_cubeTwo = 5;
     std::array<BoardField *, kFields> m_fields{};
 };
 

@@ -112,6 +112,16 @@ bool PlayersModel::placeToken(int id, int pos)
     PlayerView &p = at(id);
     p.m_tokenPos = pos;
     p.m_prisonCell = -1;
+    p.m_walked = false;
+    changed(id);
+    return true;
+}
+
+bool PlayersModel::walkToken(int id, int pos)
+{
+    if (!placeToken(id, pos))
+        return false;
+    at(id).m_walked = true;
     changed(id);
     return true;
 }
@@ -146,6 +156,7 @@ void PlayersModel::clear()
         p.m_tokenVisible = false;
         p.m_tokenPos = 0;
         p.m_prisonCell = -1;
+        p.m_walked = false;
         changed(id);
     }
 }

@@ -27,6 +27,7 @@ class PlayerView : public QObject {
     Q_PROPERTY(int tokenPos READ tokenPos NOTIFY changed)
     Q_PROPERTY(bool inPrison READ inPrison NOTIFY changed)
     Q_PROPERTY(int prisonCell READ prisonCell NOTIFY changed)
+    Q_PROPERTY(bool walked READ walked NOTIFY changed)
 public:
     PlayerView(int id, QObject *parent);
     int playerId() const { return m_id; }
@@ -42,6 +43,9 @@ public:
     int tokenPos() const { return m_tokenPos; }
     bool inPrison() const { return m_prisonCell >= 0; }
     int prisonCell() const { return m_prisonCell; }
+    // The token reached its field by walking: in the columns (and on the start
+    // field) it then stands clear of the band instead of centred.
+    bool walked() const { return m_walked; }
 
 Q_SIGNALS:
     void changed();
@@ -57,6 +61,7 @@ private:
     bool m_tokenVisible = false;
     int m_tokenPos = 0;
     int m_prisonCell = -1;
+    bool m_walked = false;
 };
 
 class PlayersModel : public QAbstractListModel {
@@ -96,7 +101,10 @@ public:
     Q_INVOKABLE bool showPanel(int id, bool visible);
     Q_INVOKABLE bool setPanel(int id, const QString &name, int balance, quint32 argb, int imageId);
     Q_INVOKABLE bool setBalance(int id, int balance);
+    // Centred on the field (a restored game, the start of a game).
     Q_INVOKABLE bool placeToken(int id, int pos);
+    // One step of a walk: on the field, clear of the band in the columns.
+    Q_INVOKABLE bool walkToken(int id, int pos);
     Q_INVOKABLE bool placeInPrison(int id, int cell);
     Q_INVOKABLE bool setTokenVisible(int id, bool visible);
     // Every panel and token hidden, back to the start of the table.

@@ -45,4 +45,39 @@ void QuickPresentation::setPlayerBalance(int id, int balance)
     m_players.setBalance(id, balance);
 }
 
+QCoro::Task<> QuickPresentation::rollDice(TCube cube)
+{
+    co_await HeadlessPresentation::rollDice(cube);
+    m_board.setDice(cube.One, cube.Two);
+}
+
+QCoro::Task<> QuickPresentation::tokenHop(int id, int pos)
+{
+    m_players.walkToken(id, pos);
+    co_await HeadlessPresentation::tokenHop(id, pos);
+}
+
+QCoro::Task<> QuickPresentation::moveTokenToPrison(int id, int cell)
+{
+    m_players.placeInPrison(id, cell);
+    co_await HeadlessPresentation::moveTokenToPrison(id, cell);
+}
+
+QCoro::Task<> QuickPresentation::moveTokenOutOfPrison(int id, int cell)
+{
+    m_players.placeToken(id, kPrisonField);
+    co_await HeadlessPresentation::moveTokenOutOfPrison(id, cell);
+}
+
+QCoro::Task<> QuickPresentation::slidePrisonToken(int id, int toCell)
+{
+    m_players.placeInPrison(id, toCell);
+    co_await HeadlessPresentation::slidePrisonToken(id, toCell);
+}
+
+void QuickPresentation::countBalance(int id, int, int to)
+{
+    m_players.setBalance(id, to);
+}
+
 } // namespace estatica

@@ -1,6 +1,8 @@
 // The presentation on the Qt Quick board: the board operations change the
 // board and players models that the QML binds to. Operations the table waits
-// for keep the headless timed waits until they are animated.
+// for keep the headless timed waits until they are animated; those that move
+// a token, roll the dice or count a balance show their end state at once, so
+// the board is right while they are not yet animated.
 #pragma once
 
 #include "boardmodel.h"
@@ -23,10 +25,18 @@ public:
                         int imageId) override;
     void setPlayerBalance(int id, int balance) override;
 
+    QCoro::Task<> rollDice(TCube cube) override;
+    QCoro::Task<> tokenHop(int id, int pos) override;
+    QCoro::Task<> moveTokenToPrison(int id, int cell) override;
+    QCoro::Task<> moveTokenOutOfPrison(int id, int cell) override;
+    QCoro::Task<> slidePrisonToken(int id, int toCell) override;
+    void countBalance(int id, int from, int to) override;
+
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
 
 private:
+    static constexpr int kPrisonField = 10;
     BoardModel m_board;
     PlayersModel m_players;
 };

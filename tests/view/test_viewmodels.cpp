@@ -1,6 +1,7 @@
 // The board view's models behind the presentation port: what the engine's
 // board operations change, and what they refuse without changing anything.
 #include "boardmodel.h"
+#include "coro.h"
 #include "playersmodel.h"
 #include "quickpresentation.h"
 
@@ -89,6 +90,52 @@ TEST_F(viewQuickPresentation, BadIdsAndPlacesChangeNothing)
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(view.players()->player(0), nullptr);
     EXPECT_EQ(view.players()->player(1)->tokenPos(), 0);
+}
+
+// The waiting operations keep their headless durations and leave the board
+// in their end state: the token on its field or cell, the dice faces, the balance.
+TEST_F(viewQuickPresentation, WaitsShowTheirEndState)
+{
+    const PlayerView *p = view.players()->player(2);
+    port.placeToken(2, 12);
+    const auto walk = [this, p]() -> QCoro::Task<> {
+        const qint64 t0 = clock.nowMs();
+        co_await port.tokenHop(2, 13);
+        CO_ASSERT_EQ(clock.nowMs() - t0, qint64{Presentation::kTokenHopMs});
+        CO_ASSERT_EQ(p->tokenPos(), 13);
+        CO_ASSERT_TRUE(p->walked());
+
+        co_await port.rollDice(TCube{6, 2});
+        CO_ASSERT_EQ(clock.nowMs() - t0,
+                     qint64{Presentation::kTokenHopMs + Presentation::kDiceRollMs});
+        CO_ASSERT_EQ(view.board()->cubeOne(), 6);
+        CO_ASSERT_EQ(view.board()->cubeTwo(), 2);
+
+        co_await port.moveTokenToPrison(2, 1);
+        CO_ASSERT_EQ(p->prisonCell(), 1);
+        co_await port.slidePrisonToken(2, 0);
+        CO_ASSERT_EQ(p->prisonCell(), 0);
+        co_await port.moveTokenOutOfPrison(2, 0);
+        CO_ASSERT_TRUE(!p->inPrison());
+        CO_ASSERT_EQ(p->tokenPos(), 10);
+    };
+    EXPECT_TRUE(test::runTask(walk(), clock));
+
+    port.countBalance(2, 1500, 1300);
+    EXPECT_EQ(p->balanceText(), QStringLiteral("1300$"));
+    // Placed directly (a restored game), the token is centred again.
+    port.placeToken(2, 16);
+    EXPECT_FALSE(p->walked());
+}
+
+TEST(viewBoardModel, DiceFacesOutOfRangeAreRefused)
+{
+    BoardModel board;
+    EXPECT_TRUE(board.setDice(1, 6));
+    EXPECT_FALSE(board.setDice(0, 3));
+    EXPECT_FALSE(board.setDice(3, 7));
+    EXPECT_EQ(board.cubeOne(), 1);
+    EXPECT_EQ(board.cubeTwo(), 6);
 }
 
 TEST(viewBoardModel, PrintedFieldsMatchTheBoard)

@@ -371,6 +371,36 @@ Item {
             fuzzyCompare(token.y, (field.height - token.height) / 2 + f.y, 0.001)
         }
 
+        function test_walk_keeps_clear_of_band_data() {
+            return [
+                { tag: "left column", pos: 16, shift: -16 },
+                { tag: "left column top", pos: 19, shift: -16 },
+                { tag: "right column", pos: 36, shift: 16 },
+                { tag: "start field", pos: 0, shift: 16 },
+                { tag: "bottom strip", pos: 5, shift: 0 },
+                { tag: "top strip", pos: 25, shift: 0 },
+            ]
+        }
+        function test_walk_keeps_clear_of_band(data) {
+            verify(playersModel.walkToken(5, data.pos))
+            playersModel.setTokenVisible(5, true)
+            const token = item("imPlayer5")
+            const field = item("lPos" + data.pos)
+            const f = field.mapToItem(item("rPole"), 0, 0)
+            // (W - w -/+ b) / 2 + x with the band b = 32
+            fuzzyCompare(token.x, (field.width - token.width) / 2 + data.shift + f.x, 0.001)
+            fuzzyCompare(token.y, (field.height - token.height) / 2 + f.y, 0.001)
+            // Put there directly, it is centred.
+            playersModel.placeToken(5, data.pos)
+            fuzzyCompare(token.x, (field.width - token.width) / 2 + f.x, 0.001)
+        }
+
+        function test_dice_faces() {
+            verify(boardModel.setDice(6, 1))
+            verify(String(item("imCube1").source).endsWith("die6.svg"))
+            verify(String(item("imCube2").source).endsWith("die1.svg"))
+        }
+
         function test_follows_resize() {
             playersModel.placeToken(2, 35)
             playersModel.setTokenVisible(2, true)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Estatica.View
 
 // Every picture of the board loads, and a sheet of them is written next to the
 // board screenshots for a look.
@@ -61,6 +62,17 @@ Rectangle {
                 tryCompare(pictures.itemAt(i), "status", Image.Ready, 5000, sheet.names[i])
             for (let i = 0; i < backgrounds.count; ++i)
                 tryCompare(backgrounds.itemAt(i), "status", Image.Ready, 5000, sheet.wide[i])
+            // The picture lists by index.
+            verify(Pictures.figure(11).endsWith("token11.svg"))
+            verify(Pictures.figure(12).endsWith("token0.svg"))
+            verify(Pictures.cube(6).endsWith("die6.svg"))
+            verify(Pictures.info(0).endsWith("house.svg"))
+            verify(Pictures.info(1).endsWith("hotel.svg"))
+            verify(Pictures.info(1 + 1).endsWith("group1.svg"))
+            verify(Pictures.info(8 + 1).endsWith("group8.svg"))
+            verify(Pictures.info(9 + 1).endsWith("station.svg"))
+            verify(Pictures.info(15).endsWith("electric.svg"))
+            compare(Pictures.info(16), "")
             waitForRendering(sheet)
             const path = screenshotDir + "/pictures.png"
             grabImage(sheet).save(path)
