@@ -1,0 +1,101 @@
+// The sender: channel choice, order, the stream copy and the stream retries.
+#include "coro.h"
+#include "linkfakes.h"
+#include "sender.h"
+
+#include <gtest/gtest.h>
+
+using namespace estatica;
+using namespace estatica::test;
+
+namespace {
+
+class SenderTest : public ::testing::Test {
+protected:
+    VirtualClock clock;
+    FakeTethering tethering{&clock};
+    LinkSender sender{tethering, clock};
+
+    void drain()
+    {
+        ASSERT_TRUE(waitUntil([&] { return sender.idle(); }, 5000, &clock));
+    }
+};
+
+TEST_F(SenderTest, PeerGoesOnTheConnectChannelOnlyAndEverythingElseOnTheGameChannel)
+{
+    tethering.addPeer(Channel::Game, QStringLiteral("a"));
+    tethering.addPeer(Channel::Connect, QStringLiteral("a2"));
+    sender.SendMess(QStringLiteral("tuk"), QStringLiteral("peer"));
+    sender.SendMess(QStringLiteral("Money|1"), QStringLiteral("-50"));
+    sender.SendMess(QStringLiteral("tuk"), QStringLiteral("123"));
+    EXPECT_TRUE(tethering.sent.isEmpty()) << "the call only queues";
+    drain();
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("a2"), Channel::Connect),
+              QStringList{QStringLiteral("tuk=peer")});
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("a")),
+              (QStringList{QStringLiteral("Money|1=-50"), QStringLiteral("tuk=123")}));
+}
+
+TEST_F(SenderTest, EveryProfileGetsEveryMessageInTheOrderOfTheCalls)
+{
+    for (const char *m : {"a", "b", "c"})
+        tethering.addPeer(Channel::Game, QString::fromLatin1(m));
+    QStringList expected;
+    for (int i = 0; i < 20; ++i) {
+        sender.SendMess(QStringLiteral("M%1").arg(i), QString::number(i));
+        if (i == 5)
+            sender.SendStream(QStringLiteral("ObmenLike|1"), "offer");
+        expected << QStringLiteral("M%1=%1").arg(i);
+        if (i == 5)
+            expected << QStringLiteral("ObmenLike|1=offer");
+    }
+    drain();
+    for (const char *m : {"a", "b", "c"})
+        EXPECT_EQ(tethering.receivedBy(QString::fromLatin1(m)), expected) << m;
+}
+
+TEST_F(SenderTest, StreamContentIsTakenAtTheCall)
+{
+    tethering.addPeer(Channel::Game, QStringLiteral("a"));
+    QByteArray buffer("first offer");
+    sender.SendStream(QStringLiteral("ObmenLike|2"), buffer);
+    buffer[0] = 'F';
+    buffer.append(" changed");
+    drain();
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("a")),
+              QStringList{QStringLiteral("ObmenLike|2=first offer")});
+}
+
+TEST_F(SenderTest, FailingStreamProfileCostsTenAttemptsFiftyMsApartAndOthersStillGetIt)
+{
+    for (const char *m : {"a", "bad", "c"})
+        tethering.addPeer(Channel::Game, QString::fromLatin1(m));
+    tethering.failStreamsTo << QStringLiteral("bad");
+    sender.SendStream(QStringLiteral("ObmenLike|1"), "x");
+    sender.SendMess(QStringLiteral("After"), QStringLiteral("1"));
+    drain();
+    QList<qint64> times;
+    for (const auto &s : tethering.sent)
+        if (s.to == QLatin1String("bad") && s.isStream)
+            times << s.at;
+    ASSERT_EQ(times.size(), LinkSender::kStreamAttempts);
+    for (qsizetype i = 1; i < times.size(); ++i)
+        EXPECT_EQ(times[i] - times[i - 1], LinkSender::kStreamRetryMs);
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("a")),
+              (QStringList{QStringLiteral("ObmenLike|1=x"), QStringLiteral("After=1")}));
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("c")),
+              (QStringList{QStringLiteral("ObmenLike|1=x"), QStringLiteral("After=1")}));
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("bad")).last(), QStringLiteral("After=1"));
+}
+
+TEST_F(SenderTest, NoProfilesCompletesSilently)
+{
+    sender.SendMess(QStringLiteral("StartGame"), QStringLiteral("1"));
+    sender.SendStream(QStringLiteral("ObmenLike|1"), "x");
+    drain();
+    EXPECT_TRUE(tethering.sent.isEmpty());
+    EXPECT_TRUE(sender.idle());
+}
+
+} // namespace
