@@ -1,10 +1,10 @@
 #include "testcontroller.h"
 
-#include <QCoroSignal>
 #include <QCoroWebSocket>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUuid>
 
 namespace estatica {
@@ -18,10 +18,37 @@ QString newIdentifier()
 
 } // namespace
 
+void TestController::ChangeAwaiter::await_suspend(std::coroutine_handle<> handle)
+{
+    auto waiter = std::make_shared<Waiter>();
+    waiter->handle = handle;
+    controller->m_waiters.push_back(waiter);
+    QTimer::singleShot(std::chrono::milliseconds(ms), [waiter] {
+        if (!waiter->done) {
+            waiter->done = true;
+            waiter->handle.resume();
+        }
+    });
+}
+
+void TestController::wakeWaiters()
+{
+    auto waiters = std::move(m_waiters);
+    m_waiters.clear();
+    for (auto &waiter : waiters)
+        QTimer::singleShot(0, [waiter] {
+            if (!waiter->done) {
+                waiter->done = true;
+                waiter->handle.resume();
+            }
+        });
+}
+
 TestController::TestController(QUrl base, QObject *parent)
     : QObject(parent), m_base(std::move(base))
 {
     qRegisterMetaType<estatica::Channel>();
+    connect(this, &TestController::changed, this, &TestController::wakeWaiters);
     m_ids[0] = newIdentifier();
     m_ids[1] = newIdentifier();
 }
@@ -82,8 +109,7 @@ QCoro::Task<std::optional<QString>> TestController::pair(Channel channel, QStrin
             m_refusal[i] = QStringLiteral("timeout");
             break;
         }
-        co_await qCoro(this, &TestController::changed,
-                       std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+        co_await nextChange(deadline.remainingTime());
     }
     if (m_paired[i])
         co_return std::nullopt;
@@ -223,8 +249,7 @@ TestController::waitFor(QString title, qsizetype from, int timeoutMs, std::optio
         }
         if (deadline.hasExpired())
             co_return std::nullopt;
-        co_await qCoro(this, &TestController::changed,
-                       std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+        co_await nextChange(deadline.remainingTime());
     }
 }
 
@@ -234,8 +259,7 @@ QCoro::Task<bool> TestController::waitClosed(Channel channel, int timeoutMs)
     while (connected(channel)) {
         if (deadline.hasExpired())
             co_return false;
-        co_await qCoro(this, &TestController::changed,
-                       std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+        co_await nextChange(deadline.remainingTime());
     }
     co_return true;
 }

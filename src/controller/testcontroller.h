@@ -14,8 +14,10 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <coroutine>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace estatica {
 
@@ -90,6 +92,23 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Resumes its coroutine once: at the next change, or after `ms`. Resumption always comes
+    // from the event loop, never from inside a signal of the socket.
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        bool done = false;
+    };
+    struct ChangeAwaiter {
+        TestController *controller;
+        qint64 ms;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle);
+        void await_resume() const noexcept {}
+    };
+    ChangeAwaiter nextChange(qint64 ms) { return {this, std::max<qint64>(1, ms)}; }
+    void wakeWaiters();
+
+    std::vector<std::shared_ptr<Waiter>> m_waiters;
     static int index(Channel channel) { return channel == Channel::Game ? 0 : 1; }
     void onFrame(Channel channel, const QString &frame);
 
