@@ -567,6 +567,12 @@ Item {
             const main = findChildIn(window.contentItem, "lAllLays")
             verify(main !== null)
             verify(findChildIn(window.contentItem, "lPos39") !== null)
+            // Escape closes it.
+            window.show()
+            window.requestActivate()
+            tryVerify(() => window.active, 5000, "the window takes the focus")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !window.visible, 5000, "Escape closed the window")
             window.destroy()
         }
     }
