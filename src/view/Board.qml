@@ -371,6 +371,7 @@ Item {
             player: root.playerOf(1)
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
+            z: player ? player.stackRank / 10 : 0
             x: root.tokenX(player)
             y: root.tokenY(player)
         }
@@ -379,6 +380,7 @@ Item {
             player: root.playerOf(2)
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
+            z: player ? player.stackRank / 10 : 0
             x: root.tokenX(player)
             y: root.tokenY(player)
         }
@@ -387,6 +389,7 @@ Item {
             player: root.playerOf(3)
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
+            z: player ? player.stackRank / 10 : 0
             x: root.tokenX(player)
             y: root.tokenY(player)
         }
@@ -395,6 +398,7 @@ Item {
             player: root.playerOf(4)
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
+            z: player ? player.stackRank / 10 : 0
             x: root.tokenX(player)
             y: root.tokenY(player)
         }
@@ -403,6 +407,7 @@ Item {
             player: root.playerOf(5)
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
+            z: player ? player.stackRank / 10 : 0
             x: root.tokenX(player)
             y: root.tokenY(player)
         }
@@ -411,6 +416,7 @@ Item {
             player: root.playerOf(6)
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
+            z: player ? player.stackRank / 10 : 0
             x: root.tokenX(player)
             y: root.tokenY(player)
         }

@@ -144,6 +144,24 @@ bool PlayersModel::setTokenVisible(int id, bool visible)
     return true;
 }
 
+bool PlayersModel::raiseToken(int id)
+{
+    if (!validId(id))
+        return false;
+    const int from = at(id).m_stackRank;
+    for (int other = 1; other <= kPlayers; ++other) {
+        PlayerView &p = at(other);
+        if (other == id)
+            p.m_stackRank = kPlayers - 1;
+        else if (p.m_stackRank > from)
+            --p.m_stackRank;
+        else
+            continue;
+        changed(other);
+    }
+    return true;
+}
+
 void PlayersModel::clear()
 {
     for (int id = 1; id <= kPlayers; ++id) {
@@ -157,6 +175,7 @@ void PlayersModel::clear()
         p.m_tokenPos = 0;
         p.m_prisonCell = -1;
         p.m_walked = false;
+        p.m_stackRank = id - 1;
         changed(id);
     }
 }

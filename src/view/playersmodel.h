@@ -28,6 +28,7 @@ class PlayerView : public QObject {
     Q_PROPERTY(bool inPrison READ inPrison NOTIFY changed)
     Q_PROPERTY(int prisonCell READ prisonCell NOTIFY changed)
     Q_PROPERTY(bool walked READ walked NOTIFY changed)
+    Q_PROPERTY(int stackRank READ stackRank NOTIFY changed)
 public:
     PlayerView(int id, QObject *parent);
     int playerId() const { return m_id; }
@@ -46,6 +47,8 @@ public:
     // The token reached its field by walking: in the columns (and on the start
     // field) it then stands clear of the band instead of centred.
     bool walked() const { return m_walked; }
+    // 0..5: tokens with a higher rank are drawn over those with a lower one.
+    int stackRank() const { return m_stackRank; }
 
 Q_SIGNALS:
     void changed();
@@ -62,6 +65,7 @@ private:
     int m_tokenPos = 0;
     int m_prisonCell = -1;
     bool m_walked = false;
+    int m_stackRank = 0;
 };
 
 class PlayersModel : public QAbstractListModel {
@@ -107,6 +111,8 @@ public:
     Q_INVOKABLE bool walkToken(int id, int pos);
     Q_INVOKABLE bool placeInPrison(int id, int cell);
     Q_INVOKABLE bool setTokenVisible(int id, bool visible);
+    // Draws the token over the other five.
+    Q_INVOKABLE bool raiseToken(int id);
     // Every panel and token hidden, back to the start of the table.
     Q_INVOKABLE void clear();
 

@@ -80,4 +80,9 @@ void QuickPresentation::countBalance(int id, int, int to)
     m_players.setBalance(id, to);
 }
 
+void QuickPresentation::bringTokenToFront(int id)
+{
+    m_players.raiseToken(id);
+}
+
 } // namespace estatica

@@ -31,6 +31,7 @@ public:
     QCoro::Task<> moveTokenOutOfPrison(int id, int cell) override;
     QCoro::Task<> slidePrisonToken(int id, int toCell) override;
     void countBalance(int id, int from, int to) override;
+    void bringTokenToFront(int id) override;
 
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }

@@ -444,6 +444,26 @@ Item {
             verify(bars.z > maxTokenZ)
         }
 
+        function test_front_token() {
+            // Tokens on one field lie on top of each other; the raised one is drawn last.
+            for (let k = 1; k <= 6; ++k) {
+                playersModel.placeToken(k, 24)
+                playersModel.setTokenVisible(k, true)
+            }
+            verify(playersModel.raiseToken(2))
+            const z = k => item("imPlayer" + k).z
+            for (let k = 1; k <= 6; ++k)
+                if (k !== 2)
+                    verify(z(2) > z(k), "token 2 over token " + k)
+            verify(playersModel.raiseToken(5))
+            verify(z(5) > z(2))
+            verify(z(2) > z(6))
+            // Even the front token stays behind the prison bars.
+            playersModel.placeInPrison(5, 0)
+            verify(item("Image6").z > z(5))
+            verify(!playersModel.raiseToken(7))
+        }
+
         function test_refused() {
             verify(!playersModel.placeToken(0, 1))
             verify(!playersModel.placeToken(7, 1))
