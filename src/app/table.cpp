@@ -2,6 +2,7 @@
 
 #include "boardfile.h"
 #include "headlesspresentation.h"
+#include "tablelink.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,20 @@ std::optional<QString> Table::start()
     m_musicBuffer = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("cannot read the start music %1: %2").arg(music, file.errorString());
+
+    // The controller link: both channels on one port, the heartbeat from now on.
+    TableLink::Options link;
+    link.server.bind = m_settings.bind;
+    link.server.port = m_settings.port;
+    link.server.gamePassword = m_settings.gamePassword;
+    link.server.connectPassword = m_settings.connectPassword;
+    link.heartbeatMs = m_settings.heartbeatMs;
+    m_link = std::make_unique<TableLink>(link, m_state, m_clock, *m_presentation);
+    m_link->setHandlers(m_noHandlers);
+    if (const auto error = m_link->start()) {
+        m_link.reset();
+        return *error;
+    }
 
     m_started = true;
     return std::nullopt;

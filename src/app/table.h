@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "dice.h"
 #include "gamestate.h"
+#include "handlers.h"
 #include "presentation.h"
 #include "settings.h"
 
@@ -17,6 +18,8 @@
 #include <optional>
 
 namespace estatica {
+
+class TableLink;
 
 class Table : public QObject {
     Q_OBJECT
@@ -45,6 +48,9 @@ public:
     const QByteArray &musicBuffer() const { return m_musicBuffer; }
     // Sound effects are loaded into this buffer before they are played.
     QByteArray &soundBuffer() { return m_soundBuffer; }
+    // The controller link, created by start(): the server, the lobby, the dispatcher.
+    // Null before start().
+    TableLink *tableLink() { return m_link.get(); }
 
 private:
     Settings m_settings;
@@ -59,6 +65,11 @@ private:
 
     // ---- slot: the link (tethering server on settings().bind/port with the two
     //      passwords, the sender as the engine's Link, the dispatcher) — link engineer.
+    // Created in start(), once the presentation is final. Its sender is the engine's Link
+    // (tableLink()->link()); until the rules engine is given to it with
+    // tableLink()->setHandlers(), the engine's titles go to m_noHandlers and do nothing.
+    GameHandlers m_noHandlers;
+    std::unique_ptr<TableLink> m_link;
 
     // ---- slot: the rules engine (implements GameHandlers, given to the dispatcher) — rules
     // engineer.

@@ -199,6 +199,8 @@ Settings headless()
     Settings s;
     s.headless = true;
     s.timeScale = 0;
+    s.port = 0; // the link listens on a free loopback port: tests may run side by side
+    s.bind = QHostAddress(QHostAddress::LocalHost);
     return s;
 }
 
