@@ -13,7 +13,7 @@
 
 namespace estatica {
 
-Q_LOGGING_CATEGORY(lcLink, "estatica.link")
+Q_LOGGING_CATEGORY(lcLink, "estatica.link", QtInfoMsg)
 
 namespace {
 
