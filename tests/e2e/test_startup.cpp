@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,22 @@ TEST(Startup, BadSettingsEndAtOnce)
     const Outcome help = runToEnd(dir.path(), {QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("--headless")));
+}
+
+TEST(Startup, PortInUseEndsTheTable)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir));
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const Outcome run =
+        runToEnd(dir.path(), {QStringLiteral("--headless"), QStringLiteral("--bind"),
+                              QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                              QString::number(taken.serverPort())});
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(QString::number(taken.serverPort()))) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("started")));
 }
 
 // Started in a copy of the data directory it runs until a signal stops it,
