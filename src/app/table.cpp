@@ -29,6 +29,15 @@ Table::Table(Settings settings, QString workDir, QObject *parent)
 {
     m_state.reset();
     m_dice.script(m_settings.diceScript);
+
+    TableLink::Options link;
+    link.server.bind = m_settings.bind;
+    link.server.port = m_settings.port;
+    link.server.gamePassword = m_settings.gamePassword;
+    link.server.connectPassword = m_settings.connectPassword;
+    link.heartbeatMs = m_settings.heartbeatMs;
+    m_link = std::make_unique<TableLink>(link, m_state, m_clock, *m_presentation);
+    m_link->setHandlers(m_noHandlers);
 }
 
 Table::~Table() = default;
@@ -36,8 +45,10 @@ Table::~Table() = default;
 void Table::setPresentation(std::unique_ptr<Presentation> presentation)
 {
     Q_ASSERT(!m_started);
-    if (presentation && !m_started)
+    if (presentation && !m_started) {
         m_presentation = std::move(presentation);
+        m_link->setPresentation(*m_presentation);
+    }
 }
 
 std::optional<QString> Table::start()
@@ -72,18 +83,8 @@ std::optional<QString> Table::start()
         return QStringLiteral("cannot read the start music %1: %2").arg(music, file.errorString());
 
     // The controller link: both channels on one port, the heartbeat from now on.
-    TableLink::Options link;
-    link.server.bind = m_settings.bind;
-    link.server.port = m_settings.port;
-    link.server.gamePassword = m_settings.gamePassword;
-    link.server.connectPassword = m_settings.connectPassword;
-    link.heartbeatMs = m_settings.heartbeatMs;
-    m_link = std::make_unique<TableLink>(link, m_state, m_clock, *m_presentation);
-    m_link->setHandlers(m_noHandlers);
-    if (const auto error = m_link->start()) {
-        m_link.reset();
+    if (const auto error = m_link->start())
         return *error;
-    }
 
     m_started = true;
     return std::nullopt;

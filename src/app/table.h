@@ -48,9 +48,9 @@ public:
     const QByteArray &musicBuffer() const { return m_musicBuffer; }
     // Sound effects are loaded into this buffer before they are played.
     QByteArray &soundBuffer() { return m_soundBuffer; }
-    // The controller link, created by start(): the server, the lobby, the dispatcher.
-    // Null before start().
-    TableLink *tableLink() { return m_link.get(); }
+    // The controller link: the server (listening from start() on), the lobby and its
+    // model, the dispatcher, and the sender that is the engine's Link.
+    TableLink &tableLink() { return *m_link; }
 
 private:
     Settings m_settings;
@@ -65,9 +65,9 @@ private:
 
     // ---- slot: the link (tethering server on settings().bind/port with the two
     //      passwords, the sender as the engine's Link, the dispatcher) — link engineer.
-    // Created in start(), once the presentation is final. Its sender is the engine's Link
-    // (tableLink()->link()); until the rules engine is given to it with
-    // tableLink()->setHandlers(), the engine's titles go to m_noHandlers and do nothing.
+    // Its sender is the engine's Link (tableLink().link()); until the rules engine is
+    // given to it with tableLink().setHandlers(), the engine's titles go to m_noHandlers
+    // and do nothing.
     GameHandlers m_noHandlers;
     std::unique_ptr<TableLink> m_link;
 

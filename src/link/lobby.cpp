@@ -147,7 +147,7 @@ void LobbyModel::setCaptionVisible(bool visible)
 Lobby::Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
              Presentation &presentation, int heartbeatMs, QObject *parent)
     : QObject(parent), m_state(state), m_link(link), m_tethering(tethering), m_clock(clock),
-      m_pres(presentation), m_heartbeatMs(heartbeatMs > 0 ? heartbeatMs : 350), m_heartbeat(clock),
+      m_pres(&presentation), m_heartbeatMs(heartbeatMs > 0 ? heartbeatMs : 350), m_heartbeat(clock),
       m_countdown(clock)
 {
     m_model.setStatusText(kWaitingText);
@@ -207,7 +207,7 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     s.PlayersCount = n;
     const QString name = defaultName(n);
     m_model.append({name, 0, LobbyModel::Mark::None, 0, 0});
-    m_pres.setPlayerPanel(n, name, kStartMoney, kPlayerColors[n - 1], 0);
+    m_pres->setPlayerPanel(n, name, kStartMoney, kPlayerColors[n - 1], 0);
 
     // A place may hold what a departed player left: start from a fresh record.
     TPlayer &p = s.player(n);

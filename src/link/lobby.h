@@ -114,6 +114,7 @@ public:
     ~Lobby() override;
 
     void setHandlers(GameHandlers &handlers) { m_handlers = &handlers; }
+    void setPresentation(Presentation &presentation) { m_pres = &presentation; }
     LobbyModel &model() { return m_model; }
 
     // Starts the heartbeat (it runs for the life of the table).
@@ -157,7 +158,7 @@ private:
     Link &m_link;
     Tethering &m_tethering;
     Clock &m_clock;
-    Presentation &m_pres;
+    Presentation *m_pres;
     GameHandlers m_noHandlers;
     GameHandlers *m_handlers = &m_noHandlers;
     int m_heartbeatMs;

@@ -30,6 +30,8 @@ public:
 
     // The handlers of the engine's titles; until set, those titles do nothing.
     void setHandlers(GameHandlers &handlers);
+    // Replaces the presentation the lobby fills (the player panels of new players).
+    void setPresentation(Presentation &presentation) { m_lobby.setPresentation(presentation); }
 
     TetheringServer &server() { return m_server; }
     LinkSender &sender() { return m_sender; }
