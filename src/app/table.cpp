@@ -2,6 +2,7 @@
 
 #include "boardfile.h"
 #include "headlesspresentation.h"
+#include "rulesengine.h"
 #include "tablelink.h"
 
 #include <QDir>
@@ -38,9 +39,22 @@ Table::Table(Settings settings, QString workDir, QObject *parent)
     link.heartbeatMs = m_settings.heartbeatMs;
     m_link = std::make_unique<TableLink>(link, m_state, m_clock, *m_presentation);
     m_link->setHandlers(m_noHandlers);
+    makeRules();
 }
 
-Table::~Table() = default;
+void Table::makeRules()
+{
+    m_rules = std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock,
+                                            m_dice);
+    m_link->setHandlers(*m_rules);
+}
+
+Table::~Table()
+{
+    // The engine goes before the link: the link must not reach it on the way out.
+    if (m_link)
+        m_link->setHandlers(m_noHandlers);
+}
 
 void Table::setPresentation(std::unique_ptr<Presentation> presentation)
 {
@@ -48,6 +62,7 @@ void Table::setPresentation(std::unique_ptr<Presentation> presentation)
     if (presentation && !m_started) {
         m_presentation = std::move(presentation);
         m_link->setPresentation(*m_presentation);
+        makeRules();
     }
 }
 

@@ -20,6 +20,7 @@
 namespace estatica {
 
 class TableLink;
+class RulesEngine;
 
 class Table : public QObject {
     Q_OBJECT
@@ -73,6 +74,14 @@ private:
 
     // ---- slot: the rules engine (implements GameHandlers, given to the dispatcher) — rules
     // engineer.
+public:
+    RulesEngine &rules() { return *m_rules; }
+
+private:
+    // Made with the presentation and the link's sender; made again when the presentation is
+    // replaced, and handed to the link as its handlers each time.
+    std::unique_ptr<RulesEngine> m_rules;
+    void makeRules();
 
     // ---- slot: the view (the Qt Quick board behind the presentation, window mode only) — view
     // engineer.
