@@ -67,6 +67,9 @@ public:
     bool paired(Channel channel) const;
     bool connected(Channel channel) const;
     QString managerId(Channel channel) const { return m_ids[index(channel)]; }
+    // Takes over another controller's identifiers (a controller that comes back after a
+    // lost connection); before pairing.
+    void setManagerId(Channel channel, const QString &id) { m_ids[index(channel)] = id; }
     QString lastRefusal(Channel channel) const { return m_refusal[index(channel)]; }
     int id() const { return m_id; }
     void setId(int id) { m_id = id; }

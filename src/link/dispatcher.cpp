@@ -148,7 +148,8 @@ void Dispatcher::receive(Channel channel, const QString &manager, const Resource
     }
     auto it = m_queues.find(manager);
     if (it != m_queues.end()) {
-        it->push_back(resource); // handled when the earlier ones are done
+        if (it->size() < static_cast<size_t>(kMaxQueued))
+            it->push_back(resource); // handled when the earlier ones are done
         return;
     }
     m_queues[manager].push_back(resource);

@@ -39,6 +39,8 @@ public:
         Seat seat;
     };
     static constexpr int kBranches = 37;
+    // Messages one controller may have waiting; more are dropped until its queue drains.
+    static constexpr int kMaxQueued = 512;
     static const std::array<Branch, kBranches> &branches();
 
     // The sender's id: the digit right after the first "|" (the first character when there is

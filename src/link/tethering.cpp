@@ -51,6 +51,16 @@ bool samePassword(const QString &given, const QString &expected)
     return diff == 0 && !expected.isEmpty();
 }
 
+bool sameHost(const QHostAddress &a, const QHostAddress &b)
+{
+    bool okA = false, okB = false;
+    const quint32 a4 = a.toIPv4Address(&okA);
+    const quint32 b4 = b.toIPv4Address(&okB);
+    if (okA && okB)
+        return a4 == b4; // IPv4 and IPv4-mapped IPv6 alike
+    return a.isEqual(b, QHostAddress::StrictConversion);
+}
+
 } // namespace
 
 QString managerText(Channel channel)
@@ -261,9 +271,14 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         if (!samePassword(pass.toString(), password(channel)))
             return refuse(socket, QStringLiteral("password"));
         const QString id = manager.toString();
-        // Pairing again with the same identifier replaces the old socket.
-        if (Peer *old = pairedPeer(channel, id))
+        // Pairing again with the same identifier replaces the old socket. Identifiers are
+        // no secret (the table's answers carry them), so only a socket from the same host
+        // may take over a live pairing: a seat cannot be taken from another device.
+        if (Peer *old = pairedPeer(channel, id)) {
+            if (!sameHost(old->socket->peerAddress(), socket->peerAddress()))
+                return refuse(socket, QStringLiteral("protocol"));
             closeQuietly(old->socket);
+        }
         it = m_peers.find(socket);
         it->manager = id;
         it->profile = profile.isString() && !profile.toString().isEmpty() ? profile.toString() : id;

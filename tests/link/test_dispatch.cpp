@@ -243,6 +243,23 @@ TEST_F(DispatchTest, OneControllersMessagesRunOneAfterAnotherOthersInterleave)
                            QStringLiteral("end Brosok(2,b)"), QStringLiteral("end EndTurn(1,)")}));
 }
 
+TEST_F(DispatchTest, AFloodingControllerHasABoundedQueue)
+{
+    state.StatusGameStart = true; // nobody answers the heartbeat here; keep the seats
+    handlers.waitMs = 10;
+    for (int i = 0; i < Dispatcher::kMaxQueued + 100; ++i)
+        msg(mgr(1), QStringLiteral("Stavka|1"), QString::number(i));
+    msg(mgr(2), QStringLiteral("Stavka|2"), QStringLiteral("other"));
+    ASSERT_TRUE(waitUntil([&] { return dispatcher.idle(); }, 20000, &clock));
+    EXPECT_EQ(handlers.calls.filter(QStringLiteral("end Stavka(1,")).size(),
+              Dispatcher::kMaxQueued);
+    EXPECT_TRUE(handlers.calls.contains(QStringLiteral("end Stavka(2,other)")));
+    handlers.calls.clear();
+    msg(mgr(1), QStringLiteral("Stavka|1"), QStringLiteral("later"));
+    ASSERT_TRUE(waitUntil([&] { return dispatcher.idle(); }, 5000, &clock));
+    EXPECT_TRUE(handlers.calls.contains(QStringLiteral("end Stavka(1,later)")));
+}
+
 TEST_F(DispatchTest, AFailingHandlerEndsOnlyItsOwnMessage)
 {
     handlers.throwOn = QStringLiteral("Brosok");

@@ -108,6 +108,30 @@ TEST_F(SocketTest, WrongPasswordIsRefusedAndTheSocketClosed)
         20000));
 }
 
+TEST_F(SocketTest, PairingAgainWithTheSameIdentifierReplacesTheOldSocket)
+{
+    startTable(1);
+    ASSERT_TRUE(runTask(
+        [this]() -> QCoro::Task<> {
+            TestController *a = co_await registered(QStringLiteral("Аня"), 1, false);
+            CO_ASSERT_TRUE(a != nullptr);
+            TestController &again = newController();
+            again.setManagerId(Channel::Game, a->managerId(Channel::Game));
+            again.setManagerId(Channel::Connect, a->managerId(Channel::Connect));
+            CO_ASSERT_TRUE(co_await again.pairBoth(kGamePass, kPeerPass));
+            CO_ASSERT_TRUE(co_await a->waitClosed(Channel::Game));
+            CO_ASSERT_EQ(table->server().remoteManagers(Channel::Game),
+                         QStringList{a->managerId(Channel::Game)});
+            // The old socket went without a departure: the player and its seat stay.
+            again.send(QStringLiteral("Name|1"), QStringLiteral("Аня снова"));
+            CO_ASSERT_TRUE(
+                until([&] { return state.player(1).name == QStringLiteral("Аня снова"); }));
+            CO_ASSERT_EQ(state.PlayersCount, 1);
+            CO_ASSERT_EQ(state.player(1).Error, 0);
+        }(),
+        20000));
+}
+
 TEST_F(SocketTest, RegistrationAnswerMenuVisibleAndTheFigureReplay)
 {
     startTable(1);
