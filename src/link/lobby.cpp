@@ -13,6 +13,27 @@ QString defaultName(int n)
     return QStringLiteral("Игрок ") + QString::number(n);
 }
 
+// The bare titles the table sends. The answer to "AddPlayer" is titled with the
+// controller's identifier, so an identifier equal to one of them would reach every
+// controller as that message.
+bool isTableTitle(const QString &id)
+{
+    static const QStringList titles = {
+        QStringLiteral("MenuVisible"),    QStringLiteral("GameInProgress"),
+        QStringLiteral("PlayerInGame"),   QStringLiteral("tuk"),
+        QStringLiteral("InPrison"),       QStringLiteral("OutPrison"),
+        QStringLiteral("StartGameId"),    QStringLiteral("StartGame"),
+        QStringLiteral("Active"),         QStringLiteral("NoTurn"),
+        QStringLiteral("NextTurnOk"),     QStringLiteral("WaitPlayer"),
+        QStringLiteral("OutWaitPlayer"),  QStringLiteral("BrosokOk"),
+        QStringLiteral("DoubleBezPole"),  QStringLiteral("Double"),
+        QStringLiteral("ChatStavka"),     QStringLiteral("EndAuktion"),
+        QStringLiteral("AllCancelObmen"), QStringLiteral("MessSave"),
+        QStringLiteral("GameSave"),       QStringLiteral("NewGame"),
+    };
+    return titles.contains(id);
+}
+
 std::optional<int> decimal(const QString &text)
 {
     bool ok = false;
@@ -184,7 +205,7 @@ void Lobby::showWaiting()
 void Lobby::AddPlayer(const QString &sender, const QString &value)
 {
     // The answer is titled with the value: only a controller's own identifier is accepted.
-    if (value != sender || !validManagerIdentifier(value))
+    if (value != sender || !validManagerIdentifier(value) || isTableTitle(value))
         return;
     GameState &s = m_state;
     if (s.StatusGameStart) {

@@ -43,10 +43,18 @@ TEST_F(LobbyTest, RegistrationAnswersWithTheIdAndReplaysTakenFigures)
         << checkConsistency(state).join('\n').toStdString();
 }
 
-TEST_F(LobbyTest, RegistrationIsRefusedForAForeignIdentifierAndASeventhPlayer)
+TEST_F(LobbyTest, RegistrationIsRefusedForAForeignOrTitleLikeIdentifierAndASeventhPlayer)
 {
     tethering.addPeer(Channel::Game, mgr(1));
     msg(mgr(1), QStringLiteral("AddPlayer"), mgr(7));
+    EXPECT_EQ(state.PlayersCount, 0);
+    EXPECT_TRUE(link.sent.isEmpty());
+    // An identifier that is one of the table's own titles would answer as that title.
+    for (const char *title : {"StartGame", "Active", "NextTurnOk", "tuk"}) {
+        const QString id = QString::fromLatin1(title);
+        tethering.addPeer(Channel::Game, id);
+        msg(id, QStringLiteral("AddPlayer"), id);
+    }
     EXPECT_EQ(state.PlayersCount, 0);
     EXPECT_TRUE(link.sent.isEmpty());
     for (int n = 1; n <= 6; ++n)
