@@ -173,9 +173,13 @@ std::optional<QString> TetheringServer::listen()
     m_http = std::make_unique<QHttpServer>();
     // A WebSocket request is upgraded only when a route matches its path and
     // the route writes no response.
+    // A plain request on a channel's path is answered at once, so it does not hang open.
     for (const Channel channel : {Channel::Game, Channel::Connect})
         m_http->route(channelPath(channel),
-                      [](const QHttpServerRequest &, QHttpServerResponder &&) {});
+                      [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                          if (!request.value("upgrade").toLower().contains("websocket"))
+                              responder.write(QHttpServerResponder::StatusCode::UpgradeRequired);
+                      });
     connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
             &TetheringServer::takeSockets);
     m_port = m_http->listen(m_options.bind, m_options.port);

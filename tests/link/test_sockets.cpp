@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <QWebSocket>
 
@@ -417,6 +418,22 @@ TEST_F(SocketTest, MessagesReachEveryControllerInOrderStreamsIntact)
                                    m.value == QLatin1String("peer"));
         }(),
         20000));
+}
+
+TEST_F(SocketTest, APlainHttpRequestOnAChannelPathIsAnsweredNotLeftHanging)
+{
+    startTable(1);
+    QTcpSocket http;
+    http.connectToHost(QHostAddress::LocalHost, table->port());
+    ASSERT_TRUE(until([&] { return http.state() == QAbstractSocket::ConnectedState; }));
+    http.write("GET /tether/EstaticaManager HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray reply;
+    ASSERT_TRUE(until([&] {
+        reply += http.readAll();
+        return reply.contains("\r\n\r\n");
+    }));
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 426")) << reply.toStdString();
+    EXPECT_EQ(table->server().pendingSockets(), 0);
 }
 
 TEST_F(SocketTest, DiscoveryIsAnsweredOnTheSamePortNumber)
