@@ -5,3 +5,7 @@ target_link_libraries(bench_rules PRIVATE estatica_rules estatica_state estatica
                       benchmark::benchmark Qt6::Core estatica_options)
 target_compile_definitions(bench_rules PRIVATE
   ESTATICA_DATA_DIR_DEFAULT="${PROJECT_SOURCE_DIR}/data")
+# Runs once briefly with the tests, so the benchmark keeps working.
+add_test(NAME bench_rules_smoke COMMAND bench_rules --benchmark_min_time=0.01)
+set_tests_properties(bench_rules_smoke PROPERTIES TIMEOUT 120
+                     ENVIRONMENT "ESTATICA_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
