@@ -21,6 +21,7 @@ constexpr int kPairingTimeoutMs = 10000; // an open socket must pair within this
 constexpr int kCloseGraceMs = 3000;      // a closing socket is aborted after this time
 constexpr qsizetype kMaxProfileText = 256;
 constexpr qsizetype kMaxDatagram = 1024;
+constexpr int kMaxUnpaired = 32; // open sockets that have not paired yet
 
 int index(Channel channel)
 {
@@ -223,7 +224,8 @@ void TetheringServer::takeSockets()
                 [this, socket](const QByteArray &) { onBinary(socket); });
         connect(socket, &QWebSocket::disconnected, this,
                 [this, socket] { onDisconnected(socket); });
-        if (path != channelPath(Channel::Game) && path != channelPath(Channel::Connect)) {
+        if ((path != channelPath(Channel::Game) && path != channelPath(Channel::Connect)) ||
+            pendingSockets() > kMaxUnpaired) {
             refuse(socket, QStringLiteral("protocol"));
             continue;
         }

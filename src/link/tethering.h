@@ -109,7 +109,7 @@ public:
                     const QByteArray &stream) override;
     bool UnPairManager(Channel channel, const QString &manager) override;
 
-    // Sockets that are open but not yet paired (for tests and diagnostics).
+    // Sockets that are open but not yet paired. Beyond 32 of them a new socket is refused.
     int pendingSockets() const;
 
 Q_SIGNALS:

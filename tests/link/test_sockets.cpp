@@ -420,6 +420,28 @@ TEST_F(SocketTest, MessagesReachEveryControllerInOrderStreamsIntact)
         20000));
 }
 
+TEST_F(SocketTest, SocketsThatNeverPairAreLimited)
+{
+    startTable(1);
+    QUrl game = base();
+    game.setPath(channelPath(Channel::Game));
+    std::vector<std::unique_ptr<QWebSocket>> idle;
+    for (int i = 0; i < 32; ++i) {
+        idle.push_back(std::make_unique<QWebSocket>());
+        idle.back()->open(game);
+    }
+    ASSERT_TRUE(until([&] { return table->server().pendingSockets() == 32; }));
+    ASSERT_TRUE(runTask(
+        [this, game, &idle]() -> QCoro::Task<> {
+            CO_ASSERT_EQ(co_await refusalFor(game, {}), QStringLiteral("protocol"));
+            idle.clear();
+            CO_ASSERT_TRUE(until([&] { return table->server().pendingSockets() == 0; }));
+            TestController &c = newController();
+            CO_ASSERT_TRUE(co_await c.pairBoth(kGamePass, kPeerPass));
+        }(),
+        20000));
+}
+
 TEST_F(SocketTest, APlainHttpRequestOnAChannelPathIsAnsweredNotLeftHanging)
 {
     startTable(1);
