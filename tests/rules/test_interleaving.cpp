@@ -1,0 +1,82 @@
+// Other controllers' messages arriving while a step of the current player waits.
+#include "rulesfixture.h"
+
+#include <QRegularExpression>
+
+namespace estatica::test {
+namespace {
+
+using Interleaving = RulesTest;
+
+// Runs the clock until `ms` of virtual time have passed, letting due steps resume.
+void advanceTo(VirtualClock &clock, qint64 ms)
+{
+    clock.advance(ms - clock.nowMs());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Interleaving, ABalanceChangeOfAnotherPlayerDuringTheWalk)
+{
+    startGame(2);
+    own(6, 2);
+    throws({{2, 4}});
+    auto walk = eng.Brosok(1, "Peredv");
+    advanceTo(clock, clock.nowMs() + 2200 + 400 * 3); // rolled, three hops made
+    EXPECT_TRUE(st.TokenMoving);
+    run(eng.MoneyChange(2, "-100"));
+    EXPECT_TRUE(checkConsistency(st).isEmpty());
+    run(std::move(walk));
+    EXPECT_EQ(money(2), 1500 - 100 + 16);
+    EXPECT_EQ(money(1), 1500 - 16);
+    EXPECT_FALSE(st.TokenMoving);
+}
+
+TEST_F(Interleaving, TheGameEndingDuringTheWalkStopsIt)
+{
+    startGame(2);
+    throws({{2, 4}});
+    auto walk = eng.Brosok(1, "Peredv");
+    advanceTo(clock, clock.nowMs() + 2200 + 400);
+    run(eng.Bankrot(2));
+    EXPECT_TRUE(st.GameOver);
+    run(std::move(walk));
+    EXPECT_FALSE(st.TokenMoving);
+    EXPECT_FALSE(wasSent("OutWaitPlayer=111"));
+    EXPECT_FALSE(link.lines().join(' ').contains("NedvijBuy"));
+}
+
+TEST_F(Interleaving, AnAuctionWinDuringARentAnnouncementWaitsForIt)
+{
+    startGame(3);
+    own(6, 2);
+    own(21, 3);
+    st.Pobeditel = 3;
+    st.LotAuktion = 21;
+    throws({{2, 4}});
+    auto walk = eng.Brosok(1, "Peredv");
+    advanceTo(clock, clock.nowMs() + 2200 + 6 * 400 + 150 + 1000); // the rent shows
+    auto win = eng.Soob(TStatus::Winer, 21);
+    run(std::move(walk));
+    run(std::move(win));
+    ASSERT_EQ(pres.announcements.size(), 2);
+    EXPECT_EQ(pres.announcements[0].kind, TStatus::Renta);
+    EXPECT_EQ(pres.announcements[1].kind, TStatus::Winer);
+    const qsizetype rentDone = pres.ops.indexOf(QRegularExpression("^done soob 4 .*"));
+    const qsizetype winShown = pres.ops.indexOf(QRegularExpression("^soob 5 .*"));
+    EXPECT_LT(rentDone, winShown);
+}
+
+TEST_F(Interleaving, EndTurnDuringTheTurnAnnouncementIsIgnored)
+{
+    startGame(3);
+    auto turn = eng.EndTurn(1);
+    advanceTo(clock, clock.nowMs() + 500);
+    // Player 1 is still current while player 2's turn is announced; a second order does nothing.
+    run(eng.EndTurn(1));
+    run(std::move(turn));
+    EXPECT_EQ(st.CurrentPlayer.id, 2);
+    EXPECT_EQ(sent(), QStringList{"Active=2"});
+}
+
+} // namespace
+} // namespace estatica::test
