@@ -614,6 +614,8 @@ QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
 {
     if (!isCurrent(id) || !m_state.CurrentPlayer.Prison || m_state.TokenMoving)
         co_return;
+    // Freed by the fine or a card, the player then throws normally from field 10.
+    m_state.player(id).brosok = true;
     if (value == QStringLiteral("50")) {
         MoneyCash(-kPrisonFine, id);
         co_await OutPrison();

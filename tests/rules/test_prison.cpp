@@ -85,6 +85,10 @@ TEST_F(Prison, TheFineMayLeaveTheBalanceNegativeAndACardMayBeUsedWithNoneHeld)
     EXPECT_EQ(money(1), -20);
     EXPECT_EQ(st.CurrentPlayer.Money, -20);
     EXPECT_EQ(sent(), (QStringList{"Money|1=-50", "OutPrison=1"}));
+    // Freed by paying, the player throws normally from field 10.
+    throws({{1, 2}});
+    run(eng.Brosok(1, "Peredv"));
+    EXPECT_EQ(st.CurrentPlayer.Position, 13);
 
     startGame(2);
     run(eng.InPrison());
