@@ -44,8 +44,8 @@ Table::Table(Settings settings, QString workDir, QObject *parent)
 
 void Table::makeRules()
 {
-    m_rules = std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock,
-                                            m_dice);
+    m_rules =
+        std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock, m_dice);
     m_link->setHandlers(*m_rules);
 }
 

@@ -14,7 +14,10 @@ RealClock::RealClock(double timeScale, QObject *parent)
 
 RealClock::~RealClock() = default;
 
-qint64 RealClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch() - m_origin; }
+qint64 RealClock::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch() - m_origin;
+}
 
 int RealClock::scaled(int ms, Scaling scaling) const
 {
@@ -65,7 +68,10 @@ void RealClock::stopTimer(TimerId id)
     m_timers.erase(it);
 }
 
-bool RealClock::timerActive(TimerId id) const { return m_timers.count(id) != 0; }
+bool RealClock::timerActive(TimerId id) const
+{
+    return m_timers.count(id) != 0;
+}
 
 // ---- VirtualClock
 
@@ -107,7 +113,10 @@ void VirtualClock::stopTimer(TimerId id)
         it = it->second.timer == id ? m_events.erase(it) : std::next(it);
 }
 
-bool VirtualClock::timerActive(TimerId id) const { return m_timers.count(id) != 0; }
+bool VirtualClock::timerActive(TimerId id) const
+{
+    return m_timers.count(id) != 0;
+}
 
 bool VirtualClock::runOne(qint64 until)
 {
@@ -147,6 +156,9 @@ void VirtualClock::runUntilIdle(qint64 limitMs)
     }
 }
 
-qint64 VirtualClock::nextDue() const { return m_events.empty() ? -1 : m_events.begin()->first.first; }
+qint64 VirtualClock::nextDue() const
+{
+    return m_events.empty() ? -1 : m_events.begin()->first.first;
+}
 
 } // namespace estatica

@@ -11,7 +11,10 @@ int Dice::uniform(int low, int high)
     return std::uniform_int_distribution<int>(low, high)(m_engine);
 }
 
-int Dice::rollOne() { return uniform(1, 6); }
+int Dice::rollOne()
+{
+    return uniform(1, 6);
+}
 
 TCube Dice::roll()
 {

@@ -19,7 +19,10 @@ void GameState::reset()
 
 namespace {
 
-QString at(int pos) { return QStringLiteral("position %1").arg(pos); }
+QString at(int pos)
+{
+    return QStringLiteral("position %1").arg(pos);
+}
 
 void checkBoard(const GameState &s, QStringList &errors)
 {
@@ -107,7 +110,9 @@ void checkPlayers(const GameState &s, QStringList &errors)
     if (s.registeredId(cur.id)) {
         const TPlayer &entry = s.player(cur.id);
         if (cur.Money != entry.Money)
-            errors << QStringLiteral("CurrentPlayer money %1, table %2").arg(cur.Money).arg(entry.Money);
+            errors << QStringLiteral("CurrentPlayer money %1, table %2")
+                          .arg(cur.Money)
+                          .arg(entry.Money);
         if (cur.Prison != entry.Prison)
             errors << QStringLiteral("CurrentPlayer prison differs from its table entry");
         if (cur.inGame != entry.inGame)

@@ -38,7 +38,10 @@ struct TNedv {
     qint32 Kvartal = 0;       // 1..8 street groups, 9 stations, 10 utilities
     qint32 StreetCount = 0;
 
-    bool isProperty() const { return typeNedv == kStreet || typeNedv == kVokzal || typeNedv == kJkh; }
+    bool isProperty() const
+    {
+        return typeNedv == kStreet || typeNedv == kVokzal || typeNedv == kJkh;
+    }
     bool operator==(const TNedv &) const = default;
 };
 

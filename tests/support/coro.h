@@ -39,8 +39,8 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000,
         const auto &coA_ = (a);                                                                    \
         const auto &coB_ = (b);                                                                    \
         if (!(coA_ == coB_)) {                                                                     \
-            ADD_FAILURE() << "Expected equal: " #a " == " #b << "\n  left:  "                   \
-                          << ::testing::PrintToString(coA_)                                        \
+            ADD_FAILURE() << "Expected equal: " #a " == " #b                                       \
+                          << "\n  left:  " << ::testing::PrintToString(coA_)                       \
                           << "\n  right: " << ::testing::PrintToString(coB_);                      \
             co_return;                                                                             \
         }                                                                                          \

@@ -35,8 +35,8 @@ TEST(Dice, ParseScript)
         qsizetype count;
     };
     const Case cases[] = {
-        {"3,4 6,6  1,2", true, 3}, {"", true, 0},      {"3,4,5", false, 0}, {"0,4", false, 0},
-        {"3,7", false, 0},         {"a,b", false, 0},  {"3;4", false, 0},   {" 2,2 ", true, 1},
+        {"3,4 6,6  1,2", true, 3}, {"", true, 0},     {"3,4,5", false, 0}, {"0,4", false, 0},
+        {"3,7", false, 0},         {"a,b", false, 0}, {"3;4", false, 0},   {" 2,2 ", true, 1},
     };
     for (const Case &c : cases) {
         const auto parsed = Dice::parseScript(QString::fromLatin1(c.text));

@@ -46,7 +46,8 @@ TEST(GameState, StartUpValues)
 
 TEST(GameState, ConsistencyCheckFindsEachBrokenInvariant)
 {
-    EXPECT_TRUE(checkConsistency(twoPlayerGame()).isEmpty()) << checkConsistency(twoPlayerGame()).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(checkConsistency(twoPlayerGame()).isEmpty())
+        << checkConsistency(twoPlayerGame()).join(QLatin1Char('\n')).toStdString();
 
     struct Case {
         const char *what;
@@ -56,10 +57,18 @@ TEST(GameState, ConsistencyCheckFindsEachBrokenInvariant)
         {"Pole", [](GameState &s) { s.pos(7).Pole = 8; }},
         {"unowned level", [](GameState &s) { s.pos(1).TekLevel = 0; }},
         {"owner not a player", [](GameState &s) { s.pos(1).SobstvennikId = 3; }},
-        {"street level", [](GameState &s) { s.pos(1).SobstvennikId = 1; s.pos(1).TekLevel = 6; }},
-        {"station count", [](GameState &s) {
-             s.pos(5).SobstvennikId = 1; s.pos(5).TekLevel = 1;
-             s.pos(15).SobstvennikId = 1; s.pos(15).TekLevel = 1; }},
+        {"street level",
+         [](GameState &s) {
+             s.pos(1).SobstvennikId = 1;
+             s.pos(1).TekLevel = 6;
+         }},
+        {"station count",
+         [](GameState &s) {
+             s.pos(5).SobstvennikId = 1;
+             s.pos(5).TekLevel = 1;
+             s.pos(15).SobstvennikId = 1;
+             s.pos(15).TekLevel = 1;
+         }},
         {"current money", [](GameState &s) { s.CurrentPlayer.Money = 1; }},
         {"player id", [](GameState &s) { s.player(2).id = 5; }},
         {"position", [](GameState &s) { s.player(2).Position = 40; }},
