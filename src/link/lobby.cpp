@@ -389,6 +389,12 @@ void Lobby::Tuktuk(const QString &value)
     for (int k = 1; k <= m_state.PlayersCount; ++k) {
         TPlayer &p = m_state.player(k);
         if (p.IdManager == value) {
+            // A player taken for gone is present again only with a game pairing. A claimed
+            // player keeps the connect identifier of its first controller, so its departure
+            // cannot unpair the claimant's connect socket; that socket's answers alone would
+            // mark present a player nobody can reach, and hide him from the claim offers.
+            if (p.Error == kGone && !m_tethering.remoteManagers(Channel::Game).contains(value))
+                continue;
             p.InNetwork = true;
             p.Error = 0;
         }

@@ -297,6 +297,52 @@ TEST_F(LobbyTest, DuringAGameALeavingControllerKeepsItsPlayerAndIsOfferedToNewco
     EXPECT_EQ(state.player(2).Error, Lobby::kGone);
 }
 
+TEST_F(LobbyTest, AGonePlayerComesBackOnlyThroughAGamePairingNotByConnectAnswersAlone)
+{
+    join(1);
+    join(2);
+    state.StatusGameStart = true;
+    lobby.departure(mgr(2));
+    // A newcomer claims player 2; it sends no "AddManager2", so player 2 keeps the old
+    // connect identifier.
+    const QString game = QStringLiteral("{new}");
+    const QString peer = QStringLiteral("{new-peer}");
+    tethering.addPeer(Channel::Game, game);
+    tethering.addPeer(Channel::Connect, peer);
+    msg(game, QStringLiteral("RequestId|2"), game);
+    ASSERT_EQ(state.player(2).IdManager, game);
+    ASSERT_EQ(state.player(2).Error, 0);
+
+    // Its game socket goes; its connect socket, unknown to the table, stays and answers.
+    tethering.UnPairManager(Channel::Game, game);
+    lobby.departure(game);
+    ASSERT_EQ(state.player(2).Error, Lobby::kGone);
+    EXPECT_TRUE(tethering.remoteManagers(Channel::Connect).contains(peer));
+    const auto answer = [&] {
+        Resource r;
+        r.hint = QStringLiteral("Tuktuk");
+        r.text = game;
+        dispatcher.receive(Channel::Connect, peer, r);
+    };
+    for (int i = 0; i < 3; ++i) {
+        tick({1});
+        answer();
+    }
+    EXPECT_EQ(state.player(2).Error, Lobby::kGone);
+    EXPECT_FALSE(state.player(2).InNetwork);
+    link.clear();
+    tethering.addPeer(Channel::Game, mgr(9));
+    msg(mgr(9), QStringLiteral("AddPlayer"), mgr(9));
+    EXPECT_EQ(link.lines(), (QStringList{QStringLiteral("GameInProgress=2"),
+                                         QStringLiteral("PlayerInGame=2|Игрок 2")}));
+
+    // Paired again on the game channel with the same identifier, its answers count again.
+    tethering.addPeer(Channel::Game, game);
+    answer();
+    EXPECT_EQ(state.player(2).Error, 0);
+    EXPECT_TRUE(state.player(2).InNetwork);
+}
+
 TEST_F(LobbyTest, CountdownTextUsesOneDecimalWithAComma)
 {
     EXPECT_EQ(Lobby::countdownText(9900), QStringLiteral("До начала игры 9,9 сек..."));
