@@ -102,7 +102,10 @@ Item {
         }
     }
 
-    // Texts and the icon inside the body.
+    // Texts and the icon inside the body. From the inner edge outwards: the
+    // name, the icon, the price; the top strip is the bottom strip mirrored, so
+    // on both strips the price sits at the outer edge, where a token standing
+    // on the field leaves it readable.
     Item {
         id: content
         x: fieldItem.body.x
@@ -112,13 +115,23 @@ Item {
         readonly property bool pictureOnly: fieldItem.field ? fieldItem.field.name === "" : false
         readonly property bool hasIcon: fieldItem.field ? fieldItem.field.icon !== "" : false
         readonly property bool isTax: fieldItem.field ? fieldItem.field.kind === "tax" : false
+        readonly property bool flipped: fieldItem.side === "top"
+        // Room kept free of the owner strip on the outer edge.
+        readonly property real outerMargin: fieldItem.field && fieldItem.field.hasStrip
+                                            && (fieldItem.side === "top" || fieldItem.side === "bottom")
+                                            ? 9 : 6
+        // The free room between the name and the price, for the icon.
+        readonly property real freeTop: flipped ? priceText.y + priceText.height
+                                                : nameText.y + nameText.height
+        readonly property real freeBottom: flipped ? nameText.y : priceText.y
 
         Text {
             id: nameText
+            objectName: "name" + fieldItem.pos
             visible: text !== ""
             text: fieldItem.field ? fieldItem.field.name : ""
             x: 6
-            y: fieldItem.field && fieldItem.field.hasStrip && fieldItem.side === "top" ? 9 : 6
+            y: content.flipped ? parent.height - 6 - height : 6
             width: parent.width - 12
             height: text !== "" ? implicitHeight : 0
             horizontalAlignment: Text.AlignHCenter
@@ -139,13 +152,12 @@ Item {
             readonly property real room: content.pictureOnly
                                          ? Math.min(parent.width, parent.height) - 12
                                          : Math.min(parent.width - 24,
-                                                    parent.height - nameText.height - priceText.height - 18)
+                                                    content.freeBottom - content.freeTop - 6)
             width: Math.max(0, room)
             height: width
             anchors.horizontalCenter: parent.horizontalCenter
             y: content.pictureOnly ? (parent.height - height) / 2
-                                   : nameText.y + nameText.height + 2
-                                     + (parent.height - nameText.y - nameText.height - priceText.height - 10 - height) / 2
+                                   : content.freeTop + (content.freeBottom - content.freeTop - height) / 2
             sourceSize: Qt.size(192, 192)
             fillMode: Image.PreserveAspectFit
             smooth: true
@@ -154,12 +166,13 @@ Item {
 
         Text {
             id: priceText
+            objectName: "price" + fieldItem.pos
             text: fieldItem.field ? fieldItem.field.priceText : ""
             visible: text !== ""
             height: text !== "" ? 26 : 0
             anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: fieldItem.field && fieldItem.field.hasStrip && fieldItem.side === "bottom" ? 9 : 6
+            y: content.flipped ? content.outerMargin : parent.height - height - content.outerMargin
+            verticalAlignment: Text.AlignVCenter
             font.family: fieldItem.fontFamily
             font.pixelSize: 21
             font.weight: Font.Bold

@@ -204,12 +204,12 @@ def dice():
 def start():
     defs = lin("g", "#FFE27A", "#E09B13")
     body = ('<circle cx="50" cy="50" r="46" fill="#173B2A" stroke="#2FBF71" stroke-width="4"/>'
-            '<path d="M16 50 L42 26 L42 40 L82 40 L82 60 L42 60 L42 74 Z" fill="url(#g)" '
+            '<path d="M18 51 L42 32 L42 43 L80 43 L80 59 L42 59 L42 70 Z" fill="url(#g)" '
             'stroke="#7A4E00" stroke-width="2" stroke-linejoin="round"/>'
-            f'<text x="50" y="30" text-anchor="middle" font-family="{FONT}" font-weight="bold" '
-            'font-size="15" fill="#FFFFFF" letter-spacing="1">СТАРТ</text>'
-            f'<text x="52" y="87" text-anchor="middle" font-family="{FONT}" font-weight="bold" '
-            'font-size="16" fill="#2FBF71">+$200</text>')
+            f'<text x="50" y="28" text-anchor="middle" font-family="{FONT}" font-weight="bold" '
+            'font-size="14" fill="#FFFFFF" letter-spacing="1">СТАРТ</text>'
+            f'<text x="50" y="83" text-anchor="middle" font-family="{FONT}" font-weight="bold" '
+            'font-size="14" fill="#9BF2C2">+$200</text>')
     write("start.svg", body, defs=defs)
 
 

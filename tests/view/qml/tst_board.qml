@@ -219,6 +219,31 @@ Item {
                 fuzzyCompare(got[i], want[i], 0.001, "value " + i)
         }
 
+        function test_price_beside_a_token() {
+            // On both strips the price sits at the outer edge, clear of a token
+            // standing centred on the field, and of the owner strip.
+            const pole = item("rPole")
+            let checked = 0
+            for (let n = 0; n < 40; ++n) {
+                if (n > 13 && n < 20 || n > 33)
+                    continue
+                const price = item("price" + n)
+                if (!price || !price.visible)
+                    continue
+                const field = item("lPos" + n)
+                const f = field.mapToItem(pole, 0, 0)
+                const p = price.mapToItem(pole, 0, 0)
+                const tokenTop = f.y + (field.height - 85) / 2
+                const tokenBottom = tokenTop + 85
+                verify(p.y >= tokenBottom || p.y + price.height <= tokenTop,
+                       "price of " + n + " at " + p.y + ".." + (p.y + price.height))
+                const outer = n <= 13 ? f.y + field.height - (p.y + price.height) : p.y - f.y
+                verify(outer >= 3, "price of " + n + " clear of the outer edge")
+                ++checked
+            }
+            compare(checked, 20)
+        }
+
         function test_display_scale() {
             board.displayScale = 1.5
             fuzzyCompare(item("lAllLays").scale, 2 / 3, 1e-9)
