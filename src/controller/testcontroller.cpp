@@ -1,5 +1,7 @@
 #include "testcontroller.h"
 
+#include "dispatcher.h"
+
 #include <QCoroWebSocket>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -173,6 +175,22 @@ void TestController::sendRaw(Channel channel, const QString &frame)
         socket->sendTextMessage(frame);
 }
 
+std::pair<QString, QString> TestController::splitLine(const QString &line)
+{
+    const qsizetype bar = line.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return {line, {}};
+    const QStringView word = QStringView(line).left(bar);
+    bool prefixed = false;
+    for (const Dispatcher::Branch &b : Dispatcher::branches())
+        prefixed =
+            prefixed || (b.match == Dispatcher::Match::Prefix && word == QLatin1String(b.word));
+    const qsizetype end = prefixed ? line.indexOf(QLatin1Char('|'), bar + 1) : bar;
+    if (end < 0)
+        return {line, {}};
+    return {line.left(end), line.mid(end + 1)};
+}
+
 void TestController::leave()
 {
     for (const Channel channel : {Channel::Game, Channel::Connect}) {
@@ -221,6 +239,9 @@ void TestController::onFrame(Channel channel, const QString &frame)
     }
     if (channel == Channel::Connect && m.title == QLatin1String("tuk") && !m_silent)
         send(QStringLiteral("Tuktuk"), managerId(Channel::Game), Channel::Connect);
+    // The answer to "AddPlayer", also when a person sends it by hand.
+    if (m.title == managerId(Channel::Game))
+        m_id = m.value.toInt();
     if (m_id != 0 && m.title == QStringLiteral("NewId|") + QString::number(m_id))
         m_id = m.value.toInt();
     m_messages.append(m);

@@ -17,6 +17,7 @@
 #include <coroutine>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace estatica {
@@ -55,6 +56,10 @@ public:
     void sendStream(const QString &title, const QByteArray &bytes);
     // Sends a raw text frame as it stands (for malformed-frame tests).
     void sendRaw(Channel channel, const QString &frame);
+    // A typed line as the title and value it stands for: "Word|id|value" for the words
+    // that carry an id ("OplataDolga|1|0|200": title "OplataDolga|1", value "0|200"),
+    // "Word|value" for the others ("BuyNedv|200"), "Word" or "Word|id" with no value.
+    static std::pair<QString, QString> splitLine(const QString &line);
 
     // Stops (or resumes) answering the heartbeat; the sockets stay open.
     void setSilent(bool silent) { m_silent = silent; }

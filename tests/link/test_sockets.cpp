@@ -159,6 +159,13 @@ TEST_F(SocketTest, RegistrationAnswerMenuVisibleAndTheFigureReplay)
             // The answer to B is titled with B's identifier, which A ignores.
             CO_ASSERT_TRUE(a->withTitle(b.managerId(Channel::Game)).size() <= 1);
             CO_ASSERT_EQ(state.player(1).name, QStringLiteral("Аня"));
+
+            // Registered by hand (the terminal controller), it still learns its id.
+            TestController &c = newController();
+            CO_ASSERT_TRUE(co_await c.pairBoth(kGamePass, kPeerPass));
+            c.send(QStringLiteral("AddPlayer"), c.managerId(Channel::Game));
+            CO_ASSERT_TRUE((co_await c.waitFor(c.managerId(Channel::Game))).has_value());
+            CO_ASSERT_EQ(c.id(), 3);
         }(),
         20000));
 }
@@ -477,6 +484,27 @@ TEST_F(SocketTest, DiscoveryIsAnsweredOnTheSamePortNumber)
               QStringLiteral("/tether/EstaticaConnect"));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_FALSE(udp.hasPendingDatagrams()) << "one answer, none to the nonsense";
+}
+
+TEST(TerminalLine, AnIdTitleKeepsItsBarsInTheValue)
+{
+    const std::vector<std::tuple<const char *, const char *, const char *>> cases = {
+        {"OplataDolga|1|0|200", "OplataDolga|1", "0|200"},
+        {"BuyHome|2|13|3", "BuyHome|2", "13|3"},
+        {"Brosok|1|Peredv", "Brosok|1", "Peredv"},
+        {"Ready|1", "Ready|1", ""},
+        {"EndTurn|1|", "EndTurn|1", ""},
+        {"Name|12|Аня", "Name|12", "Аня"},
+        {"BuyNedv|200", "BuyNedv", "200"},
+        {"AddPlayer|{a-1}", "AddPlayer", "{a-1}"},
+        {"GameMenu|4", "GameMenu", "4"},
+        {"CloseMenu", "CloseMenu", ""},
+        {"Hello|1|2", "Hello", "1|2"},
+    };
+    for (const auto &[line, title, value] : cases)
+        EXPECT_EQ(TestController::splitLine(QString::fromUtf8(line)),
+                  std::make_pair(QString::fromUtf8(title), QString::fromUtf8(value)))
+            << line;
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // A controller in the terminal: pairs with the table, registers a player (or
 // only announces itself with --no-register), answers the heartbeat, prints
 // every message it receives as "title|value" and sends each line read from
-// stdin, written "Title|value": the part after the last "|" is the value,
-// the rest the title ("Ready|1|" sends the title "Ready|1" with no value).
+// stdin: "Word|id|value" for the words that carry an id ("OplataDolga|1|0|200"
+// sends the title "OplataDolga|1" with the value "0|200"), "Word|value" for the
+// others ("BuyNedv|200"), and "Ready|1" or "CloseMenu" with no value.
 #include "testcontroller.h"
 
 #include <QCommandLineParser>
@@ -34,7 +35,8 @@ QCoro::Task<> run(TestController &controller, QCommandLineParser &args)
         QCoreApplication::exit(1);
         co_return;
     }
-    print(QStringLiteral("! paired as ") + controller.managerId(Channel::Game));
+    print(QStringLiteral("! paired as ") + controller.managerId(Channel::Game) +
+          QStringLiteral(", connect manager ") + controller.managerId(Channel::Connect));
     if (args.isSet(QStringLiteral("no-register")))
         co_return;
     const int id = co_await controller.registerPlayer(args.value(QStringLiteral("name")),
@@ -109,11 +111,8 @@ int main(int argc, char *argv[])
             controller.setSilent(line == QLatin1String("!silent"));
             return;
         }
-        const qsizetype bar = line.lastIndexOf(QLatin1Char('|'));
-        if (bar < 0)
-            controller.send(line);
-        else
-            controller.send(line.left(bar), line.mid(bar + 1));
+        const auto [title, value] = TestController::splitLine(line);
+        controller.send(title, value);
     });
 
     auto task = run(controller, args);
