@@ -577,11 +577,12 @@ QCoro::Task<> RulesEngine::OutPrison()
         co_return;
     sendId(QStringLiteral("OutPrison"), id);
     const int cell = m_state.CurrentPlayer.PrisonNumber;
+    // Back on the board surface and in front of the other tokens, then onto field 10.
+    m_pres.bringTokenToFront(id);
     both(id, [](TPlayer &p) { p.Position = kPrisonField; });
     co_await m_pres.moveTokenOutOfPrison(id, cell);
     if (s.epoch != m_epoch)
         co_return;
-    m_pres.bringTokenToFront(id);
     co_await leavePrisonCell(id);
 }
 
@@ -655,6 +656,25 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
     auto guard = co_await m_soob.lock();
     if (s.epoch != m_epoch)
         co_return;
+    // A request that waited for the overlay may have gone stale meanwhile: the
+    // turn of a player who has left the game, or an event of a step that has
+    // ended (the game is over, the turn has passed). It is not shown; the
+    // auction's win and a bankruptcy always are.
+    switch (stat) {
+    case TStatus::Turn:
+        if (!alive(s) || !m_state.player(NumberCard).inGame)
+            co_return;
+        break;
+    case TStatus::YouInPrison:
+    case TStatus::Card:
+    case TStatus::Zakon:
+    case TStatus::Renta:
+        if (!alive(s))
+            co_return;
+        break;
+    default:
+        break;
+    }
     // Preparation and texts are taken when the overlay's turn comes.
     const TPlayer &cur = m_state.CurrentPlayer;
     Presentation::Announcement a;
@@ -854,12 +874,18 @@ QCoro::Task<> RulesEngine::goBack()
         dest = 1;
     else if (from >= 22 && from <= 35)
         dest = 16;
-    // Straight back in one move: no walk round the board, no start bonus.
+    // Straight back in one move: no walk round the board, no start bonus. The
+    // token counts as moving until the landing there is resolved; afterwards
+    // the flag is what it was (set when the card was drawn at the end of a walk).
+    struct Moving {
+        GameState &st;
+        bool before;
+        ~Moving() { st.TokenMoving = before; }
+    } moving{m_state, m_state.TokenMoving};
     m_pres.beginTokenWalk(id);
     m_state.TokenMoving = true;
     m_pres.slideInfoPanel(dest);
     co_await m_pres.tokenHop(id, dest);
-    m_state.TokenMoving = false;
     if (!alive(s))
         co_return;
     m_pres.endTokenWalk(id);

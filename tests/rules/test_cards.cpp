@@ -192,7 +192,14 @@ TEST_F(Cards, GoBackOntoAnotherPlayersStreetChargesItsRent)
     startGame(2);
     own(16, 2);
     setPosition(1, 22);
-    run(eng.ExeCard(32));
+    auto card = eng.ExeCard(32);
+    // The token counts as moving while the landing at the destination is resolved.
+    clock.advance(Presentation::kTokenHopMs + 1000);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pres.announcements.size(), 1);
+    EXPECT_TRUE(st.TokenMoving);
+    run(std::move(card));
+    EXPECT_FALSE(st.TokenMoving);
     EXPECT_EQ(money(1), 1500 - 26);
     EXPECT_EQ(sent(), (QStringList{"Money|1=-26", "Money|2=26", "NextTurnOk=1", "NextTurnOk=1"}));
 }

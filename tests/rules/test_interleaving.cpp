@@ -78,5 +78,38 @@ TEST_F(Interleaving, EndTurnDuringTheTurnAnnouncementIsIgnored)
     EXPECT_EQ(sent(), QStringList{"Active=2"});
 }
 
+TEST_F(Interleaving, AWaitingTurnAnnouncementOfAPlayerWhoWentBankruptIsNotShown)
+{
+    startGame(4);
+    auto out4 = eng.Bankrot(4); // its announcement shows at once
+    auto turn = eng.EndTurn(1); // player 2's turn waits for the overlay
+    advanceTo(clock, clock.nowMs() + 1000);
+    auto out2 = eng.Bankrot(2); // player 2 leaves while his turn is waiting
+    run(std::move(out4));
+    run(std::move(turn));
+    run(std::move(out2));
+    EXPECT_EQ(st.CurrentPlayer.id, 3);
+    QStringList shown;
+    for (const auto &a : pres.announcements)
+        shown << QString::number(int(a.kind)) + " " + a.title;
+    EXPECT_EQ(shown,
+              (QStringList{s("6 Глеб Вы банкрот!!!"), s("6 Борис Вы банкрот!!!"), s("7 Вера")}));
+    EXPECT_EQ(sent(), QStringList{"Active=3"});
+}
+
+TEST_F(Interleaving, ARentAnnouncementThatWaitedPastTheGamesEndIsNotShown)
+{
+    startGame(2);
+    own(6, 2);
+    setPosition(1, 6);
+    auto out2 = eng.Bankrot(2);              // shows at once and ends the game
+    auto rent = eng.Soob(TStatus::Renta, 6); // waits for the overlay
+    run(std::move(out2));
+    run(std::move(rent));
+    ASSERT_EQ(pres.announcements.size(), 1);
+    EXPECT_EQ(pres.announcements[0].kind, TStatus::Bankrot);
+    EXPECT_EQ(money(1), 1500);
+}
+
 } // namespace
 } // namespace estatica::test

@@ -28,6 +28,9 @@ TEST_F(Prison, ArrestTakesTheNextCellAndTheCellsCloseUpWhenOneLeaves)
     EXPECT_EQ(st.player(2).PrisonNumber, 0);
     EXPECT_EQ(st.inPrisonCount, 1);
     EXPECT_TRUE(pres.ops.contains("outOfPrison 1 0"));
+    // The token comes to the front of the board before it moves onto field 10.
+    EXPECT_GE(pres.ops.indexOf("front 1"), 0);
+    EXPECT_LT(pres.ops.indexOf("front 1"), pres.ops.indexOf("outOfPrison 1 0"));
     EXPECT_TRUE(pres.ops.contains("prisonSlide 2 0"));
     makeCurrent(3);
     run(eng.InPrison());
