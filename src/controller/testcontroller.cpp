@@ -25,7 +25,9 @@ void TestController::ChangeAwaiter::await_suspend(std::coroutine_handle<> handle
     auto waiter = std::make_shared<Waiter>();
     waiter->handle = handle;
     controller->m_waiters.push_back(waiter);
-    QTimer::singleShot(std::chrono::milliseconds(ms), [waiter] {
+    // Bound to the controller: a wait that outlives it is never resumed into a controller
+    // that is gone.
+    QTimer::singleShot(std::chrono::milliseconds(ms), controller, [waiter] {
         if (!waiter->done) {
             waiter->done = true;
             waiter->handle.resume();
@@ -38,7 +40,7 @@ void TestController::wakeWaiters()
     auto waiters = std::move(m_waiters);
     m_waiters.clear();
     for (auto &waiter : waiters)
-        QTimer::singleShot(0, [waiter] {
+        QTimer::singleShot(0, this, [waiter] {
             if (!waiter->done) {
                 waiter->done = true;
                 waiter->handle.resume();
