@@ -638,8 +638,13 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
             co_return;
         break;
     case TStatus::Renta:
-    case TStatus::Winer:
         if (!GameState::validPosition(NumberCard))
+            co_return;
+        break;
+    case TStatus::Winer:
+        // The win names its winner and its lot through the auction's state.
+        if (!GameState::validPosition(NumberCard) || !m_state.registeredId(m_state.Pobeditel) ||
+            !GameState::validPosition(m_state.LotAuktion))
             co_return;
         break;
     case TStatus::Bankrot:
@@ -814,8 +819,9 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
         break;
     case TStatus::Winer:
         m_link.SendMess(QStringLiteral("EndAuktion"), k111);
-        m_link.SendMess(QStringLiteral("AddLot|%1").arg(m_state.Pobeditel),
-                        EncodeNedv(m_state.pos(m_state.LotAuktion)));
+        if (m_state.registeredId(m_state.Pobeditel) && GameState::validPosition(m_state.LotAuktion))
+            m_link.SendMess(QStringLiteral("AddLot|%1").arg(m_state.Pobeditel),
+                            EncodeNedv(m_state.pos(m_state.LotAuktion)));
         break;
     case TStatus::Bankrot:
         if (m_state.GameOver)

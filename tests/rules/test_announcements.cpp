@@ -71,6 +71,17 @@ TEST_F(Announcements, AnAuctionWinClosesTheAuctionAndHandsTheLot)
               s("Борис Вы выйграли в аукционе, теперь Улица Лучистая принадлежит вам!!!"));
     EXPECT_EQ(pres.announcements[0].figureId, 2);
     EXPECT_EQ(sent(), (QStringList{"EndAuktion=111", "AddLot|2=" + EncodeNedv(st.pos(21))}));
+    // No winner who is a player, or no lot on the board: nothing is shown or sent.
+    pres.clear();
+    link.clear();
+    for (auto [winner, lot] :
+         {std::pair{0, 21}, std::pair{4, 21}, std::pair{2, -1}, std::pair{2, 40}}) {
+        st.Pobeditel = winner;
+        st.LotAuktion = lot;
+        run(eng.Soob(TStatus::Winer, 21));
+    }
+    EXPECT_TRUE(pres.ops.isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(Announcements, KindsWaitTheirDurations)
