@@ -1,5 +1,7 @@
 // Program entry: parse the settings, start the table in the working
 // directory, then run until Escape (window) or SIGINT/SIGTERM (both modes).
+// A start-up that fails ends with status 1, in window mode once its error
+// window is closed.
 #include "settings.h"
 #include "table.h"
 #include "window.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
@@ -85,6 +88,14 @@ int main(int argc, char *argv[])
             window = estatica::createTableWindow(table);
         if (const auto error = table.start()) {
             print(stderr, QStringLiteral("estatica: ") + *error);
+            // In front of the screen nobody reads stderr: the error stays on
+            // screen until the user closes it; the table itself never opens.
+            if (window) {
+                window.reset();
+                const auto message = estatica::createStartupErrorWindow(*error);
+                message->show();
+                app->exec();
+            }
             return 1;
         }
         if (window)

@@ -5,6 +5,7 @@
 #include "table.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
 
@@ -55,7 +56,53 @@ private:
     BoardWindow m_board;
 };
 
+// The error that stopped the start-up, for a player in front of the screen.
+class StartupErrorWindow final : public QRasterWindow {
+public:
+    explicit StartupErrorWindow(QString error) : m_error(std::move(error))
+    {
+        setTitle(QStringLiteral("Estatica"));
+        resize(960, 360);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect all(QPoint(0, 0), size());
+        painter.fillRect(all, QColor(0x1E, 0x22, 0x26));
+        const int margin = std::max(16, width() / 24);
+        const QRect text = all.adjusted(margin, margin, -margin, -margin);
+        QFont font = painter.font();
+        font.setPixelSize(std::max(16, height() / 14));
+        painter.setFont(font);
+        painter.setPen(QColor(0xEC, 0xEC, 0xEC));
+        painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_error);
+        font.setPixelSize(std::max(12, height() / 22));
+        painter.setFont(font);
+        painter.setPen(QColor(0x9F, 0x62, 0x6A));
+        painter.drawText(text, Qt::AlignBottom | Qt::AlignHCenter, QStringLiteral("Esc"));
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+            event->key() == Qt::Key_Enter)
+            close();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *) override { close(); }
+
+private:
+    QString m_error;
+};
+
 } // namespace
+
+std::unique_ptr<QWindow> createStartupErrorWindow(const QString &error)
+{
+    return std::make_unique<StartupErrorWindow>(error);
+}
 
 std::unique_ptr<TableWindow> createTableWindow(Table &table)
 {

@@ -105,18 +105,49 @@ TEST(Startup, MalformedBoardFileQuotesTheText)
 
 TEST(Startup, WithoutTheStartMusic)
 {
-    for (const bool headless : {true, false}) {
-        SCOPED_TRACE(headless ? "headless" : "window");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid() && copyData(dir, true, false));
-        const Outcome run = runToEnd(
-            dir.path(), headless ? QStringList{QStringLiteral("--headless")} : QStringList{});
-        EXPECT_EQ(run.status, QProcess::NormalExit);
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_TRUE(run.err.contains(dir.path() + QStringLiteral("/Music/Start.mp3")))
-            << run.err.toStdString();
-        EXPECT_FALSE(run.out.contains(QStringLiteral("started")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir, true, false));
+    const Outcome run = runToEnd(dir.path(), {QStringLiteral("--headless")});
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(dir.path() + QStringLiteral("/Music/Start.mp3")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("started")));
+}
+
+// In window mode the error also stays on screen until the user closes it
+// (here: a signal, as a user's Escape would); the table never opens.
+TEST(Startup, WindowModeShowsTheErrorUntilClosed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir, true, false));
+    QProcess process;
+    configure(process, dir.path());
+    process.setReadChannel(QProcess::StandardError);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(30000));
+    QByteArray err;
+    for (int waits = 0;
+         waits < 120 && !err.contains("Start.mp3") && process.state() == QProcess::Running; ++waits)
+        if (process.waitForReadyRead(1000))
+            err += process.readAllStandardError();
+    err += process.readAllStandardError();
+    EXPECT_TRUE(err.contains((dir.path() + QStringLiteral("/Music/Start.mp3")).toLocal8Bit()))
+        << err.toStdString();
+    // Still showing the message, not ended by itself.
+    EXPECT_FALSE(process.waitForFinished(1500));
+    ASSERT_EQ(process.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
     }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(process.readAllStandardOutput().contains("started"));
 }
 
 TEST(Startup, BadSettingsEndAtOnce)

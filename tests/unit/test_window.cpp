@@ -33,6 +33,23 @@ private Q_SLOTS:
         QTest::keyClick(shown, Qt::Key_Escape);
         QVERIFY(!shown->isVisible());
     }
+
+    // A table that cannot start keeps its error on screen until it is closed.
+    void startupErrorStaysUntilClosed()
+    {
+        for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+            auto window = createStartupErrorWindow(
+                QStringLiteral("cannot open the board file /x/Nedvijimost.txt"));
+            QVERIFY(window);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QCOMPARE(window->title(), QStringLiteral("Estatica"));
+            QTest::keyClick(window.get(), Qt::Key_A);
+            QVERIFY2(window->isVisible(), "another key leaves the message");
+            QTest::keyClick(window.get(), key);
+            QVERIFY(!window->isVisible());
+        }
+    }
 };
 
 QTEST_MAIN(TableWindowTest)
