@@ -116,10 +116,13 @@ Item {
         readonly property bool hasIcon: fieldItem.field ? fieldItem.field.icon !== "" : false
         readonly property bool isTax: fieldItem.field ? fieldItem.field.kind === "tax" : false
         readonly property bool flipped: fieldItem.side === "top"
-        // Room kept free of the owner strip on the outer edge.
-        readonly property real outerMargin: fieldItem.field && fieldItem.field.hasStrip
-                                            && (fieldItem.side === "top" || fieldItem.side === "bottom")
-                                            ? 9 : 6
+        // Room between the price and the field's edge: on the strips clear of
+        // the owner strip; in the columns the price hugs the bottom edge (its
+        // box, not its glyphs, reaches 2 past it), so that its digits stay
+        // below a token standing on the field.
+        readonly property real outerMargin: fieldItem.column
+                                            ? -2
+                                            : (fieldItem.field && fieldItem.field.hasStrip ? 9 : 6)
         // The free room between the name and the price, for the icon.
         readonly property real freeTop: flipped ? priceText.y + priceText.height
                                                 : nameText.y + nameText.height

@@ -219,29 +219,40 @@ Item {
                 fuzzyCompare(got[i], want[i], 0.001, "value " + i)
         }
 
+        FontMetrics { id: priceMetrics }
+
         function test_price_beside_a_token() {
-            // On both strips the price sits at the outer edge, clear of a token
-            // standing centred on the field, and of the owner strip.
+            // The digits of every price stay clear of a token standing on the
+            // field, centred or (in the columns) after a walk: on the strips the
+            // price sits at the outer edge, clear of the owner strip too; in the
+            // columns below the token.
             const pole = item("rPole")
             let checked = 0
             for (let n = 0; n < 40; ++n) {
-                if (n > 13 && n < 20 || n > 33)
-                    continue
                 const price = item("price" + n)
                 if (!price || !price.visible)
                     continue
                 const field = item("lPos" + n)
                 const f = field.mapToItem(pole, 0, 0)
                 const p = price.mapToItem(pole, 0, 0)
+                priceMetrics.font = price.font
+                // The amount's digits (the "$" reaches a little higher).
+                const glyphs = priceMetrics.tightBoundingRect(price.text.replace(/[^0-9]/g, ""))
+                const top = p.y + price.baselineOffset + glyphs.y
+                const bottom = top + glyphs.height
                 const tokenTop = f.y + (field.height - 85) / 2
                 const tokenBottom = tokenTop + 85
-                verify(p.y >= tokenBottom || p.y + price.height <= tokenTop,
-                       "price of " + n + " at " + p.y + ".." + (p.y + price.height))
-                const outer = n <= 13 ? f.y + field.height - (p.y + price.height) : p.y - f.y
-                verify(outer >= 3, "price of " + n + " clear of the outer edge")
+                verify(top >= tokenBottom - 1 || bottom <= tokenTop + 1,
+                       "price of " + n + " at " + top + ".." + bottom + ", token "
+                       + tokenTop + ".." + tokenBottom)
+                verify(bottom <= f.y + field.height, "price of " + n + " inside its field")
+                if (n <= 13 || (n >= 20 && n <= 33)) {
+                    const outer = n <= 13 ? f.y + field.height - bottom : top - f.y
+                    verify(outer >= 3, "price of " + n + " clear of the outer edge")
+                }
                 ++checked
             }
-            compare(checked, 20)
+            compare(checked, 30)
         }
 
         function test_display_scale() {
@@ -588,8 +599,8 @@ Item {
             boardModel.setBuildings(37, 4)
             boardModel.setBuildings(39, 5)
             playersModel.placeToken(1, 24)
-            playersModel.placeToken(2, 36)
-            playersModel.placeToken(3, 17)
+            playersModel.walkToken(2, 37) // after a walk: clear of the band
+            playersModel.walkToken(3, 16)
             playersModel.placeToken(4, 6)
             playersModel.placeInPrison(5, 0)
             playersModel.placeInPrison(6, 1)
