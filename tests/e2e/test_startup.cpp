@@ -1,5 +1,8 @@
 // The program started in a working directory, as a user starts it: the
 // start-up failures and their messages, and a clean stop on a signal.
+#include "coro.h"
+#include "testcontroller.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -224,3 +229,87 @@ INSTANTIATE_TEST_SUITE_P(Startup, StopOnSignal,
                                                                                    : "SIGINT") +
                                     (std::get<1>(info.param) ? "_headless" : "_window");
                          });
+
+// A signal (or Escape, which ends the event loop the same way) in the middle
+// of a game, with a turn announcement and the heartbeat running: the table
+// ends at once and cleanly (status 0, nothing saved), and its channels close.
+class StopDuringAGame : public testing::TestWithParam<bool> {};
+
+TEST_P(StopDuringAGame, EndsCleanly)
+{
+    const bool headless = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir));
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QProcess process;
+    configure(process, dir.path());
+    // A tenth of the normal times: the countdown takes a second, the turn
+    // announcement is still on screen for a while.
+    QStringList args = {QStringLiteral("--bind"),
+                        QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--port"),
+                        QString::number(port),
+                        QStringLiteral("--time-scale"),
+                        QStringLiteral("0.1"),
+                        QStringLiteral("--game-password"),
+                        QStringLiteral("1357"),
+                        QStringLiteral("--connect-password"),
+                        QStringLiteral("2468")};
+    if (headless)
+        args << QStringLiteral("--headless");
+    process.setArguments(args);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(30000));
+    QByteArray out;
+    for (int waits = 0;
+         waits < 120 && !out.contains("started") && process.state() == QProcess::Running; ++waits)
+        if (process.waitForReadyRead(1000))
+            out += process.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("started")) << process.readAllStandardError().toStdString();
+
+    QUrl base;
+    base.setScheme(QStringLiteral("ws"));
+    base.setHost(QStringLiteral("127.0.0.1"));
+    base.setPort(port);
+    std::vector<std::unique_ptr<estatica::TestController>> controllers;
+    const auto play = [&]() -> QCoro::Task<> {
+        for (int i = 1; i <= 2; ++i) {
+            controllers.push_back(std::make_unique<estatica::TestController>(base));
+            estatica::TestController &c = *controllers.back();
+            CO_ASSERT_TRUE(co_await c.pairBoth(QStringLiteral("1357"), QStringLiteral("2468")));
+            CO_ASSERT_EQ(co_await c.registerPlayer(QStringLiteral("P%1").arg(i), i, true, 20000),
+                         i);
+        }
+        CO_ASSERT_TRUE(
+            co_await controllers.front()->waitFor(QStringLiteral("StartGame"), 0, 30000));
+    };
+    ASSERT_TRUE(estatica::test::runTask(play(), 60000));
+
+    // The signal lands while the game runs, its first turn being announced.
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    // The channels close with the table: no message, no lingering.
+    for (auto &c : controllers) {
+        const auto closed = [&]() -> QCoro::Task<> {
+            CO_ASSERT_TRUE(co_await c->waitClosed(estatica::Channel::Game, 20000));
+        };
+        EXPECT_TRUE(estatica::test::runTask(closed(), 30000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, StopDuringAGame, testing::Bool(), [](const auto &info) {
+    return std::string(info.param ? "headless" : "window");
+});
