@@ -248,14 +248,3 @@ BENCHMARK(BM_BareEcho)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableVsEcho)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
