@@ -2,7 +2,11 @@
 
 namespace estatica {
 
-QuickPresentation::QuickPresentation(Clock &clock) : HeadlessPresentation(clock) {}
+QuickPresentation::QuickPresentation(Clock &clock)
+    : HeadlessPresentation(clock),
+      m_counter(clock, [this](int id, int balance) { m_players.setBalance(id, balance); })
+{
+}
 
 void QuickPresentation::setOwnerColor(int pos, quint32 argb)
 {
@@ -37,11 +41,13 @@ void QuickPresentation::showPlayerPanel(int id, bool visible)
 void QuickPresentation::setPlayerPanel(int id, const QString &name, int balance, quint32 argb,
                                        int imageId)
 {
+    m_counter.cancel(id);
     m_players.setPanel(id, name, balance, argb, imageId);
 }
 
 void QuickPresentation::setPlayerBalance(int id, int balance)
 {
+    m_counter.cancel(id);
     m_players.setBalance(id, balance);
 }
 
@@ -75,9 +81,10 @@ QCoro::Task<> QuickPresentation::slidePrisonToken(int id, int toCell)
     co_await HeadlessPresentation::slidePrisonToken(id, toCell);
 }
 
-void QuickPresentation::countBalance(int id, int, int to)
+void QuickPresentation::countBalance(int id, int from, int to)
 {
-    m_players.setBalance(id, to);
+    if (m_players.player(id) != nullptr)
+        m_counter.count(id, from, to);
 }
 
 void QuickPresentation::bringTokenToFront(int id)

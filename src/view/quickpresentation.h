@@ -1,10 +1,11 @@
 // The presentation on the Qt Quick board: the board operations change the
 // board and players models that the QML binds to. Operations the table waits
 // for keep the headless timed waits until they are animated; those that move
-// a token, roll the dice or count a balance show their end state at once, so
-// the board is right while they are not yet animated.
+// a token or roll the dice show their end state at once, so the board is right
+// while they are not yet animated. Balances count like a till.
 #pragma once
 
+#include "balancecounter.h"
 #include "boardmodel.h"
 #include "headlesspresentation.h"
 #include "playersmodel.h"
@@ -40,6 +41,7 @@ private:
     static constexpr int kPrisonField = 10;
     BoardModel m_board;
     PlayersModel m_players;
+    BalanceCounter m_counter;
 };
 
 } // namespace estatica

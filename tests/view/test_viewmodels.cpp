@@ -121,11 +121,42 @@ TEST_F(viewQuickPresentation, WaitsShowTheirEndState)
     };
     EXPECT_TRUE(test::runTask(walk(), clock));
 
-    port.countBalance(2, 1500, 1300);
-    EXPECT_EQ(p->balanceText(), QStringLiteral("1300$"));
     // Placed directly (a restored game), the token is centred again.
     port.placeToken(2, 16);
     EXPECT_FALSE(p->walked());
+}
+
+TEST_F(viewQuickPresentation, BalancesCountOneDollarPer3msOneCountAtATime)
+{
+    port.setPlayerPanel(1, QStringLiteral("Аня"), 1500, 0, 0);
+    port.setPlayerPanel(2, QStringLiteral("Борис"), 1500, 0, 1);
+    const PlayerView *anya = view.players()->player(1);
+    const PlayerView *boris = view.players()->player(2);
+
+    // Anya pays Boris 30: her count runs first, his waits for it.
+    port.countBalance(1, 1500, 1470);
+    port.countBalance(2, 1500, 1530);
+    clock.advance(45); // 15 dollars at 3 ms each
+    EXPECT_EQ(anya->balance(), 1485);
+    EXPECT_EQ(boris->balance(), 1500);
+    clock.advance(45);
+    EXPECT_EQ(anya->balance(), 1470);
+    EXPECT_EQ(boris->balance(), 1500);
+    clock.advance(90);
+    EXPECT_EQ(boris->balance(), 1530);
+    EXPECT_EQ(clock.pending(), 0u);
+
+    // An odd amount ends exactly on the new balance; a balance set outright drops the count.
+    port.countBalance(1, 1470, 1463);
+    clock.advance(60);
+    EXPECT_EQ(anya->balance(), 1463);
+    port.countBalance(2, 1530, 100);
+    clock.advance(30);
+    port.setPlayerBalance(2, 777);
+    clock.advance(10000);
+    EXPECT_EQ(boris->balance(), 777);
+    port.countBalance(9, 0, 100); // no such player
+    EXPECT_EQ(clock.pending(), 0u);
 }
 
 TEST(viewBoardModel, DiceFacesOutOfRangeAreRefused)
