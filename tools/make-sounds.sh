@@ -30,8 +30,8 @@ mixat() {
   shift
   local inputs=()
   local i=0
-  for spec in "$@"; do
-    local src=${spec%%:*} at=${spec##*:}
+  for entry in "$@"; do
+    local src=${entry%%:*} at=${entry##*:}
     sx "$work/$src" "$work/part$i.wav" pad "$at" 0
     inputs+=("$work/part$i.wav")
     i=$((i + 1))
@@ -66,15 +66,15 @@ declare -A pads=([C]="C3 E3 G3" [Am]="A2 C3 E3" [F]="F2 A2 C3" [G]="G2 B2 D3")
 step=0.375 # seconds per arpeggio note: 8 notes = one 3 s bar
 bar=3
 for name in C Am F G; do
-  specs=()
+  entries=()
   i=0
   for n in ${chords[$name]}; do
     f="n_${name}_$i.wav"
     sx -n "${fmt[@]}" "$work/$f" synth 1.6 pluck "$n" fade q 0.004 1.6 1.4 gain -6
-    specs+=("$f:$(awk -v i="$i" -v s="$step" 'BEGIN { print i * s }')")
+    entries+=("$f:$(awk -v i="$i" -v s="$step" 'BEGIN { print i * s }')")
     i=$((i + 1))
   done
-  mixat "arp_$name.wav" "${specs[@]}"
+  mixat "arp_$name.wav" "${entries[@]}"
   sx "$work/arp_$name.wav" "$work/arpbar_$name.wav" trim 0 "$bar"
   set -- ${pads[$name]}
   sx -n "${fmt[@]}" "$work/pad_$name.wav" synth "$bar" sine "$1" sine "$2" sine "$3" \
@@ -89,17 +89,17 @@ sx "${loop[@]}" "$work/start.wav" reverb 40 50 60 lowpass 2800 fade t 0.05 0 1.5
 finish start.wav Start.mp3
 
 # ---- Brosok.mp3: dice rattling in a cup, then tumbling out.
-specs=()
+entries=()
 offsets=(0.00 0.05 0.09 0.16 0.20 0.27 0.31 0.36 0.44 0.50 0.55 0.63 0.72 0.84 0.98)
 i=0
 for at in "${offsets[@]}"; do
   freq=$((1800 + (i * 733) % 2600))
   sx -n "${fmt[@]}" "$work/click$i.wav" synth 0.035 whitenoise bandpass "$freq" 3q \
     fade q 0.001 0.035 0.03 gain -2
-  specs+=("click$i.wav:$at")
+  entries+=("click$i.wav:$at")
   i=$((i + 1))
 done
-mixat dice.wav "${specs[@]}"
+mixat dice.wav "${entries[@]}"
 finish dice.wav Brosok.mp3 reverb 20 50 30
 
 # ---- Jump.wav: a short hop, a quick upward glide.
@@ -129,13 +129,13 @@ finish whoosh.wav Card.mp3
 jingle() { # OUT STEP NOTE... : plucked notes one step apart, the last one ringing
   local file=$1 gap=$2
   shift 2
-  local specs=() i=0
+  local entries=() i=0
   for n in "$@"; do
     sx -n "${fmt[@]}" "$work/j_${file%.wav}_$i.wav" synth 0.9 pluck "$n" fade q 0.003 0.9 0.8
-    specs+=("j_${file%.wav}_$i.wav:$(awk -v i="$i" -v s="$gap" 'BEGIN { print i * s }')")
+    entries+=("j_${file%.wav}_$i.wav:$(awk -v i="$i" -v s="$gap" 'BEGIN { print i * s }')")
     i=$((i + 1))
   done
-  mixat "$file" "${specs[@]}"
+  mixat "$file" "${entries[@]}"
 }
 jingle neutral.wav 0.14 E5 G5 E5
 finish neutral.wav cardgo.wav

@@ -60,7 +60,8 @@ void Table::setPresentation(std::unique_ptr<Presentation> presentation)
 {
     Q_ASSERT(!m_started);
     if (presentation && !m_started) {
-        m_presentation = std::move(presentation);
+        // The old presentation stays alive until nothing refers to it any more.
+        std::swap(m_presentation, presentation);
         m_link->setPresentation(*m_presentation);
         makeRules();
     }

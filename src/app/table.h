@@ -64,27 +64,20 @@ private:
     QByteArray m_soundBuffer;
     bool m_started = false;
 
-    // ---- slot: the link (tethering server on settings().bind/port with the two
-    //      passwords, the sender as the engine's Link, the dispatcher) — link engineer.
-    // Its sender is the engine's Link (tableLink().link()); until the rules engine is
-    // given to it with tableLink().setHandlers(), the engine's titles go to m_noHandlers
-    // and do nothing.
+    // The controller link: the server on settings().bind/port with both passwords, the
+    // sender that is the engine's Link, the lobby and the dispatcher. The dispatcher
+    // hands the engine's titles to m_noHandlers until the rules engine exists.
     GameHandlers m_noHandlers;
     std::unique_ptr<TableLink> m_link;
 
-    // ---- slot: the rules engine (implements GameHandlers, given to the dispatcher) — rules
-    // engineer.
 public:
     RulesEngine &rules() { return *m_rules; }
 
 private:
-    // Made with the presentation and the link's sender; made again when the presentation is
-    // replaced, and handed to the link as its handlers each time.
+    // The rules engine, the dispatcher's handlers. Made with the presentation and the
+    // link's sender, and made again when the presentation is replaced.
     std::unique_ptr<RulesEngine> m_rules;
     void makeRules();
-
-    // ---- slot: the view (the Qt Quick board behind the presentation, window mode only) — view
-    // engineer.
 };
 
 } // namespace estatica
