@@ -81,43 +81,45 @@ bool copyData(const QTemporaryDir &dir, bool board = true, bool music = true)
 
 } // namespace
 
-TEST(Startup, WithoutTheBoardFileNamesItsPath)
+// Each start-up failure ends the program before it starts, with an error that
+// names what is wrong.
+TEST(Startup, FailuresEndTheProgramWithTheirError)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid() && copyData(dir, false, true));
-    const Outcome run = runToEnd(dir.path(), {QStringLiteral("--headless")});
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains(dir.path() + QStringLiteral("/Nedvijimost.txt")))
-        << run.err.toStdString();
-    EXPECT_FALSE(run.out.contains(QStringLiteral("started")));
-}
-
-TEST(Startup, MalformedBoardFileQuotesTheText)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid() && copyData(dir, false, true));
-    QFile board(dir.filePath(QStringLiteral("Nedvijimost.txt")));
-    ASSERT_TRUE(board.open(QIODevice::WriteOnly));
-    board.write("0:start:\r\n1:street:A:60:2:1O:\r\n");
-    board.close();
-    const Outcome run = runToEnd(dir.path(), {QStringLiteral("--headless")});
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("\"1O\""))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("line 2"))) << run.err.toStdString();
-}
-
-TEST(Startup, WithoutTheStartMusic)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid() && copyData(dir, true, false));
-    const Outcome run = runToEnd(dir.path(), {QStringLiteral("--headless")});
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains(dir.path() + QStringLiteral("/Music/Start.mp3")))
-        << run.err.toStdString();
-    EXPECT_FALSE(run.out.contains(QStringLiteral("started")));
+    struct Case {
+        const char *what;
+        bool board;
+        bool music;
+        QByteArray boardContent; // written over the board file when not empty
+        QStringList errorParts;  // "%1" stands for the working directory
+    };
+    const Case cases[] = {
+        {"no board file", false, true, {}, {QStringLiteral("%1/Nedvijimost.txt")}},
+        {"malformed board file",
+         true,
+         true,
+         "0:start:\r\n1:street:A:60:2:1O:\r\n",
+         {QStringLiteral("\"1O\""), QStringLiteral("line 2")}},
+        {"no start music", true, false, {}, {QStringLiteral("%1/Music/Start.mp3")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid() && copyData(dir, c.board, c.music));
+        if (!c.boardContent.isEmpty()) {
+            QFile board(dir.filePath(QStringLiteral("Nedvijimost.txt")));
+            ASSERT_TRUE(board.open(QIODevice::WriteOnly));
+            board.write(c.boardContent);
+        }
+        const Outcome run = runToEnd(dir.path(), {QStringLiteral("--headless")});
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_NE(run.exitCode, 0);
+        for (const QString &part : c.errorParts) {
+            const QString expected =
+                part.contains(QStringLiteral("%1")) ? part.arg(dir.path()) : part;
+            EXPECT_TRUE(run.err.contains(expected)) << run.err.toStdString();
+        }
+        EXPECT_FALSE(run.out.contains(QStringLiteral("started")));
+    }
 }
 
 // In window mode the error also stays on screen until the user closes it
