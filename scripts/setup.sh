@@ -21,6 +21,10 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   sox libsox-fmt-mp3 fonts-paratype clang-format
+  # the phone controller's tooling and browser tests
+  nodejs chromium
+  # fuzzing: clang 16 with libFuzzer and its sanitizer runtimes
+  clang-16 libfuzzer-16-dev libclang-rt-16-dev
 )
 
 missing=()

@@ -38,7 +38,7 @@ Table::Table(Settings settings, QString workDir, QObject *parent)
     link.server.connectPassword = m_settings.connectPassword;
     link.heartbeatMs = m_settings.heartbeatMs;
     m_link = std::make_unique<TableLink>(link, m_state, m_clock, *m_presentation);
-    m_link->setHandlers(m_noHandlers);
+    m_link->setHandlers(m_handlers);
     makeRules();
 }
 
@@ -46,7 +46,7 @@ void Table::makeRules()
 {
     m_rules =
         std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock, m_dice);
-    m_link->setHandlers(*m_rules);
+    m_handlers.setRules(m_rules.get());
 }
 
 Table::~Table()

@@ -8,6 +8,7 @@
 #include "dice.h"
 #include "gamestate.h"
 #include "handlers.h"
+#include "handlerset.h"
 #include "presentation.h"
 #include "settings.h"
 
@@ -66,8 +67,9 @@ private:
 
     // The controller link: the server on settings().bind/port with both passwords, the
     // sender that is the engine's Link, the lobby and the dispatcher. The dispatcher
-    // hands the engine's titles to m_noHandlers until the rules engine exists.
+    // hands the engine's titles to m_handlers, which routes each to its engine.
     GameHandlers m_noHandlers;
+    HandlerSet m_handlers;
     std::unique_ptr<TableLink> m_link;
 
 public:
