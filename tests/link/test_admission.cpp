@@ -1,0 +1,343 @@
+// The table on a hostile local network: every limit of the admission front and
+// the tethering server met by an attacking peer on loopback, while an honest
+// controller (from 127.0.0.1; the attackers mostly from 127.0.0.2 and up)
+// still pairs and plays. Limits are set short here so that the tests are quick.
+#include "coro.h"
+#include "headlesspresentation.h"
+#include "linkfakes.h"
+#include "rawpeer.h"
+#include "tablelink.h"
+#include "testcontroller.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+using namespace estatica;
+using namespace estatica::test;
+
+namespace {
+
+const QString kGamePass = QStringLiteral("1357");
+const QString kPeerPass = QStringLiteral("2468");
+const QString kAttacker = QStringLiteral("127.0.0.2");
+
+class AdmissionTest : public ::testing::Test {
+protected:
+    std::unique_ptr<RealClock> clock;
+    GameState state;
+    std::unique_ptr<HeadlessPresentation> presentation;
+    RecordingHandlers handlers;
+    std::unique_ptr<TableLink> table;
+    std::vector<std::unique_ptr<TestController>> controllers;
+    AdmissionLimits limits;
+
+    void SetUp() override
+    {
+        limits.headDeadlineMs = 400;
+        limits.idleMs = 400;
+        limits.pairingDeadlineMs = 400;
+        limits.firstPauseMs = 300;
+        limits.maxPauseMs = 1200;
+    }
+    void startTable()
+    {
+        state.reset();
+        clock = std::make_unique<RealClock>(1);
+        presentation = std::make_unique<HeadlessPresentation>(*clock);
+        TableLink::Options options;
+        options.server.bind = QHostAddress::LocalHost;
+        options.server.port = 0;
+        options.server.gamePassword = kGamePass;
+        options.server.connectPassword = kPeerPass;
+        options.server.discovery = false;
+        options.server.limits = limits;
+        table = std::make_unique<TableLink>(options, state, *clock, *presentation);
+        table->setHandlers(handlers);
+        ASSERT_FALSE(table->start().has_value());
+    }
+    void TearDown() override
+    {
+        controllers.clear();
+        table.reset();
+    }
+    TestController &newController()
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("ws"));
+        url.setHost(QStringLiteral("127.0.0.1"));
+        url.setPort(table->port());
+        controllers.push_back(std::make_unique<TestController>(url));
+        return *controllers.back();
+    }
+    // An honest controller pairs both channels, registers, names its player and throws.
+    // Returns its player id, 0 when any step failed.
+    int honestPlays(const QString &name)
+    {
+        int id = 0;
+        const bool ran = runTask(
+            [&]() -> QCoro::Task<> {
+                TestController &c = newController();
+                CO_ASSERT_TRUE(co_await c.pairBoth(kGamePass, kPeerPass));
+                id = co_await c.registerPlayer(name, static_cast<int>(controllers.size()), false);
+                CO_ASSERT_TRUE(id > 0);
+                CO_ASSERT_TRUE(waitUntil([&] { return state.player(id).name == name; }));
+                c.send(QStringLiteral("Brosok|%1").arg(id), QStringLiteral("Peredv"));
+                CO_ASSERT_TRUE(waitUntil([&] {
+                    return handlers.calls.contains(QStringLiteral("Brosok(%1,Peredv)").arg(id));
+                }));
+            }(),
+            10000);
+        return ran ? id : 0;
+    }
+    // A plain HTTP exchange: what the table answered before it closed, or all it answered
+    // within `ms` when it keeps the connection.
+    QByteArray exchange(const QByteArray &request, int ms = 1000)
+    {
+        RawPeer peer(table->port());
+        EXPECT_TRUE(peer.connected());
+        peer.write(request);
+        peer.closedWithin(ms);
+        return peer.received();
+    }
+};
+
+// ---- request heads
+
+TEST(RequestHeadScanner, AcceptsBodilessRequestsOnly)
+{
+    using V = RequestHeadScanner::Verdict;
+    const QByteArray ws =
+        "GET /tether/EstaticaManager HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
+        "Connection: Upgrade\r\n\r\n";
+    const std::vector<std::tuple<const char *, QByteArray, V, int>> cases = {
+        {"a GET", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", V::More, 1},
+        {"two GETs, keep-alive", "GET / HTTP/1.1\r\n\r\nHEAD /a HTTP/1.1\r\n\r\n", V::More, 2},
+        {"a head under way", "GET / HTTP/1.1\r\nHost:", V::More, 0},
+        {"an explicit empty body", "GET / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", V::More, 1},
+        {"an upgrade", ws + "\x81\x85garbage", V::Upgrade, 1},
+        {"a POST", "POST /tether/EstaticaManager HTTP/1.1\r\n\r\n", V::BadMethod, 0},
+        {"a body", "GET / HTTP/1.1\r\nContent-Length: 1073741824\r\n\r\n", V::HasBody, 0},
+        {"a body after a GET", "GET / HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\ncontent-length: 5\r\n\r\n",
+         V::HasBody, 1},
+        {"a chunked body", "GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", V::HasBody, 0},
+        {"a negative length", "GET / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", V::HasBody, 0},
+        {"a long head", "GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a'), V::TooLarge, 0},
+        {"a long complete head", "GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n",
+         V::TooLarge, 0},
+        {"no version", "GET /\r\n\r\n", V::Malformed, 0},
+        {"a header without colon", "GET / HTTP/1.1\r\nHost x\r\n\r\n", V::Malformed, 0},
+        {"a NUL", QByteArray("GET / HTTP/1.1\r\nA: \0\r\n\r\n", 24), V::Malformed, 0},
+    };
+    for (const auto &[what, bytes, verdict, requests] : cases) {
+        SCOPED_TRACE(what);
+        RequestHeadScanner whole(8 * 1024);
+        EXPECT_EQ(whole.feed(bytes), verdict);
+        EXPECT_EQ(whole.requests(), requests);
+        // Byte by byte the verdict is the same.
+        RequestHeadScanner bytewise(8 * 1024);
+        V last = V::More;
+        for (const char c : bytes)
+            last = bytewise.feed(QByteArrayView(&c, 1));
+        EXPECT_EQ(last, verdict);
+    }
+}
+
+TEST_F(AdmissionTest, RequestBodiesAreRefusedBeforeAnyIsRead)
+{
+    startTable();
+    QStringList turnedAway;
+    QObject::connect(table->server().admission(), &AdmissionServer::turnedAway,
+                     [&](const QString &why) { turnedAway << why; });
+    // Four peers each start a 1 GiB body at once and keep writing.
+    std::vector<std::unique_ptr<RawPeer>> posts;
+    for (int i = 0; i < 4; ++i) {
+        posts.push_back(std::make_unique<RawPeer>(table->port(), kAttacker));
+        ASSERT_TRUE(posts.back()->connected());
+        posts.back()->write("POST /tether/EstaticaManager HTTP/1.1\r\nHost: x\r\n"
+                            "Content-Length: 1073741824\r\n\r\n");
+        posts.back()->write(QByteArray(256 * 1024, 'x'));
+    }
+    for (auto &p : posts)
+        EXPECT_TRUE(p->closedWithin(3000));
+    EXPECT_EQ(turnedAway.count(QStringLiteral("method")), 4);
+
+    EXPECT_TRUE(
+        exchange("GET / HTTP/1.1\r\nContent-Length: 100\r\n\r\n").startsWith("HTTP/1.1 413"));
+    EXPECT_TRUE(exchange("GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n")
+                    .startsWith("HTTP/1.1 413"));
+    EXPECT_TRUE(
+        exchange("GET / HTTP/1.1\r\nX: " + QByteArray(20000, 'a')).startsWith("HTTP/1.1 431"));
+    EXPECT_EQ(table->server().admission()->openConnections(), 0);
+    EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
+}
+
+TEST_F(AdmissionTest, KeepAliveRequestsAreServedAndEachIsChecked)
+{
+    startTable();
+    table->server().serveStatic(QStringLiteral("/hello"), "text/plain", "hi");
+    RawPeer peer(table->port());
+    ASSERT_TRUE(peer.connected());
+    // Two requests in one write, then a third on the same connection.
+    peer.write("GET /hello HTTP/1.1\r\nHost: x\r\n\r\nGET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return peer.received().count("\r\n\r\nhi") == 2; }));
+    peer.write("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return peer.received().count("\r\n\r\nhi") == 3; }));
+    EXPECT_TRUE(peer.open());
+    // A body on a later request ends the connection too.
+    peer.write("GET /hello HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n");
+    EXPECT_TRUE(peer.closedWithin(2000));
+    EXPECT_EQ(peer.received().count("\r\n\r\nhi"), 3);
+}
+
+TEST_F(AdmissionTest, SlowHeadsAndIdleConnectionsAreClosed)
+{
+    startTable();
+    RawPeer silent(table->port(), kAttacker);
+    RawPeer slow(table->port(), kAttacker);
+    RawPeer idle(table->port(), kAttacker);
+    ASSERT_TRUE(silent.connected() && slow.connected() && idle.connected());
+    idle.write("GET /tether/EstaticaManager HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return idle.received().startsWith("HTTP/1.1 426"); }));
+    // A byte every 100 ms never completes the head within the deadline.
+    const QByteArray head = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+    QElapsedTimer t;
+    t.start();
+    for (qsizetype i = 0; i < head.size() && slow.open(); ++i) {
+        slow.write(head.mid(i, 1));
+        settle(100);
+    }
+    EXPECT_FALSE(slow.open());
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_TRUE(silent.closedWithin(1000));
+    EXPECT_TRUE(idle.closedWithin(1000));
+    EXPECT_EQ(table->server().admission()->openConnections(), 0);
+
+    // A WebSocket that upgrades but never pairs goes at the pairing deadline.
+    RawPeer unpaired(table->port(), kAttacker);
+    ASSERT_TRUE(unpaired.upgrade(channelPath(Channel::Game)));
+    EXPECT_TRUE(unpaired.closedWithin(2000));
+    EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
+    // The honest controller's sockets are not idle connections: they stay.
+    settle(2 * limits.idleMs);
+    EXPECT_EQ(table->server().remoteManagers(Channel::Game).size(), 1);
+    EXPECT_EQ(table->server().admission()->openConnections(), 2);
+}
+
+// ---- per address
+
+TEST_F(AdmissionTest, OneAddressCannotTakeEveryConnection)
+{
+    limits.headDeadlineMs = 5000;
+    startTable();
+    std::vector<std::unique_ptr<RawPeer>> held;
+    for (int i = 0; i < limits.maxOpenPerAddress; ++i) {
+        held.push_back(std::make_unique<RawPeer>(table->port(), kAttacker));
+        ASSERT_TRUE(held.back()->connected());
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return table->server().admission()->openConnections(QHostAddress(kAttacker)) ==
+               limits.maxOpenPerAddress;
+    }));
+    RawPeer extra(table->port(), kAttacker);
+    extra.write("GET / HTTP/1.1\r\n\r\n");
+    settle(200);
+    EXPECT_FALSE(extra.open());
+    EXPECT_FALSE(extra.received().contains("200"));
+    EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
+    held.clear();
+    ASSERT_TRUE(waitUntil([&] {
+        return table->server().admission()->openConnections(QHostAddress(kAttacker)) == 0;
+    }));
+}
+
+TEST_F(AdmissionTest, UnpairedSocketsAreCappedPerAddressAndInAll)
+{
+    limits.pairingDeadlineMs = 5000;
+    limits.maxUnpairedPerAddress = 2;
+    limits.maxUnpairedTotal = 6;
+    startTable();
+    std::vector<std::unique_ptr<RawPeer>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<RawPeer>(table->port(), kAttacker));
+        ASSERT_TRUE(held.back()->upgrade(channelPath(Channel::Game)));
+    }
+    ASSERT_TRUE(waitUntil([&] { return table->server().pendingSockets() == 2; }));
+    RawPeer third(table->port(), kAttacker);
+    ASSERT_TRUE(third.upgrade(channelPath(Channel::Game)));
+    EXPECT_TRUE(third.closedWithin(2000));
+    EXPECT_TRUE(third.texts().value(0).contains("protocol"));
+    // Reopening before the deadline holds no more than the cap either.
+    held.pop_back();
+    held.push_back(std::make_unique<RawPeer>(table->port(), kAttacker));
+    ASSERT_TRUE(held.back()->upgrade(channelPath(Channel::Game)));
+    settle(100);
+    EXPECT_EQ(table->server().pendingSockets(QHostAddress(kAttacker)), 2);
+    // Others fill the rest of the slots in all; then nobody new gets in until they pair.
+    for (int host = 3; host <= 4; ++host)
+        for (int i = 0; i < 2; ++i) {
+            held.push_back(
+                std::make_unique<RawPeer>(table->port(), QStringLiteral("127.0.0.%1").arg(host)));
+            ASSERT_TRUE(held.back()->upgrade(channelPath(Channel::Connect)));
+        }
+    ASSERT_TRUE(waitUntil([&] { return table->server().pendingSockets() == 6; }));
+    RawPeer late(table->port(), QStringLiteral("127.0.0.9"));
+    ASSERT_TRUE(late.upgrade(channelPath(Channel::Game)));
+    EXPECT_TRUE(late.closedWithin(2000));
+    held.clear();
+    ASSERT_TRUE(waitUntil([&] { return table->server().pendingSockets() == 0; }));
+    EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
+}
+
+// ---- output
+
+TEST_F(AdmissionTest, AControllerThatDoesNotReadIsLetGoAndMayComeBack)
+{
+    limits.maxPendingOutputBytes = 256 * 1024;
+    startTable();
+    ASSERT_GT(honestPlays(QStringLiteral("Аня")), 0);
+    TestController &honest = *controllers.back();
+
+    RawPeer reader(table->port(), kAttacker);
+    ASSERT_TRUE(reader.upgrade(channelPath(Channel::Game)));
+    ASSERT_EQ(reader.pair(QStringLiteral("{deaf-1}"), kGamePass), QStringLiteral("paired"));
+    reader.stopReading();
+    ASSERT_EQ(table->server().remoteManagers(Channel::Game).size(), 2);
+
+    // Up to 36 MB for every controller, far beyond what the network buffers hold, in
+    // batches the reading controller takes in as they come.
+    const QString value(8 * 1024, QLatin1Char('v'));
+    const qsizetype from = honest.count();
+    int batches = 0;
+    ASSERT_TRUE(runTask(
+        [&]() -> QCoro::Task<> {
+            for (int batch = 0;
+                 batch < 188 && table->server().remoteManagers(Channel::Game).size() > 1;
+                 ++batch, ++batches) {
+                for (int i = 0; i < 24; ++i)
+                    table->link().SendMess(QStringLiteral("Money|1"), value);
+                const QString end = QString::number(batch);
+                table->link().SendMess(QStringLiteral("End"), end);
+                CO_ASSERT_TRUE(
+                    (co_await honest.waitFor(QStringLiteral("End"), from, 5000, end)).has_value());
+            }
+        }(),
+        30000));
+    int money = 0;
+    for (qsizetype k = from; k < honest.count(); ++k)
+        money += honest.messages()[k].title == QLatin1String("Money|1") ? 1 : 0;
+    EXPECT_EQ(money, batches * 24) << "every message reached the reading controller";
+    EXPECT_LT(batches, 188);
+    EXPECT_EQ(table->server().remoteManagers(Channel::Game),
+              QStringList{honest.managerId(Channel::Game)});
+    EXPECT_TRUE(waitUntil([&] {
+        return table->server().admission()->openConnections(QHostAddress(kAttacker)) == 0;
+    }));
+
+    // Its controller comes back with the same identifier and pairs again.
+    RawPeer back(table->port(), kAttacker);
+    ASSERT_TRUE(back.upgrade(channelPath(Channel::Game)));
+    EXPECT_EQ(back.pair(QStringLiteral("{deaf-1}"), kGamePass), QStringLiteral("paired"));
+}
+
+} // namespace
