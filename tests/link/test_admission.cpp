@@ -341,3 +341,105 @@ TEST_F(AdmissionTest, AControllerThatDoesNotReadIsLetGoAndMayComeBack)
 }
 
 } // namespace
+
+// ---- incoming rate
+
+TEST(RateLimiter, ABurstThenTheAverageRate)
+{
+    RateLimiter rate(3, 10); // 3 at once, then one every 100 ms
+    EXPECT_TRUE(rate.take(0) && rate.take(0) && rate.take(0));
+    EXPECT_FALSE(rate.take(0));
+    EXPECT_FALSE(rate.take(50));
+    EXPECT_TRUE(rate.take(100));
+    EXPECT_FALSE(rate.take(100));
+    // A long quiet time refills no more than the burst.
+    EXPECT_TRUE(rate.take(10000) && rate.take(10000) && rate.take(10000));
+    EXPECT_FALSE(rate.take(10000));
+}
+
+TEST_F(AdmissionTest, AFloodingControllerIsLetGoAndABurstIsNot)
+{
+    limits.messageBurst = 100;
+    limits.messagesPerSecond = 20;
+    startTable();
+    ASSERT_EQ(honestPlays(QStringLiteral("Аня")), 1);
+    ASSERT_EQ(honestPlays(QStringLiteral("Боря")), 2);
+    TestController &honest = *controllers[0];
+    TestController &flood = *controllers[1];
+    // A burst well over what a controller sends at once (a registration is five
+    // messages), but within the burst: all handled.
+    for (int i = 0; i < 60; ++i)
+        honest.send(QStringLiteral("Name|1"), QStringLiteral("Аня %1").arg(i));
+    for (int i = 0; i < 1000; ++i)
+        flood.send(QStringLiteral("Name|2"), QStringLiteral("x"));
+    ASSERT_TRUE(runTask(
+        [&]() -> QCoro::Task<> { CO_ASSERT_TRUE(co_await flood.waitClosed(Channel::Game)); }(),
+        5000));
+    EXPECT_EQ(flood.lastRefusal(Channel::Game), QStringLiteral("protocol"));
+    EXPECT_TRUE(waitUntil([&] { return state.PlayersCount == 1; })) << "the flooder departed";
+    EXPECT_TRUE(waitUntil([&] { return state.player(1).name == QStringLiteral("Аня 59"); }));
+    EXPECT_TRUE(honest.paired(Channel::Game));
+}
+
+// ---- passwords
+
+TEST(PasswordBackoff, FreeTriesThenDoublingPausesPerAddress)
+{
+    AdmissionLimits limits;
+    limits.freeWrongPasswords = 5;
+    limits.firstPauseMs = 1000;
+    limits.maxPauseMs = 8000;
+    limits.forgetWrongPasswordsMs = 60000;
+    PasswordBackoff backoff(limits);
+    const QHostAddress a(QStringLiteral("10.0.0.2"));
+    const QHostAddress mapped(QStringLiteral("::ffff:10.0.0.2"));
+    const QHostAddress b(QStringLiteral("10.0.0.3"));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(backoff.blocked(a, i));
+        backoff.failed(a, i);
+    }
+    EXPECT_FALSE(backoff.blocked(a, 5)) << "five wrong tries are free";
+    qint64 now = 5;
+    // Each further wrong try: 1, 2, 4, 8, then 8 s (the cap).
+    for (const qint64 pause : {1000, 2000, 4000, 8000, 8000}) {
+        backoff.failed(a, now);
+        EXPECT_TRUE(backoff.blocked(a, now + pause - 1)) << pause;
+        EXPECT_TRUE(backoff.blocked(mapped, now + pause - 1)) << "the same host over IPv6";
+        EXPECT_FALSE(backoff.blocked(b, now)) << "another address is not affected";
+        now += pause;
+        EXPECT_FALSE(backoff.blocked(a, now)) << pause;
+    }
+    EXPECT_EQ(backoff.failures(a), 10);
+    // A quiet address starts afresh.
+    now += 60000;
+    EXPECT_FALSE(backoff.blocked(a, now));
+    EXPECT_EQ(backoff.failures(a), 0);
+}
+
+TEST_F(AdmissionTest, WrongPasswordsFromOneAddressBuyPausesAndOthersPairMeanwhile)
+{
+    startTable();
+    const auto tryPair = [&](const QString &password, Channel channel = Channel::Game) {
+        RawPeer peer(table->port(), kAttacker);
+        if (!peer.upgrade(channelPath(channel)))
+            return QStringLiteral("no upgrade");
+        return peer.pair(QStringLiteral("{guess}"), password);
+    };
+    // Five wrong tries over both channels, each refused with the same answer.
+    for (const QString &guess : {QStringLiteral("0000"), QStringLiteral("0001"), kPeerPass})
+        EXPECT_EQ(tryPair(guess), QStringLiteral("password"));
+    for (const QString &guess : {QStringLiteral("0003"), kGamePass})
+        EXPECT_EQ(tryPair(guess, Channel::Connect), QStringLiteral("password"));
+    EXPECT_EQ(tryPair(QStringLiteral("0004")), QStringLiteral("password"));
+    // Now even the right password is refused, the same way, until the pause is over.
+    EXPECT_EQ(tryPair(kGamePass), QStringLiteral("password"));
+    EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
+    settle(limits.firstPauseMs);
+    EXPECT_EQ(tryPair(kGamePass), QStringLiteral("paired"));
+    // The next wrong try buys a pause twice as long.
+    EXPECT_EQ(tryPair(QStringLiteral("0005")), QStringLiteral("password"));
+    settle(limits.firstPauseMs + 50);
+    EXPECT_EQ(tryPair(kGamePass), QStringLiteral("password"));
+    settle(limits.firstPauseMs);
+    EXPECT_EQ(tryPair(kGamePass), QStringLiteral("paired"));
+}
