@@ -443,3 +443,44 @@ TEST_F(AdmissionTest, WrongPasswordsFromOneAddressBuyPausesAndOthersPairMeanwhil
     settle(limits.firstPauseMs);
     EXPECT_EQ(tryPair(kGamePass), QStringLiteral("paired"));
 }
+
+// ---- values
+
+TEST_F(AdmissionTest, ValuesAreCheckedBeforeTheTableEchoesThem)
+{
+    startTable();
+    ASSERT_EQ(honestPlays(QStringLiteral("Аня")), 1);
+    ASSERT_EQ(honestPlays(QStringLiteral("Боря")), 2);
+    TestController &a = *controllers[0];
+    TestController &b = *controllers[1];
+    const qsizetype from = a.count();
+    for (int i = 0; i < 20; ++i)
+        b.send(QStringLiteral("IconNumber|2"), QString(60 * 1024, QLatin1Char('9')));
+    b.send(QStringLiteral("IconNumber|2"), QStringLiteral("-2147483648"));
+    b.send(QStringLiteral("Name|2"), QString(1000, QLatin1Char('n')));
+    b.send(QStringLiteral("Name|2"), QStringLiteral("Боря\nБорисович Длинноимённый"));
+    for (int i = 0; i < 5; ++i)
+        b.send(QStringLiteral("AddPlayer"), b.managerId(Channel::Game));
+    b.send(QStringLiteral("IconNumber|2"), QStringLiteral("7"));
+    ASSERT_TRUE(runTask(
+        [&]() -> QCoro::Task<> {
+            CO_ASSERT_TRUE((co_await a.waitFor(QStringLiteral("IconNumberReserved|2"), from, 5000,
+                                               QStringLiteral("2|7")))
+                               .has_value());
+        }(),
+        5000));
+    EXPECT_EQ(state.PlayersCount, 2) << "one seat per controller";
+    EXPECT_EQ(state.player(2).name, QStringLiteral("БоряБорисович Длинноимён"));
+    EXPECT_EQ(state.player(2).imageId, 6);
+    qsizetype echoed = 0;
+    for (qsizetype k = from; k < a.count(); ++k) {
+        const TestController::Message &m = a.messages()[k];
+        echoed += m.value.size();
+        if (m.title == QLatin1String("IconNumberReserved|2")) {
+            EXPECT_TRUE(m.value == QLatin1String("0|2") || m.value == QLatin1String("2|7"))
+                << m.value.toStdString();
+        }
+    }
+    EXPECT_LT(echoed, 1024) << "nothing the sender chose was echoed at length";
+    EXPECT_TRUE(b.paired(Channel::Game));
+}
