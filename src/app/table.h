@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,6 +65,7 @@ private:
     QByteArray m_musicBuffer;
     QByteArray m_soundBuffer;
     bool m_started = false;
+    bool m_stopping = false;
 
     // The controller link: the server on settings().bind/port with both passwords, the
     // sender that is the engine's Link, the lobby and the dispatcher. The dispatcher
@@ -74,6 +76,12 @@ private:
 
 public:
     RulesEngine &rules() { return *m_rules; }
+
+    // Stops the table (a signal): no message is taken any more, every wait ends at once so
+    // that the steps under way run to their end, then `stopped` is called (at the latest
+    // after kStopDeadlineMs).
+    static constexpr int kStopDeadlineMs = 3000;
+    void stop(std::function<void()> stopped);
 
 private:
     // The rules engine, the dispatcher's handlers. Made with the presentation and the

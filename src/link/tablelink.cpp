@@ -27,6 +27,12 @@ std::optional<QString> TableLink::start()
     return std::nullopt;
 }
 
+void TableLink::stopTaking()
+{
+    disconnect(&m_server, &TetheringServer::resourceReceived, &m_dispatcher, &Dispatcher::receive);
+    m_server.stopListening();
+}
+
 void TableLink::setHandlers(GameHandlers &handlers)
 {
     m_lobby.setHandlers(handlers);

@@ -492,6 +492,13 @@ bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame)
     return false;
 }
 
+void TetheringServer::stopListening()
+{
+    if (m_front)
+        m_front->close();
+    m_udp.reset();
+}
+
 void TetheringServer::serveStatic(const QString &path, const QByteArray &contentType,
                                   const QByteArray &bytes)
 {

@@ -123,6 +123,8 @@ public:
     // never reach it). serveStatic() is the common case.
     QHttpServer &http() { return *m_http; }
     void serveStatic(const QString &path, const QByteArray &contentType, const QByteArray &bytes);
+    // Takes no new connection; the open ones stay.
+    void stopListening();
     // The front that admits connections (null before listen()).
     AdmissionServer *admission() const { return m_front; }
 
