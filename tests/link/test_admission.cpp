@@ -224,6 +224,25 @@ TEST_F(AdmissionTest, SlowHeadsAndIdleConnectionsAreClosed)
     EXPECT_EQ(table->server().admission()->openConnections(), 2);
 }
 
+TEST_F(AdmissionTest, APairedPeerThatAnswersNothingIsLetGo)
+{
+    limits.pingIntervalMs = 100;
+    limits.silentPeerMs = 500;
+    startTable();
+    // Paired, then silent: it takes the pings in but never answers them (a peer gone
+    // off the network looks the same).
+    RawPeer dead(table->port(), kAttacker);
+    ASSERT_TRUE(dead.upgrade(channelPath(Channel::Game)));
+    ASSERT_EQ(dead.pair(QStringLiteral("{dead-1}"), kGamePass), QStringLiteral("paired"));
+    ASSERT_GT(honestPlays(QStringLiteral("Аня")), 0);
+    EXPECT_TRUE(dead.closedWithin(3000));
+    // The honest controller answers the pings by itself and stays.
+    settle(3 * limits.silentPeerMs);
+    EXPECT_EQ(table->server().remoteManagers(Channel::Game),
+              QStringList{controllers.back()->managerId(Channel::Game)});
+    EXPECT_EQ(state.PlayersCount, 1);
+}
+
 // ---- per address
 
 TEST_F(AdmissionTest, OneAddressCannotTakeEveryConnection)
