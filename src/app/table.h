@@ -22,6 +22,7 @@ namespace estatica {
 
 class TableLink;
 class RulesEngine;
+class DealingsEngine;
 
 class Table : public QObject {
     Q_OBJECT
@@ -80,6 +81,13 @@ private:
     // link's sender, and made again when the presentation is replaced.
     std::unique_ptr<RulesEngine> m_rules;
     void makeRules();
+
+public:
+    DealingsEngine &dealings() { return *m_dealings; }
+
+private:
+    // The dealings engine, made alongside the rules engine whose money it moves.
+    std::unique_ptr<DealingsEngine> m_dealings;
 };
 
 } // namespace estatica
