@@ -22,6 +22,7 @@ namespace estatica {
 
 class TableLink;
 class RulesEngine;
+class SessionEngine;
 
 class Table : public QObject {
     Q_OBJECT
@@ -80,6 +81,15 @@ private:
     // link's sender, and made again when the presentation is replaced.
     std::unique_ptr<RulesEngine> m_rules;
     void makeRules();
+
+public:
+    SessionEngine &session() { return *m_session; }
+
+private:
+    // The session engine: the state push, the game menu and the saved games. Made with
+    // the rules engine, whose steps a load or a new game ends.
+    std::unique_ptr<SessionEngine> m_session;
+    void makeSession();
 };
 
 } // namespace estatica
