@@ -12,15 +12,6 @@ namespace {
 const QString kOutWait = QStringLiteral("OutWaitPlayer");
 const QString kOutWaitValue = QStringLiteral("111");
 
-std::optional<int> decimal(const QString &text)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
 } // namespace
 
 SessionEngine::SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,
@@ -72,7 +63,7 @@ QCoro::Task<> SessionEngine::OpenMenu(QString value)
 {
     if (m_state.TokenMoving || m_menuShown)
         co_return;
-    const std::optional<int> asking = decimal(value);
+    const std::optional<qint32> asking = decimal32(value);
     for (int i = 1; i <= m_state.PlayersCount; ++i)
         if (!asking || i != *asking)
             m_link.SendMess(QStringLiteral("WaitPlayer"), QString::number(i));
@@ -89,7 +80,7 @@ QCoro::Task<> SessionEngine::CloseMenu()
 
 QCoro::Task<> SessionEngine::GameMenu(QString choice)
 {
-    const std::optional<int> c = decimal(choice);
+    const std::optional<qint32> c = decimal32(choice);
     if (!c)
         co_return;
     switch (*c) {
