@@ -58,13 +58,20 @@ void TableAudio::playEffect(const QString &name)
     stopEffect();
     m_effect.reset();
     m_soundBuffer = loadSound(name);
-    if (m_soundBuffer.isEmpty())
-        return;
-    m_effect = m_backend.createChannel(m_soundBuffer, name);
-    if (!m_effect)
-        return;
-    m_effect->setVolume(kEffectVolume);
-    m_effect->play(true);
+    m_effect = playFromStart(m_soundBuffer, name);
+}
+
+std::unique_ptr<AudioChannel> TableAudio::playFromStart(const QByteArray &buffer,
+                                                        const QString &name)
+{
+    if (buffer.isEmpty())
+        return nullptr;
+    auto channel = m_backend.createChannel(buffer, name);
+    if (channel) {
+        channel->setVolume(kEffectVolume);
+        channel->play(true);
+    }
+    return channel;
 }
 
 void TableAudio::stopEffect()
@@ -80,13 +87,7 @@ void TableAudio::playMoney()
     m_money.reset();
     if (m_moneyBuffer.isEmpty())
         m_moneyBuffer = loadSound(kMoneySound);
-    if (m_moneyBuffer.isEmpty())
-        return;
-    m_money = m_backend.createChannel(m_moneyBuffer, kMoneySound);
-    if (!m_money)
-        return;
-    m_money->setVolume(kEffectVolume);
-    m_money->play(true);
+    m_money = playFromStart(m_moneyBuffer, kMoneySound);
 }
 
 void TableAudio::stopMoney()

@@ -42,6 +42,8 @@ public:
 
 private:
     void checkMusic();
+    // A channel over `buffer` at the effect volume, playing from its start; none when empty.
+    std::unique_ptr<AudioChannel> playFromStart(const QByteArray &buffer, const QString &name);
 
     AudioBackend &m_backend;
     QString m_musicDir;
