@@ -4,6 +4,7 @@
 // for the program.
 #pragma once
 
+#include "audio.h"
 #include "clock.h"
 #include "dice.h"
 #include "gamestate.h"
@@ -80,6 +81,17 @@ private:
     // link's sender, and made again when the presentation is replaced.
     std::unique_ptr<RulesEngine> m_rules;
     void makeRules();
+
+public:
+    // The table's sound (window mode); only before start(). Without one the table is
+    // silent. start() plays the start music; the game start turns it down.
+    void setAudio(std::unique_ptr<Audio> audio);
+    Audio *audio() { return m_audio.get(); }
+
+private:
+    std::unique_ptr<Audio> m_audio;
+    QMetaObject::Connection m_musicVolume;
+    void startMusic();
 };
 
 } // namespace estatica

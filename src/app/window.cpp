@@ -1,9 +1,12 @@
 #include "window.h"
 
 #include "boardwindow.h"
+#include "qtaudiobackend.h"
 #include "quickpresentation.h"
 #include "table.h"
+#include "tableaudio.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,6 +112,12 @@ std::unique_ptr<TableWindow> createTableWindow(Table &table)
     auto presentation = std::make_unique<QuickPresentation>(table.clock());
     QuickPresentation *view = presentation.get();
     table.setPresentation(std::move(presentation));
+    // The sound of the window mode: the music from start-up, the engine's effects.
+    auto audio = std::make_unique<TableAudio>(
+        makeSystemAudioBackend(), table.clock(),
+        QDir(table.workDir()).absoluteFilePath(QStringLiteral("Music")));
+    view->setAudio(audio.get());
+    table.setAudio(std::move(audio));
     auto window = std::make_unique<QuickTableWindow>(view->board(), view->players());
     if (window->loaded())
         return window;

@@ -11,6 +11,12 @@ TableAudio::TableAudio(AudioBackend &backend, Clock &clock, QString musicDir)
 {
 }
 
+TableAudio::TableAudio(std::unique_ptr<AudioBackend> backend, Clock &clock, QString musicDir)
+    : m_ownBackend(std::move(backend)), m_backend(*m_ownBackend), m_musicDir(std::move(musicDir)),
+      m_musicTimer(clock)
+{
+}
+
 TableAudio::~TableAudio()
 {
     // Channels go before the buffers they read.

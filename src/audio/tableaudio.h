@@ -23,6 +23,8 @@ public:
 
     // `musicDir` is the folder of the sound files (the data directory's Music/).
     TableAudio(AudioBackend &backend, Clock &clock, QString musicDir);
+    // The same, owning its backend.
+    TableAudio(std::unique_ptr<AudioBackend> backend, Clock &clock, QString musicDir);
     ~TableAudio() override;
 
     void startMusic(const QByteArray &music) override;
@@ -45,6 +47,7 @@ private:
     // A channel over `buffer` at the effect volume, playing from its start; none when empty.
     std::unique_ptr<AudioChannel> playFromStart(const QByteArray &buffer, const QString &name);
 
+    std::unique_ptr<AudioBackend> m_ownBackend;
     AudioBackend &m_backend;
     QString m_musicDir;
     ClockTimer m_musicTimer;

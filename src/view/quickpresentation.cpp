@@ -92,4 +92,16 @@ void QuickPresentation::bringTokenToFront(int id)
     m_players.raiseToken(id);
 }
 
+void QuickPresentation::playSound(const QString &name)
+{
+    if (m_audio)
+        m_audio->playEffect(name);
+}
+
+void QuickPresentation::stopSound()
+{
+    if (m_audio)
+        m_audio->stopEffect();
+}
+
 } // namespace estatica

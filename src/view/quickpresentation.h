@@ -5,6 +5,7 @@
 // while they are not yet animated. Balances count like a till.
 #pragma once
 
+#include "audio.h"
 #include "balancecounter.h"
 #include "boardmodel.h"
 #include "headlesspresentation.h"
@@ -34,6 +35,11 @@ public:
     void countBalance(int id, int from, int to) override;
     void bringTokenToFront(int id) override;
 
+    // ---- sound: the effects go to the table's audio (none: silent)
+    void setAudio(Audio *audio) { m_audio = audio; }
+    void playSound(const QString &name) override;
+    void stopSound() override;
+
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
 
@@ -42,6 +48,7 @@ private:
     BoardModel m_board;
     PlayersModel m_players;
     BalanceCounter m_counter;
+    Audio *m_audio = nullptr;
 };
 
 } // namespace estatica

@@ -159,6 +159,31 @@ TEST_F(viewQuickPresentation, BalancesCountOneDollarPer3msOneCountAtATime)
     EXPECT_EQ(clock.pending(), 0u);
 }
 
+// The engine's effect sounds reach the table's audio; without one they are silent.
+TEST_F(viewQuickPresentation, SoundsGoToTheTableAudio)
+{
+    struct RecordingAudio final : Audio {
+        QStringList calls;
+        void startMusic(const QByteArray &) override { calls << QStringLiteral("music"); }
+        void setMusicVolume(float) override { calls << QStringLiteral("volume"); }
+        void playEffect(const QString &name) override { calls << name; }
+        void stopEffect() override { calls << QStringLiteral("stop"); }
+        void playMoney() override { calls << QStringLiteral("money"); }
+        void stopMoney() override { calls << QStringLiteral("nomoney"); }
+    } audio;
+    port.playSound(QStringLiteral("buy.wav")); // no audio yet: nothing, no failure
+    port.stopSound();
+    view.setAudio(&audio);
+    port.playSound(QStringLiteral("Jump.wav"));
+    port.playSound(QStringLiteral("Jump.wav"));
+    port.stopSound();
+    EXPECT_EQ(audio.calls, (QStringList{QStringLiteral("Jump.wav"), QStringLiteral("Jump.wav"),
+                                        QStringLiteral("stop")}));
+    view.setAudio(nullptr);
+    port.playSound(QStringLiteral("buy.wav"));
+    EXPECT_EQ(audio.calls.size(), 3);
+}
+
 TEST(viewBoardModel, DiceFacesOutOfRangeAreRefused)
 {
     BoardModel board;
