@@ -5,6 +5,7 @@
 #include "quickpresentation.h"
 #include "table.h"
 #include "tableaudio.h"
+#include "tablelink.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -50,7 +51,10 @@ protected:
 // window shows its models. Escape closes the window (Main.qml).
 class QuickTableWindow final : public TableWindow {
 public:
-    QuickTableWindow(BoardModel *board, PlayersModel *players) : m_board(board, players) {}
+    QuickTableWindow(QuickPresentation *view, QObject *lobby)
+        : m_board(view->board(), view->players(), view->screens(), lobby)
+    {
+    }
     bool loaded() const { return m_board.window() != nullptr; }
     QString error() const { return m_board.error(); }
     void show() override { m_board.show(); }
@@ -118,7 +122,7 @@ std::unique_ptr<TableWindow> createTableWindow(Table &table)
         QDir(table.workDir()).absoluteFilePath(QStringLiteral("Music")));
     view->setAudio(audio.get());
     table.setAudio(std::move(audio));
-    auto window = std::make_unique<QuickTableWindow>(view->board(), view->players());
+    auto window = std::make_unique<QuickTableWindow>(view, &table.tableLink().lobby().model());
     if (window->loaded())
         return window;
     // The board failed to load (a broken installation): say why, and keep a

@@ -12,6 +12,9 @@ Item {
     // estatica::BoardModel and estatica::PlayersModel.
     property var boardModel
     property var playersModel
+    // estatica::ScreensModel and estatica::LobbyModel of the splash and lobby screens.
+    property var screensModel: null
+    property var lobbyModel: null
     // The display scale factor (device pixels per logical pixel).
     property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // Every text asks for the design family; the application maps it to an
@@ -347,10 +350,11 @@ Item {
             height: 600
             visible: false
         }
-        Item {
-            objectName: "Frame11"
+        LobbyScreen {
             anchors.fill: parent
-            visible: false
+            screensModel: root.screensModel
+            lobbyModel: root.lobbyModel
+            fontFamily: root.fontFamily
         }
         Rectangle {
             objectName: "rLayCard"
@@ -360,10 +364,10 @@ Item {
             visible: opacity > 0
             Image { objectName: "LImg"; anchors.centerIn: parent; visible: false }
         }
-        Item {
-            objectName: "Frame21"
+        SplashScreen {
             anchors.fill: parent
-            visible: false
+            screensModel: root.screensModel
+            fontFamily: root.fontFamily
         }
 
         Token {

@@ -8,6 +8,8 @@ Window {
 
     required property var boardModel
     required property var playersModel
+    property var screensModel: null
+    property var lobbyModel: null
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -21,6 +23,8 @@ Window {
         anchors.fill: parent
         boardModel: window.boardModel
         playersModel: window.playersModel
+        screensModel: window.screensModel
+        lobbyModel: window.lobbyModel
         focus: true
         Keys.onEscapePressed: window.close()
     }

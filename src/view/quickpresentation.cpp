@@ -6,6 +6,7 @@ QuickPresentation::QuickPresentation(Clock &clock)
     : HeadlessPresentation(clock),
       m_counter(clock, [this](int id, int balance) { m_players.setBalance(id, balance); })
 {
+    m_screens.showSplash();
 }
 
 void QuickPresentation::setOwnerColor(int pos, quint32 argb)
@@ -102,6 +103,14 @@ void QuickPresentation::stopSound()
 {
     if (m_audio)
         m_audio->stopEffect();
+}
+
+QCoro::Task<> QuickPresentation::fadeOutLobby()
+{
+    m_screens.hideLobby(ScreensModel::kFadeMs);
+    // A game never plays under the splash screen, whoever showed it last.
+    m_screens.hideSplash(ScreensModel::kFadeMs);
+    co_await HeadlessPresentation::fadeOutLobby();
 }
 
 } // namespace estatica

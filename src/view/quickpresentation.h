@@ -10,6 +10,7 @@
 #include "boardmodel.h"
 #include "headlesspresentation.h"
 #include "playersmodel.h"
+#include "screensmodel.h"
 
 namespace estatica {
 
@@ -40,6 +41,10 @@ public:
     void playSound(const QString &name) override;
     void stopSound() override;
 
+    // ---- the splash and lobby screens (the splash is shown from the start)
+    QCoro::Task<> fadeOutLobby() override;
+    ScreensModel *screens() { return &m_screens; }
+
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
 
@@ -49,6 +54,7 @@ private:
     PlayersModel m_players;
     BalanceCounter m_counter;
     Audio *m_audio = nullptr;
+    ScreensModel m_screens;
 };
 
 } // namespace estatica

@@ -184,6 +184,47 @@ TEST_F(viewQuickPresentation, SoundsGoToTheTableAudio)
     EXPECT_EQ(audio.calls.size(), 3);
 }
 
+// The splash screen is shown from the start; the game start fades the lobby out and
+// never leaves the splash screen over the game.
+TEST_F(viewQuickPresentation, SplashFromTheStartAndNoScreenOverTheGame)
+{
+    ScreensModel &screens = *view.screens();
+    EXPECT_TRUE(screens.splashShown());
+    EXPECT_EQ(screens.splashFadeMs(), 0);
+    EXPECT_FALSE(screens.lobbyShown());
+    screens.showLobby(ScreensModel::kFadeMs);
+    EXPECT_EQ(screens.lobbyShowings(), 1);
+    const auto start = [&]() -> QCoro::Task<> { co_await port.fadeOutLobby(); };
+    EXPECT_TRUE(test::runTask(start(), clock));
+    EXPECT_EQ(clock.nowMs(), Presentation::kLobbyFadeMs);
+    EXPECT_FALSE(screens.lobbyShown());
+    EXPECT_EQ(screens.lobbyFadeMs(), ScreensModel::kFadeMs);
+    EXPECT_FALSE(screens.splashShown());
+}
+
+TEST(viewScreensModel, VersionTextHasFourNumbers)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"0.1.0", "Версия: 0.1.0.0 Beta"},
+        {"1.0.1.157", "Версия: 1.0.1.157 Beta"},
+        {"2", "Версия: 2.0.0.0 Beta"},
+        {"1.02.3", "Версия: 1.2.3.0 Beta"},
+        // not a version: the design text
+        {"", "Версия: 1.0.1.157"},
+        {"1.2.3.4.5", "Версия: 1.0.1.157"},
+        {"1.x", "Версия: 1.0.1.157"},
+        {"1..2", "Версия: 1.0.1.157"},
+        {"-1.2", "Версия: 1.0.1.157"},
+        {"+1.2", "Версия: 1.0.1.157"},
+    };
+    for (const auto &[version, text] : cases)
+        EXPECT_EQ(ScreensModel::versionText(QString::fromUtf8(version)), QString::fromUtf8(text))
+            << version;
+    EXPECT_EQ(ScreensModel().versionText(),
+              ScreensModel::versionText(QStringLiteral(ESTATICA_VERSION)));
+    EXPECT_TRUE(ScreensModel().versionText().endsWith(QStringLiteral(" Beta")));
+}
+
 TEST(viewBoardModel, DiceFacesOutOfRangeAreRefused)
 {
     BoardModel board;
