@@ -18,10 +18,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Time since main() began, for the stages of the start-up.
+QElapsedTimer sinceMain;
+
+void stage(const char *name)
+{
+    std::printf("stage %s %.1f\n", name, static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
+    std::fflush(stdout);
+}
 
 // The first frame has been swapped to the screen: say so and end at once.
 void endAtFirstFrame(QQuickWindow *window)
@@ -39,36 +49,46 @@ void endAtFirstFrame(QQuickWindow *window)
 int bareWindow(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    stage("application");
     QQmlApplicationEngine engine;
     engine.loadData("import QtQuick\nWindow { width: 1920; height: 1080; color: \"black\" }");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 2;
+    stage("window");
     endAtFirstFrame(window);
     window->showFullScreen();
+    stage("shown");
     return app.exec();
 }
 
 int tableWindow(int argc, char **argv, const QString &data)
 {
     QGuiApplication app(argc, argv);
+    stage("application");
     QDir::setCurrent(data);
     const auto parsed = estatica::parseSettings(
         {QStringLiteral("estatica"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
          QStringLiteral("--port"), QStringLiteral("0")});
     estatica::Table table(std::get<estatica::Settings>(parsed), data);
+    stage("table");
     auto window = estatica::createTableWindow(table);
+    stage("window");
     for (QWindow *w : QGuiApplication::topLevelWindows())
         if (auto *quick = qobject_cast<QQuickWindow *>(w))
             endAtFirstFrame(quick);
     if (table.start())
         return 2;
+    stage("started");
     window->show();
+    stage("shown");
     return app.exec();
 }
 
 // Milliseconds from the start of `mode`'s process to its first frame; -1 on failure.
-double timeChild(const QString &self, const QString &mode, const QString &data)
+// The child's stages (ms after its main() began) are added to `stages`.
+double timeChild(const QString &self, const QString &mode, const QString &data,
+                 std::map<QByteArray, std::vector<double>> *stages = nullptr)
 {
     QProcess child;
     child.setProgram(self);
@@ -76,13 +96,24 @@ double timeChild(const QString &self, const QString &mode, const QString &data)
     QElapsedTimer timer;
     timer.start();
     child.start();
+    QByteArray out;
+    double ms = -1;
     while (child.waitForReadyRead(60000)) {
-        if (child.readAll().contains("frame"))
+        out += child.readAll();
+        if (out.contains("frame")) {
+            ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             break;
+        }
     }
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (stages)
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("stage ")) {
+                const QList<QByteArray> f = line.split(' ');
+                if (f.size() == 3)
+                    (*stages)[f[1]].push_back(f[2].toDouble());
+            }
     const bool framed = child.waitForFinished(10000) && child.exitCode() == 0;
-    if (!framed) {
+    if (!framed || ms < 0) {
         child.kill();
         child.waitForFinished();
         return -1;
@@ -100,6 +131,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    sinceMain.start();
     if (argc >= 3 && QByteArray(argv[1]) == "--child") {
         if (QByteArray(argv[2]) == "bare")
             return bareWindow(argc, argv);
@@ -117,9 +149,12 @@ int main(int argc, char **argv)
     }
     data = QDir(data).absolutePath();
     std::vector<double> bare, table;
+    std::map<QByteArray, std::vector<double>> stages, bareStages;
     for (int i = 0; i < runs; ++i) {
-        const double b = timeChild(app.applicationFilePath(), QStringLiteral("bare"), data);
-        const double t = timeChild(app.applicationFilePath(), QStringLiteral("table"), data);
+        const double b =
+            timeChild(app.applicationFilePath(), QStringLiteral("bare"), data, &bareStages);
+        const double t =
+            timeChild(app.applicationFilePath(), QStringLiteral("table"), data, &stages);
         if (b < 0 || t < 0) {
             std::fprintf(stderr, "bench_startup: a window showed no frame\n");
             return 1;
@@ -133,5 +168,8 @@ int main(int argc, char **argv)
                 "  table (splash screen) %8.1f ms\n"
                 "  ratio                 %8.2f x\n",
                 runs, b, t, b > 0 ? t / b : 0.0);
+    std::printf("stages, ms after main() began (median): bare / table\n");
+    for (const char *name : {"application", "table", "window", "started", "shown"})
+        std::printf("  %-12s %8.1f %8.1f\n", name, median(bareStages[name]), median(stages[name]));
     return 0;
 }

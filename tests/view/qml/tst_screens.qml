@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Estatica.View
 
-// The splash screen and the lobby on the board, with the link's lobby model
+// The splash screen over the board and the lobby on it, with the link's lobby model
 // (`lobbyFixture`) and a screens model the tests switch.
 Item {
     id: top
@@ -23,10 +23,16 @@ Item {
         screensModel: screens
         lobbyModel: lobbyFixture.model
     }
+    // Over the whole board, as in the window.
+    SplashScreen {
+        width: 1920
+        height: 1070
+        screensModel: screens
+    }
 
     readonly property string design: "PF BeauSans Pro"
 
-    function item(name) { return findChildIn(board, name) }
+    function item(name) { return findChildIn(top, name) }
     function findChildIn(root, name) {
         let queue = [root]
         while (queue.length > 0) {
@@ -64,7 +70,7 @@ Item {
         test.waitForRendering(frame)
         test.wait(100)
         const path = screenshotDir + "/" + name
-        const image = test.grabImage(board)
+        const image = test.grabImage(top)
         image.save(path)
         console.log("screenshot: " + path)
         // A drawn screen, not a blank picture.
