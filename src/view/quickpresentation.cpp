@@ -3,8 +3,10 @@
 namespace estatica {
 
 QuickPresentation::QuickPresentation(Clock &clock)
-    : HeadlessPresentation(clock),
-      m_counter(clock, [this](int id, int balance) { m_players.setBalance(id, balance); })
+    : HeadlessPresentation(clock), m_counter(clock, [this](int id, int balance) {
+          m_players.setBalance(id, balance);
+          coinSoundWhileCounting();
+      })
 {
     m_screens.showSplash();
 }
@@ -43,12 +45,14 @@ void QuickPresentation::setPlayerPanel(int id, const QString &name, int balance,
                                        int imageId)
 {
     m_counter.cancel(id);
+    coinSoundWhileCounting();
     m_players.setPanel(id, name, balance, argb, imageId);
 }
 
 void QuickPresentation::setPlayerBalance(int id, int balance)
 {
     m_counter.cancel(id);
+    coinSoundWhileCounting();
     m_players.setBalance(id, balance);
 }
 
@@ -86,6 +90,7 @@ void QuickPresentation::countBalance(int id, int from, int to)
 {
     if (m_players.player(id) != nullptr)
         m_counter.count(id, from, to);
+    coinSoundWhileCounting();
 }
 
 void QuickPresentation::bringTokenToFront(int id)
@@ -111,6 +116,20 @@ QCoro::Task<> QuickPresentation::fadeOutLobby()
     // A game never plays under the splash screen, whoever showed it last.
     m_screens.hideSplash(ScreensModel::kFadeMs);
     co_await HeadlessPresentation::fadeOutLobby();
+}
+
+// The coin sound plays from the start of a count until no count is left.
+void QuickPresentation::coinSoundWhileCounting()
+{
+    if (m_coinSound == m_counter.counting())
+        return;
+    m_coinSound = m_counter.counting();
+    if (!m_audio)
+        return;
+    if (m_coinSound)
+        m_audio->playMoney();
+    else
+        m_audio->stopMoney();
 }
 
 } // namespace estatica

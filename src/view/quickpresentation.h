@@ -54,6 +54,8 @@ private:
     PlayersModel m_players;
     BalanceCounter m_counter;
     Audio *m_audio = nullptr;
+    bool m_coinSound = false;
+    void coinSoundWhileCounting();
     ScreensModel m_screens;
 };
 

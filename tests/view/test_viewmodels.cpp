@@ -182,6 +182,27 @@ TEST_F(viewQuickPresentation, SoundsGoToTheTableAudio)
     view.setAudio(nullptr);
     port.playSound(QStringLiteral("buy.wav"));
     EXPECT_EQ(audio.calls.size(), 3);
+
+    // The coin sound: from the start of a count until the last queued count is done,
+    // or until a balance set outright drops the counts.
+    view.setAudio(&audio);
+    audio.calls.clear();
+    port.setPlayerPanel(1, QStringLiteral("Аня"), 1500, 0, 0);
+    port.setPlayerPanel(2, QStringLiteral("Борис"), 1500, 0, 1);
+    port.countBalance(1, 1500, 1470);
+    port.countBalance(2, 1500, 1530);
+    EXPECT_EQ(audio.calls, QStringList{QStringLiteral("money")});
+    clock.advance(90);
+    EXPECT_EQ(audio.calls, QStringList{QStringLiteral("money")}); // Борис still counts
+    clock.advance(90);
+    EXPECT_EQ(audio.calls, (QStringList{QStringLiteral("money"), QStringLiteral("nomoney")}));
+    port.countBalance(1, 1470, 100);
+    clock.advance(30);
+    port.setPlayerBalance(1, 100);
+    EXPECT_EQ(audio.calls.size(), 4);
+    EXPECT_EQ(audio.calls.back(), QStringLiteral("nomoney"));
+    port.countBalance(9, 0, 100); // no such player: no count, no sound
+    EXPECT_EQ(audio.calls.size(), 4);
 }
 
 // The splash screen is shown from the start; the game start fades the lobby out and
