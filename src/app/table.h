@@ -23,6 +23,7 @@ namespace estatica {
 
 class TableLink;
 class RulesEngine;
+class DealingsEngine;
 
 class Table : public QObject {
     Q_OBJECT
@@ -61,6 +62,8 @@ private:
     GameState m_state;
     RealClock m_clock;
     Dice m_dice;
+    // Before the presentation, which plays through it, so that it goes after it.
+    std::unique_ptr<Audio> m_audio;
     std::unique_ptr<Presentation> m_presentation;
     QByteArray m_musicBuffer;
     QByteArray m_soundBuffer;
@@ -83,13 +86,19 @@ private:
     void makeRules();
 
 public:
+    DealingsEngine &dealings() { return *m_dealings; }
+
+private:
+    // The dealings engine, made alongside the rules engine whose money it moves.
+    std::unique_ptr<DealingsEngine> m_dealings;
+
+public:
     // The table's sound (window mode); only before start(). Without one the table is
     // silent. start() plays the start music; the game start turns it down.
     void setAudio(std::unique_ptr<Audio> audio);
     Audio *audio() { return m_audio.get(); }
 
 private:
-    std::unique_ptr<Audio> m_audio;
     QMetaObject::Connection m_musicVolume;
     void startMusic();
 };
