@@ -124,7 +124,26 @@ std::optional<QString> Table::start()
         return *error;
 
     m_started = true;
+    startMusic();
     return std::nullopt;
+}
+
+void Table::setAudio(std::unique_ptr<Audio> audio)
+{
+    Q_ASSERT(!m_started);
+    if (m_started)
+        return;
+    m_audio = std::move(audio);
+    disconnect(m_musicVolume);
+    if (m_audio)
+        m_musicVolume = connect(&m_link->lobby(), &Lobby::gameStarting, this,
+                                [this] { m_audio->setMusicVolume(Audio::kMusicGameVolume); });
+}
+
+void Table::startMusic()
+{
+    if (m_audio)
+        m_audio->startMusic(m_musicBuffer);
 }
 
 } // namespace estatica

@@ -1,9 +1,13 @@
 #include "window.h"
 
 #include "boardwindow.h"
+#include "qtaudiobackend.h"
 #include "quickpresentation.h"
 #include "table.h"
+#include "tableaudio.h"
+#include "tablelink.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,7 +51,10 @@ protected:
 // window shows its models. Escape closes the window (Main.qml).
 class QuickTableWindow final : public TableWindow {
 public:
-    QuickTableWindow(BoardModel *board, PlayersModel *players) : m_board(board, players) {}
+    QuickTableWindow(QuickPresentation *view, QObject *lobby)
+        : m_board(view->board(), view->players(), view->screens(), lobby)
+    {
+    }
     bool loaded() const { return m_board.window() != nullptr; }
     QString error() const { return m_board.error(); }
     void show() override { m_board.show(); }
@@ -109,7 +116,13 @@ std::unique_ptr<TableWindow> createTableWindow(Table &table)
     auto presentation = std::make_unique<QuickPresentation>(table.clock());
     QuickPresentation *view = presentation.get();
     table.setPresentation(std::move(presentation));
-    auto window = std::make_unique<QuickTableWindow>(view->board(), view->players());
+    // The sound of the window mode: the music from start-up, the engine's effects.
+    auto audio = std::make_unique<TableAudio>(
+        makeSystemAudioBackend(), table.clock(),
+        QDir(table.workDir()).absoluteFilePath(QStringLiteral("Music")));
+    view->setAudio(audio.get());
+    table.setAudio(std::move(audio));
+    auto window = std::make_unique<QuickTableWindow>(view, &table.tableLink().lobby().model());
     if (window->loaded())
         return window;
     // The board failed to load (a broken installation): say why, and keep a

@@ -10,6 +10,11 @@
 namespace estatica {
 
 BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
+    : BoardWindow(board, players, nullptr, nullptr)
+{
+}
+
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareViewEngine(*m_engine);
@@ -19,9 +24,10 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
                          for (const QQmlError &e : list)
                              errors << e.toString();
                      });
-    m_engine->setInitialProperties(
-        {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-         {QStringLiteral("playersModel"), QVariant::fromValue(players)}});
+    m_engine->setInitialProperties({{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+                                    {QStringLiteral("playersModel"), QVariant::fromValue(players)},
+                                    {QStringLiteral("screensModel"), QVariant::fromValue(screens)},
+                                    {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)}});
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

@@ -17,6 +17,8 @@ class BoardWindow {
 public:
     // Loads the board; `window()` is nullptr and `error()` says why when it failed.
     BoardWindow(BoardModel *board, PlayersModel *players);
+    // The same with the models of the splash and lobby screens.
+    BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby);
     ~BoardWindow();
 
     QQuickWindow *window() const { return m_window; }
