@@ -1,5 +1,7 @@
 #include "tethering.h"
 
+#include "phonepages.h"
+
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -181,6 +183,8 @@ std::optional<QString> TetheringServer::listen()
                           if (!request.value("upgrade").toLower().contains("websocket"))
                               responder.write(QHttpServerResponder::StatusCode::UpgradeRequired);
                       });
+    // The phone controller page and its assets, after the channels.
+    addPhonePages(*m_http);
     connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
             &TetheringServer::takeSockets);
     m_port = m_http->listen(m_options.bind, m_options.port);

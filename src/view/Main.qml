@@ -8,6 +8,8 @@ Window {
 
     required property var boardModel
     required property var playersModel
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -23,6 +25,16 @@ Window {
         playersModel: window.playersModel
         focus: true
         Keys.onEscapePressed: window.close()
+    }
+    // The join card until the splash and lobby screens carry it: over the
+    // board's centre while no game runs (player 1's panel shows from the start).
+    JoinCard {
+        objectName: "joinCardBoard"
+        anchors.centerIn: parent
+        width: 560
+        info: window.joinInfo
+        visible: window.joinInfo !== null && !(window.playersModel.player(1)
+                                                 && window.playersModel.player(1).panelVisible)
     }
     Shortcut {
         sequence: "Esc"

@@ -1,6 +1,7 @@
 #include "boardwindow.h"
 
 #include "boardmodel.h"
+#include "joininfo.h"
 #include "playersmodel.h"
 #include "viewsetup.h"
 
@@ -9,7 +10,7 @@
 
 namespace estatica {
 
-BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, JoinInfo *join)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareViewEngine(*m_engine);
@@ -22,6 +23,13 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
     m_engine->setInitialProperties(
         {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
          {QStringLiteral("playersModel"), QVariant::fromValue(players)}});
+    if (join) {
+        m_engine->addImageProvider(QStringLiteral("joinqr"), new JoinQrProvider(join));
+        m_engine->setInitialProperties(
+            {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+             {QStringLiteral("playersModel"), QVariant::fromValue(players)},
+             {QStringLiteral("joinInfo"), QVariant::fromValue(join)}});
+    }
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

@@ -12,11 +12,13 @@ namespace estatica {
 
 class BoardModel;
 class PlayersModel;
+class JoinInfo;
 
 class BoardWindow {
 public:
     // Loads the board; `window()` is nullptr and `error()` says why when it failed.
-    BoardWindow(BoardModel *board, PlayersModel *players);
+    // `join`, when given, is the join card's content (Main.qml's joinInfo, image://joinqr).
+    BoardWindow(BoardModel *board, PlayersModel *players, JoinInfo *join = nullptr);
     ~BoardWindow();
 
     QQuickWindow *window() const { return m_window; }
