@@ -105,3 +105,20 @@ test('two phones join, play, reload, and finish a game', { timeout: 120000 }, as
   assert.deepEqual(anna.errors.filter((e) => !/favicon/.test(e)), []);
   assert.deepEqual(boris.errors, []);
 });
+
+test('a wrong PIN brings the PIN form back with a Russian message, and the right one joins', { timeout: 60000 }, async () => {
+  const wrong = table.joinUrl.replace(/#g=\d{4}/, '#g=0000');
+  const p = await phone(browser, wrong);
+  await p.page.getByRole('alert').filter({ hasText: 'Неверный PIN игры' }).waitFor();
+  await p.page.getByLabel('PIN игры').fill(table.joinUrl.match(/#g=(\d{4})/)[1]);
+  await tap(p, 'Подключиться');
+  await p.page.getByRole('heading', { name: 'Новый игрок' }).waitFor();
+  await p.context.close();
+});
+
+test('a page without PINs asks for them', { timeout: 60000 }, async () => {
+  const p = await phone(browser, table.url);
+  await p.page.getByRole('heading', { name: 'Подключение к столу' }).waitFor();
+  assert.ok(await button(p, 'Подключиться').isDisabled());
+  await p.context.close();
+});
