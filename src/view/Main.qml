@@ -26,15 +26,16 @@ Window {
         focus: true
         Keys.onEscapePressed: window.close()
     }
-    // The join card until the splash and lobby screens carry it: over the
-    // board's centre while no game runs (player 1's panel shows from the start).
+    // The join card where no splash or lobby screen has a place for it: over
+    // the board's centre while no game runs (player 1's panel shows from the start).
     JoinCard {
         objectName: "joinCardBoard"
         anchors.centerIn: parent
         width: 560
+        height: 680
         info: window.joinInfo
-        visible: window.joinInfo !== null && !(window.playersModel.player(1)
-                                                 && window.playersModel.player(1).panelVisible)
+        visible: window.joinInfo !== null && !window.joinInfo.placedInScreens
+                 && !(window.playersModel.player(1) && window.playersModel.player(1).panelVisible)
     }
     Shortcut {
         sequence: "Esc"
