@@ -94,7 +94,11 @@ async function keepAwake(on) {
     wakeLock = null;
   }
 }
-document.addEventListener('visibilitychange', () => keepAwake(client.phase === 'game'));
+document.addEventListener('visibilitychange', () => {
+  keepAwake(client.phase === 'game');
+  // Back from the background: pair again at once instead of waiting out the pause.
+  if (document.visibilityState === 'visible' && link && ui.status === 'reconnecting') connect();
+});
 
 // ---------------------------------------------------------------- helpers
 
@@ -469,8 +473,8 @@ function MenuScreen() {
 function GameScreen() {
   const [tab, setTab] = useState('turn');
   const g = client.g;
-  const tradeCall = g.trade && g.trade.stage === 'asked';
-  const current = tradeCall ? 'trade' : tab;
+  // A trade keeps its tab in front (the holdings stay reachable).
+  const current = g.trade && tab !== 'props' ? 'trade' : tab;
   const tabs = [['turn', 'Ход'], ['props', `Имущество`], ['trade', 'Обмен'], ['menu', 'Меню']];
   return html`<div class="screen">
     ${client.notice ? html`<p class="notice" role="status" onClick=${() => { client.notice = ''; client.changed(); }}>${client.notice}</p>` : null}
