@@ -22,6 +22,9 @@ namespace estatica {
 
 class TableLink;
 class RulesEngine;
+class DealingsEngine;
+
+class SessionEngine;
 
 class Table : public QObject {
     Q_OBJECT
@@ -80,6 +83,22 @@ private:
     // link's sender, and made again when the presentation is replaced.
     std::unique_ptr<RulesEngine> m_rules;
     void makeRules();
+
+public:
+    DealingsEngine &dealings() { return *m_dealings; }
+
+private:
+    // The dealings engine, made alongside the rules engine whose money it moves.
+    std::unique_ptr<DealingsEngine> m_dealings;
+
+public:
+    SessionEngine &session() { return *m_session; }
+
+private:
+    // The session engine: the state push, the game menu and the saved games. Made with
+    // the rules engine, whose steps a load or a new game ends.
+    std::unique_ptr<SessionEngine> m_session;
+    void makeSession();
 };
 
 } // namespace estatica
