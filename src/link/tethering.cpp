@@ -1,5 +1,7 @@
 #include "tethering.h"
 
+#include "phonepages.h"
+
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -186,6 +188,8 @@ std::optional<QString> TetheringServer::listen()
 {
     if (m_front)
         return std::nullopt;
+    // The phone controller page and its assets, after every other route.
+    addPhonePages(*m_http);
     // Connections reach the HTTP server only through the front, with a checked head.
     auto *front = new AdmissionServer(m_options.limits, m_http.get());
     if (!front->listen(m_options.bind, m_options.port)) {

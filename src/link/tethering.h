@@ -128,7 +128,8 @@ public:
     int pendingSockets() const;
     int pendingSockets(const QHostAddress &address) const;
 
-    // The HTTP server of the port, for pages: add GET routes to it (requests with a body
+    // The HTTP server of the port, for pages: add GET routes to it before listen(), since
+    // the phone page's routes, added then, take every path left (requests with a body
     // never reach it). serveStatic() is the common case.
     QHttpServer &http() { return *m_http; }
     void serveStatic(const QString &path, const QByteArray &contentType, const QByteArray &bytes);
