@@ -254,10 +254,11 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     startHeartbeat();
 }
 
-void Lobby::AddManager2(const QString &value)
+void Lobby::AddManager2(const QString &sender, const QString &value)
 {
-    if (m_state.registeredId(m_state.PlayersCount))
-        m_state.player(m_state.PlayersCount).IdManager2 = value;
+    for (int k = 1; k <= m_state.PlayersCount; ++k)
+        if (m_state.player(k).IdManager == sender)
+            m_state.player(k).IdManager2 = value;
 }
 
 QCoro::Task<> Lobby::RequestId(int id, const QString &value)
@@ -277,8 +278,10 @@ QCoro::Task<> Lobby::RequestId(int id, const QString &value)
 
 void Lobby::Name(int id, const QString &value)
 {
-    // Names are echoed to every controller and shown on the board: bounded and clean.
-    const QString name = inputs::playerName(value);
+    // Names are echoed to every controller, shown on the board and written to saved games:
+    // bounded and clean, and without a bar, which would shift the fields of the file and
+    // of the messages (CR and LF go with the other control characters).
+    const QString name = inputs::playerName(QString(value).remove(QLatin1Char('|')));
     if (m_state.registeredId(id) && !name.isEmpty())
         m_state.player(id).name = name;
 }
@@ -390,8 +393,14 @@ void Lobby::heartbeatTick()
     m_link.SendMess(QStringLiteral("tuk"), QStringLiteral("peer"));
 }
 
-void Lobby::Tuktuk(const QString &value)
+void Lobby::Tuktuk(const QString &from, const QString &value)
 {
+    // Identifiers are broadcast: an answer counts only from the host of the player's own
+    // game socket, so no other device can keep a vanished player looking present.
+    const std::optional<QHostAddress> answering = m_tethering.peerAddress(Channel::Connect, from);
+    const std::optional<QHostAddress> player = m_tethering.peerAddress(Channel::Game, value);
+    if (!answering || !player || !sameHostAddress(*answering, *player))
+        return;
     for (int k = 1; k <= m_state.PlayersCount; ++k) {
         TPlayer &p = m_state.player(k);
         if (p.IdManager == value) {

@@ -74,7 +74,15 @@ public:
                             const QByteArray &stream) = 0;
     // Ends the pairing with one remote manager (its socket is closed); false when not paired.
     virtual bool UnPairManager(Channel channel, const QString &manager) = 0;
+    // The network address of a paired remote manager's socket; nullopt when not paired.
+    virtual std::optional<QHostAddress> peerAddress(Channel, const QString &) const
+    {
+        return std::nullopt;
+    }
 };
+
+// Two addresses of one host (IPv4 and IPv4-mapped IPv6 alike).
+bool sameHostAddress(const QHostAddress &a, const QHostAddress &b);
 
 // Frame checks shared by the server and the controllers.
 namespace frames {
@@ -114,13 +122,15 @@ public:
     bool SendStream(Channel channel, const RemoteProfile &to, const QString &description,
                     const QByteArray &stream) override;
     bool UnPairManager(Channel channel, const QString &manager) override;
+    std::optional<QHostAddress> peerAddress(Channel channel, const QString &manager) const override;
 
     // Sockets that are open but not yet paired. Beyond the caps (in all, and per address)
     // a new socket is refused.
     int pendingSockets() const;
     int pendingSockets(const QHostAddress &address) const;
 
-    // The HTTP server of the port, for pages: add GET routes to it (requests with a body
+    // The HTTP server of the port, for pages: add GET routes to it before listen(), since
+    // the phone page's routes, added then, take every path left (requests with a body
     // never reach it). serveStatic() is the common case.
     QHttpServer &http() { return *m_http; }
     void serveStatic(const QString &path, const QByteArray &contentType, const QByteArray &bytes);

@@ -175,19 +175,19 @@ TEST_F(AdmissionTest, RequestBodiesAreRefusedBeforeAnyIsRead)
 TEST_F(AdmissionTest, KeepAliveRequestsAreServedAndEachIsChecked)
 {
     startTable();
-    table->server().serveStatic(QStringLiteral("/hello"), "text/plain", "hi");
     RawPeer peer(table->port());
     ASSERT_TRUE(peer.connected());
-    // Two requests in one write, then a third on the same connection.
-    peer.write("GET /hello HTTP/1.1\r\nHost: x\r\n\r\nGET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
-    ASSERT_TRUE(waitUntil([&] { return peer.received().count("\r\n\r\nhi") == 2; }));
-    peer.write("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
-    ASSERT_TRUE(waitUntil([&] { return peer.received().count("\r\n\r\nhi") == 3; }));
+    // Two requests for the phone page in one write, then a third on the same connection.
+    const auto served = [&] { return peer.received().count("HTTP/1.1 200"); };
+    peer.write("GET / HTTP/1.1\r\nHost: x\r\n\r\nGET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return served() == 2; }));
+    peer.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return served() == 3; }));
     EXPECT_TRUE(peer.open());
     // A body on a later request ends the connection too.
-    peer.write("GET /hello HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n");
+    peer.write("GET / HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n");
     EXPECT_TRUE(peer.closedWithin(2000));
-    EXPECT_EQ(peer.received().count("\r\n\r\nhi"), 3);
+    EXPECT_EQ(served(), 3);
 }
 
 TEST_F(AdmissionTest, SlowHeadsAndIdleConnectionsAreClosed)
