@@ -31,6 +31,7 @@ protected:
     std::unique_ptr<TableLink> table;
     std::vector<std::unique_ptr<TestController>> controllers;
     AdmissionLimits limits;
+    int heartbeatMs = 350;
 
     void SetUp() override
     {
@@ -52,6 +53,7 @@ protected:
         options.server.connectPassword = kPeerPass;
         options.server.discovery = false;
         options.server.limits = limits;
+        options.heartbeatMs = heartbeatMs;
         table = std::make_unique<TableLink>(options, state, *clock, *presentation);
         table->setHandlers(handlers);
         ASSERT_FALSE(table->start().has_value());
@@ -398,6 +400,25 @@ TEST_F(AdmissionTest, AFloodingControllerIsLetGoAndABurstIsNot)
     EXPECT_TRUE(waitUntil([&] { return state.PlayersCount == 1; })) << "the flooder departed";
     EXPECT_TRUE(waitUntil([&] { return state.player(1).name == QStringLiteral("Аня 59"); }));
     EXPECT_TRUE(honest.paired(Channel::Game));
+}
+
+// Every heartbeat ping is answered: the shortest heartbeat still fits the frame rate.
+TEST_F(AdmissionTest, AnswersToAShortHeartbeatFitTheRate)
+{
+    limits.messageBurst = 20;
+    limits.messagesPerSecond = 10;
+    heartbeatMs = 20;
+    startTable();
+    ASSERT_EQ(honestPlays(QStringLiteral("Аня")), 1);
+    TestController &c = *controllers.back();
+    const qsizetype from = c.count();
+    settle(1000);
+    EXPECT_GT(c.withTitle(QStringLiteral("tuk")).size(), 20) << "the pings came";
+    EXPECT_TRUE(c.paired(Channel::Game) && c.paired(Channel::Connect))
+        << c.lastRefusal(Channel::Connect).toStdString();
+    EXPECT_EQ(state.PlayersCount, 1);
+    EXPECT_EQ(state.player(1).Error, 0);
+    EXPECT_GT(c.count(), from);
 }
 
 // ---- passwords
