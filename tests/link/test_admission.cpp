@@ -272,6 +272,31 @@ TEST_F(AdmissionTest, OneAddressCannotTakeEveryConnection)
     }));
 }
 
+// The cap in all keeps the process's file descriptors: beyond it nobody gets in until the
+// held connections go (they go at the head deadline).
+TEST_F(AdmissionTest, OpenConnectionsAreCappedInAllAndGoAtTheirDeadline)
+{
+    limits.maxOpenPerAddress = 2;
+    limits.maxOpenTotal = 6;
+    limits.headDeadlineMs = 600;
+    startTable();
+    std::vector<std::unique_ptr<RawPeer>> held;
+    for (int host = 2; host <= 4; ++host)
+        for (int i = 0; i < 2; ++i) {
+            held.push_back(
+                std::make_unique<RawPeer>(table->port(), QStringLiteral("127.0.0.%1").arg(host)));
+            ASSERT_TRUE(held.back()->connected());
+        }
+    ASSERT_TRUE(waitUntil([&] { return table->server().admission()->openConnections() == 6; }));
+    RawPeer late(table->port(), QStringLiteral("127.0.0.5"));
+    late.write("GET / HTTP/1.1\r\n\r\n");
+    settle(200);
+    EXPECT_FALSE(late.open());
+    for (auto &p : held)
+        EXPECT_TRUE(p->closedWithin(2000));
+    EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
+}
+
 TEST_F(AdmissionTest, UnpairedSocketsAreCappedPerAddressAndInAll)
 {
     limits.pairingDeadlineMs = 5000;
