@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include "boardfile.h"
+#include "botseats.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
 #include "tablelink.h"
@@ -51,6 +52,8 @@ void Table::makeRules()
 
 Table::~Table()
 {
+    // The bots leave first, while the table still listens.
+    m_bots.reset();
     // The engine goes before the link: the link must not reach it on the way out.
     if (m_link)
         m_link->setHandlers(m_noHandlers);
@@ -103,6 +106,10 @@ std::optional<QString> Table::start()
         return *error;
 
     m_started = true;
+    if (m_settings.bots > 0) {
+        m_bots = std::make_unique<BotSeats>(m_settings, m_link->port());
+        m_bots->start();
+    }
     return std::nullopt;
 }
 

@@ -22,6 +22,7 @@ namespace estatica {
 
 class TableLink;
 class RulesEngine;
+class BotSeats;
 
 class Table : public QObject {
     Q_OBJECT
@@ -74,12 +75,17 @@ private:
 
 public:
     RulesEngine &rules() { return *m_rules; }
+    // The automated players of --bots; null without them.
+    BotSeats *bots() { return m_bots.get(); }
 
 private:
     // The rules engine, the dispatcher's handlers. Made with the presentation and the
     // link's sender, and made again when the presentation is replaced.
     std::unique_ptr<RulesEngine> m_rules;
     void makeRules();
+
+    // The automated players, seated once the table listens.
+    std::unique_ptr<BotSeats> m_bots;
 };
 
 } // namespace estatica
