@@ -24,8 +24,8 @@ namespace estatica {
 class TableLink;
 class RulesEngine;
 class DealingsEngine;
-
 class SessionEngine;
+class BotSeats;
 
 class Table : public QObject {
     Q_OBJECT
@@ -80,6 +80,8 @@ private:
 
 public:
     RulesEngine &rules() { return *m_rules; }
+    // The automated players of --bots; null without them.
+    BotSeats *bots() { return m_bots.get(); }
 
 private:
     // The rules engine, the dispatcher's handlers. Made with the presentation and the
@@ -112,6 +114,8 @@ public:
 private:
     QMetaObject::Connection m_musicVolume;
     void startMusic();
+    // The automated players, seated once the table listens.
+    std::unique_ptr<BotSeats> m_bots;
 };
 
 } // namespace estatica
