@@ -2,6 +2,7 @@
 
 #include "boardfile.h"
 #include "dealingsengine.h"
+#include "botseats.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
 #include "session.h"
@@ -72,6 +73,8 @@ void Table::makeSession()
 
 Table::~Table()
 {
+    // The bots leave first, while the table still listens.
+    m_bots.reset();
     // The engine goes before the link: the link must not reach it on the way out.
     if (m_link) {
         m_link->setHandlers(m_noHandlers);
@@ -127,6 +130,10 @@ std::optional<QString> Table::start()
 
     m_started = true;
     startMusic();
+    if (m_settings.bots > 0) {
+        m_bots = std::make_unique<BotSeats>(m_settings, m_link->port());
+        m_bots->start();
+    }
     return std::nullopt;
 }
 

@@ -25,8 +25,8 @@ namespace estatica {
 class TableLink;
 class RulesEngine;
 class DealingsEngine;
-
 class SessionEngine;
+class BotSeats;
 
 class Table : public QObject {
     Q_OBJECT
@@ -82,6 +82,8 @@ private:
 
 public:
     RulesEngine &rules() { return *m_rules; }
+    // The automated players of --bots; null without them.
+    BotSeats *bots() { return m_bots.get(); }
 
     // Stops the table (a signal): no message is taken any more, every wait ends at once so
     // that the steps under way run to their end, then `stopped` is called (at the latest
@@ -120,6 +122,8 @@ public:
 private:
     QMetaObject::Connection m_musicVolume;
     void startMusic();
+    // The automated players, seated once the table listens.
+    std::unique_ptr<BotSeats> m_bots;
 };
 
 } // namespace estatica

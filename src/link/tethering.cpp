@@ -142,6 +142,63 @@ QString bye()
     return toText({{QStringLiteral("t"), QStringLiteral("bye")}});
 }
 
+std::optional<Incoming> read(const QString &frame)
+{
+    if (overCap(frame))
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(frame.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    const QJsonValue t = o.value(QStringLiteral("t"));
+    if (!t.isString())
+        return std::nullopt;
+    const QString type = t.toString();
+    Incoming in;
+    if (type == QLatin1String("pair")) {
+        const QJsonValue manager = o.value(QStringLiteral("manager"));
+        const QJsonValue pass = o.value(QStringLiteral("password"));
+        const QJsonValue profile = o.value(QStringLiteral("profile"));
+        if (!manager.isString() || !pass.isString() ||
+            !validManagerIdentifier(manager.toString()) ||
+            !(profile.isUndefined() ||
+              (profile.isString() && profile.toString().size() <= kMaxProfileText)))
+            return std::nullopt;
+        in.type = Incoming::Type::Pair;
+        in.manager = manager.toString();
+        in.password = pass.toString();
+        in.profile = profile.toString();
+        return in;
+    }
+    if (type == QLatin1String("str") || type == QLatin1String("bin")) {
+        const QJsonValue hint = o.value(QStringLiteral("hint"));
+        const QJsonValue value = o.value(QStringLiteral("value"));
+        // A string resource without a value (or with null) carries the empty text.
+        const bool emptyText =
+            type == QLatin1String("str") && (value.isUndefined() || value.isNull());
+        if (!hint.isString() || !(value.isString() || emptyText))
+            return std::nullopt;
+        in.resource.hint = hint.toString();
+        if (type == QLatin1String("str")) {
+            in.type = Incoming::Type::Str;
+            in.resource.text = value.toString();
+            return in;
+        }
+        auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        in.type = Incoming::Type::Bin;
+        in.resource.isStream = true;
+        in.resource.bytes = std::move(*decoded);
+        return in;
+    }
+    if (type == QLatin1String("bye"))
+        return in;
+    return std::nullopt;
+}
+
 } // namespace frames
 
 TetheringServer::TetheringServer(Options options, QObject *parent)
@@ -274,40 +331,27 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
     if (it == m_peers.end())
         return; // closing already
     const Channel channel = it->channel;
-    if (overCap(frame))
+    const std::optional<frames::Incoming> in = frames::read(frame);
+    if (!in)
         return refuse(socket, QStringLiteral("protocol"));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(frame.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return refuse(socket, QStringLiteral("protocol"));
-    const QJsonObject o = doc.object();
-    const QJsonValue t = o.value(QStringLiteral("t"));
-    if (!t.isString())
-        return refuse(socket, QStringLiteral("protocol"));
-    const QString type = t.toString();
+    using Type = frames::Incoming::Type;
 
     if (!it->manager.isEmpty() && !withinRate(*it))
         return refuse(socket, QStringLiteral("protocol"));
     it->heard = m_uptime.elapsed();
     if (it->manager.isEmpty()) {
-        const QJsonValue manager = o.value(QStringLiteral("manager"));
-        const QJsonValue pass = o.value(QStringLiteral("password"));
-        const QJsonValue profile = o.value(QStringLiteral("profile"));
-        if (type != QLatin1String("pair") || !manager.isString() || !pass.isString() ||
-            !validManagerIdentifier(manager.toString()) ||
-            !(profile.isUndefined() ||
-              (profile.isString() && profile.toString().size() <= kMaxProfileText)))
+        if (in->type != Type::Pair)
             return refuse(socket, QStringLiteral("protocol"));
         // Wrong passwords from one address buy growing pauses; during a pause the password
         // is not even looked at, and the answer is the same as for a wrong one.
         const QHostAddress from = socket->peerAddress();
         if (m_backoff.blocked(from, m_uptime.elapsed()))
             return refuse(socket, QStringLiteral("password"));
-        if (!samePassword(pass.toString(), password(channel))) {
+        if (!samePassword(in->password, password(channel))) {
             m_backoff.failed(from, m_uptime.elapsed());
             return refuse(socket, QStringLiteral("password"));
         }
-        const QString id = manager.toString();
+        const QString id = in->manager;
         // Pairing again with the same identifier replaces the old socket. Identifiers are
         // no secret (the table's answers carry them), so only a socket from the same host
         // may take over a live pairing: a seat cannot be taken from another device.
@@ -318,7 +362,7 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         }
         it = m_peers.find(socket);
         it->manager = id;
-        it->profile = profile.isString() && !profile.toString().isEmpty() ? profile.toString() : id;
+        it->profile = in->profile.isEmpty() ? id : in->profile;
         it->heard = m_uptime.elapsed();
         it->rate = std::make_shared<RateLimiter>(m_options.limits.messageBurst,
                                                  m_options.limits.messagesPerSecond);
@@ -329,31 +373,12 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         return;
     }
 
-    if (type == QLatin1String("str") || type == QLatin1String("bin")) {
-        const QJsonValue hint = o.value(QStringLiteral("hint"));
-        const QJsonValue value = o.value(QStringLiteral("value"));
-        // A string resource without a value (or with null) carries the empty text.
-        const bool emptyText =
-            type == QLatin1String("str") && (value.isUndefined() || value.isNull());
-        if (!hint.isString() || !(value.isString() || emptyText))
-            return refuse(socket, QStringLiteral("protocol"));
-        Resource resource;
-        resource.hint = hint.toString();
-        if (type == QLatin1String("str")) {
-            resource.text = value.toString();
-        } else {
-            auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded)
-                return refuse(socket, QStringLiteral("protocol"));
-            resource.isStream = true;
-            resource.bytes = std::move(*decoded);
-        }
+    if (in->type == Type::Str || in->type == Type::Bin) {
         const QString manager = it->manager;
-        Q_EMIT resourceReceived(channel, manager, resource);
+        Q_EMIT resourceReceived(channel, manager, in->resource);
         return;
     }
-    if (type == QLatin1String("bye")) {
+    if (in->type == Type::Bye) {
         const QString manager = it->manager;
         closeQuietly(socket);
         Q_EMIT remoteManagerShutdown(channel, manager);

@@ -93,6 +93,19 @@ QString refused(const QString &reason);
 QString str(const QString &hint, const QString &value);
 QString bin(const QString &hint, const QByteArray &value);
 QString bye();
+
+// One frame from a controller, read and checked as the server reads it.
+struct Incoming {
+    enum class Type { Pair, Str, Bin, Bye };
+    Type type = Type::Bye;
+    QString manager;   // pair: a valid manager identifier
+    QString password;  // pair
+    QString profile;   // pair: empty when absent
+    Resource resource; // str, bin
+};
+// nullopt for anything the server refuses as "protocol": over the cap, not a
+// JSON object, an unknown or mistyped field, bad base64.
+std::optional<Incoming> read(const QString &frame);
 } // namespace frames
 
 class TetheringServer final : public QObject, public Tethering {
