@@ -8,6 +8,8 @@ Window {
 
     required property var boardModel
     required property var playersModel
+    // estatica::DealingsPanels: the auction and trade panels over the board.
+    property var dealingsPanels: null
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -23,6 +25,19 @@ Window {
         playersModel: window.playersModel
         focus: true
         Keys.onEscapePressed: window.close()
+    }
+    // ---- dealings: the auction and trade panels, centred over the board
+    AuctionPanel {
+        anchors.centerIn: parent
+        panels: window.dealingsPanels
+        fontFamily: board.fontFamily
+        z: 20
+    }
+    TradePanel {
+        anchors.centerIn: parent
+        panels: window.dealingsPanels
+        fontFamily: board.fontFamily
+        z: 20
     }
     Shortcut {
         sequence: "Esc"

@@ -9,7 +9,7 @@
 
 namespace estatica {
 
-BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *dealingsPanels)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareViewEngine(*m_engine);
@@ -19,9 +19,11 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
                          for (const QQmlError &e : list)
                              errors << e.toString();
                      });
-    m_engine->setInitialProperties(
-        {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-         {QStringLiteral("playersModel"), QVariant::fromValue(players)}});
+    QVariantMap initial{{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+                        {QStringLiteral("playersModel"), QVariant::fromValue(players)}};
+    if (dealingsPanels)
+        initial.insert(QStringLiteral("dealingsPanels"), QVariant::fromValue(dealingsPanels));
+    m_engine->setInitialProperties(initial);
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

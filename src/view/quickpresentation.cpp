@@ -92,4 +92,45 @@ void QuickPresentation::bringTokenToFront(int id)
     m_players.raiseToken(id);
 }
 
+// ---- dealings: the panels fade in QML over the durations the engine waits here
+
+void QuickPresentation::setDealingsModels(QObject *bids, QObject *trade)
+{
+    m_dealings.setModels(bids, trade);
+}
+
+QCoro::Task<> QuickPresentation::showAuction(int lotPos, QString lotName, int kvartal)
+{
+    m_dealings.showAuction(lotPos, lotName, kvartal);
+    co_await HeadlessPresentation::showAuction(lotPos, lotName, kvartal);
+}
+
+void QuickPresentation::setAuctionRing(int endAngle, int ms)
+{
+    m_dealings.setRing(endAngle, ms);
+}
+
+void QuickPresentation::setAuctionTimerText(const QString &text)
+{
+    m_dealings.setTimerText(text);
+}
+
+QCoro::Task<> QuickPresentation::hideAuction()
+{
+    m_dealings.hideAuction();
+    co_await HeadlessPresentation::hideAuction();
+}
+
+QCoro::Task<> QuickPresentation::showTrade(int side1, int side2)
+{
+    m_dealings.setTradeShown(true);
+    co_await HeadlessPresentation::showTrade(side1, side2);
+}
+
+QCoro::Task<> QuickPresentation::hideTrade()
+{
+    m_dealings.setTradeShown(false);
+    co_await HeadlessPresentation::hideTrade();
+}
+
 } // namespace estatica

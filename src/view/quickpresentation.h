@@ -7,6 +7,7 @@
 
 #include "balancecounter.h"
 #include "boardmodel.h"
+#include "dealingspanels.h"
 #include "headlesspresentation.h"
 #include "playersmodel.h"
 
@@ -34,6 +35,16 @@ public:
     void countBalance(int id, int from, int to) override;
     void bringTokenToFront(int id) override;
 
+    // ---- dealings: the auction and trade panels
+    void setDealingsModels(QObject *bids, QObject *trade) override;
+    QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) override;
+    void setAuctionRing(int endAngle, int ms) override;
+    void setAuctionTimerText(const QString &text) override;
+    QCoro::Task<> hideAuction() override;
+    QCoro::Task<> showTrade(int side1, int side2) override;
+    QCoro::Task<> hideTrade() override;
+    DealingsPanels *dealingsPanels() { return &m_dealings; }
+
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
 
@@ -42,6 +53,7 @@ private:
     BoardModel m_board;
     PlayersModel m_players;
     BalanceCounter m_counter;
+    DealingsPanels m_dealings;
 };
 
 } // namespace estatica

@@ -204,5 +204,35 @@ TEST(viewBoardModel, ClearGreysEveryStripAndRemovesBuildings)
     EXPECT_EQ(board.buildings(3), 0);
 }
 
+// ---- dealings: the panels' state as the engine's operations leave it
+
+TEST_F(viewQuickPresentation, AuctionAndTradePanelsFollowTheOperationsAndTakeTheirTime)
+{
+    DealingsPanels &panels = *view.dealingsPanels();
+    BidListModel bids;
+    TradeModel trade;
+    port.setDealingsModels(&bids, &trade);
+    EXPECT_EQ(panels.property("bids").value<QObject *>(), &bids);
+    const qint64 t0 = clock.nowMs();
+    EXPECT_TRUE(test::runTask(port.showAuction(21, QStringLiteral("Улица Лучистая"), 5), clock));
+    EXPECT_EQ(clock.nowMs() - t0, Presentation::kAuctionFadeInMs);
+    EXPECT_TRUE(panels.auctionShown());
+    EXPECT_EQ(panels.lotName(), QStringLiteral("Улица Лучистая"));
+    port.setAuctionRing(-289, 1000);
+    port.setAuctionTimerText(QStringLiteral("9"));
+    EXPECT_EQ(panels.ringAngle(), -289);
+    EXPECT_EQ(panels.timerText(), QStringLiteral("9"));
+    EXPECT_TRUE(test::runTask(port.hideAuction(), clock));
+    EXPECT_FALSE(panels.auctionShown());
+    EXPECT_TRUE(test::runTask(port.showTrade(1, 2), clock));
+    EXPECT_TRUE(panels.tradeShown());
+    EXPECT_TRUE(test::runTask(port.hideTrade(), clock));
+    EXPECT_FALSE(panels.tradeShown());
+    EXPECT_EQ(clock.nowMs() - t0, Presentation::kAuctionFadeInMs + Presentation::kAuctionFadeOutMs +
+                                      2 * Presentation::kTradeFadeMs);
+    port.setDealingsModels(nullptr, nullptr);
+    EXPECT_EQ(panels.property("bids").value<QObject *>(), nullptr);
+}
+
 } // namespace
 } // namespace estatica
