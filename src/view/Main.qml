@@ -23,21 +23,9 @@ Window {
         anchors.fill: parent
         boardModel: window.boardModel
         playersModel: window.playersModel
+        dealingsPanels: window.dealingsPanels
         focus: true
         Keys.onEscapePressed: window.close()
-    }
-    // ---- dealings: the auction and trade panels, centred over the board
-    AuctionPanel {
-        anchors.centerIn: parent
-        panels: window.dealingsPanels
-        fontFamily: board.fontFamily
-        z: 20
-    }
-    TradePanel {
-        anchors.centerIn: parent
-        panels: window.dealingsPanels
-        fontFamily: board.fontFamily
-        z: 20
     }
     Shortcut {
         sequence: "Esc"

@@ -29,20 +29,7 @@ Item {
             displayScale: 1
             boardModel: boardModel
             playersModel: playersModel
-        }
-        AuctionPanel {
-            id: auction
-            anchors.centerIn: parent
-            panels: panels
-            fontFamily: board.fontFamily
-            z: 20
-        }
-        TradePanel {
-            id: tradePanel
-            anchors.centerIn: parent
-            panels: panels
-            fontFamily: board.fontFamily
-            z: 20
+            dealingsPanels: panels
         }
     }
 
@@ -62,6 +49,14 @@ Item {
         }
         return null
     }
+    // The two panels as the board holds them.
+    property var auction: null
+    property var tradePanel: null
+    Component.onCompleted: {
+        auction = item(board, "rAuktion")
+        tradePanel = item(board, "rObmen")
+    }
+
     function reset() {
         panels.auctionShown = false
         panels.tradeShown = false
