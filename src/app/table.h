@@ -24,6 +24,8 @@ class TableLink;
 class RulesEngine;
 class DealingsEngine;
 
+class SessionEngine;
+
 class Table : public QObject {
     Q_OBJECT
 public:
@@ -88,6 +90,15 @@ public:
 private:
     // The dealings engine, made alongside the rules engine whose money it moves.
     std::unique_ptr<DealingsEngine> m_dealings;
+
+public:
+    SessionEngine &session() { return *m_session; }
+
+private:
+    // The session engine: the state push, the game menu and the saved games. Made with
+    // the rules engine, whose steps a load or a new game ends.
+    std::unique_ptr<SessionEngine> m_session;
+    void makeSession();
 };
 
 } // namespace estatica

@@ -255,10 +255,11 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     startHeartbeat();
 }
 
-void Lobby::AddManager2(const QString &value)
+void Lobby::AddManager2(const QString &sender, const QString &value)
 {
-    if (m_state.registeredId(m_state.PlayersCount))
-        m_state.player(m_state.PlayersCount).IdManager2 = value;
+    for (int k = 1; k <= m_state.PlayersCount; ++k)
+        if (m_state.player(k).IdManager == sender)
+            m_state.player(k).IdManager2 = value;
 }
 
 QCoro::Task<> Lobby::RequestId(int id, const QString &value)
@@ -275,8 +276,12 @@ QCoro::Task<> Lobby::RequestId(int id, const QString &value)
 
 void Lobby::Name(int id, const QString &value)
 {
+    // A bar, CR or LF would shift the fields of the saved game and of the messages.
     if (m_state.registeredId(id))
-        m_state.player(id).name = value;
+        m_state.player(id).name = QString(value)
+                                      .remove(QLatin1Char('|'))
+                                      .remove(QLatin1Char('\r'))
+                                      .remove(QLatin1Char('\n'));
 }
 
 void Lobby::IconNumber(int id, const QString &value)
@@ -384,8 +389,14 @@ void Lobby::heartbeatTick()
     m_link.SendMess(QStringLiteral("tuk"), QStringLiteral("peer"));
 }
 
-void Lobby::Tuktuk(const QString &value)
+void Lobby::Tuktuk(const QString &from, const QString &value)
 {
+    // Identifiers are broadcast: an answer counts only from the host of the player's own
+    // game socket, so no other device can keep a vanished player looking present.
+    const std::optional<QHostAddress> answering = m_tethering.peerAddress(Channel::Connect, from);
+    const std::optional<QHostAddress> player = m_tethering.peerAddress(Channel::Game, value);
+    if (!answering || !player || !sameHostAddress(*answering, *player))
+        return;
     for (int k = 1; k <= m_state.PlayersCount; ++k) {
         TPlayer &p = m_state.player(k);
         if (p.IdManager == value) {

@@ -122,7 +122,8 @@ public:
 
     // ---- registration and lobby titles (the dispatcher has checked id and seat)
     void AddPlayer(const QString &sender, const QString &value);
-    void AddManager2(const QString &value);
+    // Stored on the sender's own player, found by its game manager identifier.
+    void AddManager2(const QString &sender, const QString &value);
     QCoro::Task<> RequestId(int id, const QString &value);
     void Name(int id, const QString &value);
     void IconNumber(int id, const QString &value);
@@ -134,7 +135,8 @@ public:
 
     // ---- presence
     void heartbeatTick();
-    void Tuktuk(const QString &value);
+    // A heartbeat answer that came from connect manager `from`.
+    void Tuktuk(const QString &from, const QString &value);
     // The departure of the controller whose game manager is `manager`.
     void departure(const QString &manager);
     bool heartbeatActive() const { return m_heartbeat.isActive(); }

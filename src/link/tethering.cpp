@@ -298,7 +298,10 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
     if (type == QLatin1String("str") || type == QLatin1String("bin")) {
         const QJsonValue hint = o.value(QStringLiteral("hint"));
         const QJsonValue value = o.value(QStringLiteral("value"));
-        if (!hint.isString() || !value.isString())
+        // A string resource without a value (or with null) carries the empty text.
+        const bool emptyText =
+            type == QLatin1String("str") && (value.isUndefined() || value.isNull());
+        if (!hint.isString() || !(value.isString() || emptyText))
             return refuse(socket, QStringLiteral("protocol"));
         Resource resource;
         resource.hint = hint.toString();
@@ -417,6 +420,20 @@ bool TetheringServer::UnPairManager(Channel channel, const QString &manager)
         return false;
     closeQuietly(peer->socket);
     return true;
+}
+
+std::optional<QHostAddress> TetheringServer::peerAddress(Channel channel,
+                                                         const QString &manager) const
+{
+    for (QWebSocket *socket : m_order[index(channel)])
+        if (m_peers[socket].manager == manager)
+            return socket->peerAddress();
+    return std::nullopt;
+}
+
+bool sameHostAddress(const QHostAddress &a, const QHostAddress &b)
+{
+    return sameHost(a, b);
 }
 
 int TetheringServer::pendingSockets() const

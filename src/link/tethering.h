@@ -69,7 +69,15 @@ public:
                             const QByteArray &stream) = 0;
     // Ends the pairing with one remote manager (its socket is closed); false when not paired.
     virtual bool UnPairManager(Channel channel, const QString &manager) = 0;
+    // The network address of a paired remote manager's socket; nullopt when not paired.
+    virtual std::optional<QHostAddress> peerAddress(Channel, const QString &) const
+    {
+        return std::nullopt;
+    }
 };
+
+// Two addresses of one host (IPv4 and IPv4-mapped IPv6 alike).
+bool sameHostAddress(const QHostAddress &a, const QHostAddress &b);
 
 // Frame checks shared by the server and the controllers.
 namespace frames {
@@ -108,6 +116,7 @@ public:
     bool SendStream(Channel channel, const RemoteProfile &to, const QString &description,
                     const QByteArray &stream) override;
     bool UnPairManager(Channel channel, const QString &manager) override;
+    std::optional<QHostAddress> peerAddress(Channel channel, const QString &manager) const override;
 
     // Sockets that are open but not yet paired. Beyond 32 of them a new socket is refused.
     int pendingSockets() const;
