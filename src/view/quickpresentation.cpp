@@ -99,6 +99,11 @@ void QuickPresentation::setDealingsModels(QObject *bids, QObject *trade)
     m_dealings.setModels(bids, trade);
 }
 
+void QuickPresentation::restoreHouses(int pos)
+{
+    m_board.restoreHouses(pos);
+}
+
 QCoro::Task<> QuickPresentation::showAuction(int lotPos, QString lotName, int kvartal)
 {
     m_dealings.showAuction(lotPos, lotName, kvartal);

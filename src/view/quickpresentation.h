@@ -37,6 +37,7 @@ public:
 
     // ---- dealings: the auction and trade panels
     void setDealingsModels(QObject *bids, QObject *trade) override;
+    void restoreHouses(int pos) override;
     QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) override;
     void setAuctionRing(int endAngle, int ms) override;
     void setAuctionTimerText(const QString &text) override;

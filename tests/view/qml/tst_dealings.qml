@@ -200,4 +200,35 @@ Item {
                 compare(Qt.color(tradePanel.itemColor(g)), Qt.color(colours[g - 1]), "group " + g)
         }
     }
+
+    TestCase {
+        name: "Buildings"
+        when: windowShown
+
+        function init() { boardModel.clear() }
+
+        function test_houses_restored_after_a_hotel_sale() {
+            // A column street (16) and a row street (1): built houses, then a hotel sold back.
+            for (const pos of [16, 1]) {
+                verify(boardModel.setBuildings(pos, 4))
+                compare(top.item(board, "homenapole" + pos + "2").x, pos === 16 ? 3 : 33)
+                verify(boardModel.setBuildings(pos, 5))
+                verify(top.item(board, "hotelnapole" + pos) !== null)
+                verify(boardModel.restoreHouses(pos))
+                compare(boardModel.buildings(pos), 4)
+                tryVerify(() => top.item(board, "hotelnapole" + pos) === null)
+                for (let h = 1; h <= 4; ++h) {
+                    const house = top.item(board, "homenapole" + pos + h)
+                    verify(house !== null, "house " + h)
+                    compare(house.x, pos === 16 ? 0 : 33 * (h - 1))
+                    compare(house.y, pos === 16 ? 33 * (h - 1) : 0)
+                }
+                // Building again places them as built.
+                verify(boardModel.setBuildings(pos, 3))
+                compare(top.item(board, "homenapole" + pos + "1").x, pos === 16 ? 3 : 0)
+            }
+            verify(!boardModel.restoreHouses(0))
+            verify(!boardModel.restoreHouses(40))
+        }
+    }
 }
