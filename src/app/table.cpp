@@ -50,6 +50,8 @@ void Table::makeRules()
     m_handlers.setSession(nullptr);
     m_session.reset();
     m_handlers.setDealings(nullptr);
+    if (m_rules)
+        m_rules->setOnAbort({});
     m_dealings.reset();
     m_rules =
         std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock, m_dice);
@@ -57,6 +59,8 @@ void Table::makeRules()
     m_dealings = std::make_unique<DealingsEngine>(m_state, m_link->link(), *m_presentation, m_clock,
                                                   m_dice, *m_rules);
     m_handlers.setDealings(m_dealings.get());
+    // A new or loaded game ends the auction and trade of the last one with the rules' steps.
+    m_rules->setOnAbort([dealings = m_dealings.get()] { dealings->reset(); });
     makeSession();
 }
 
