@@ -12,6 +12,11 @@ Item {
     // estatica::BoardModel and estatica::PlayersModel.
     property var boardModel
     property var playersModel
+    // estatica::ScreensModel and estatica::LobbyModel of the lobby screen.
+    property var screensModel: null
+    property var lobbyModel: null
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
     // estatica::DealingsPanels: what the auction and trade panels show (none: both hidden).
     property var dealingsPanels: null
     // The display scale factor (device pixels per logical pixel).
@@ -87,6 +92,7 @@ Item {
                 anchors.fill: parent
                 source: "assets/board.svg"
                 sourceSize: Qt.size(1920, 1070)
+                asynchronous: true
                 fillMode: Image.Stretch
             }
 
@@ -179,6 +185,7 @@ Item {
                 height: parent.height - 2 * root.stripHeight
                 source: "assets/centre.svg"
                 sourceSize: Qt.size(1582, 750)
+                asynchronous: true
                 fillMode: Image.Stretch
 
                 Item {
@@ -201,6 +208,7 @@ Item {
                             height: 270
                             source: "assets/dicetray.svg"
                             sourceSize: Qt.size(600, 600)
+                            asynchronous: true
                         }
                         Image {
                             objectName: "imCube1"
@@ -211,6 +219,7 @@ Item {
                             rotation: -12
                             source: Pictures.cube(root.cubeOne)
                             sourceSize: Qt.size(130, 130)
+                            asynchronous: true
                             smooth: true
                         }
                         Image {
@@ -222,6 +231,7 @@ Item {
                             rotation: 9
                             source: Pictures.cube(root.cubeTwo)
                             sourceSize: Qt.size(130, 130)
+                            asynchronous: true
                             smooth: true
                         }
                     }
@@ -241,6 +251,7 @@ Item {
                         height: width
                         source: "assets/emblem.svg"
                         sourceSize: Qt.size(460, 460)
+                        asynchronous: true
                     }
                     Text {
                         id: title
@@ -302,6 +313,7 @@ Item {
                     opacity: 0.85
                     source: "assets/prisonwall.svg"
                     sourceSize: Qt.size(600, 172)
+                    asynchronous: true
                     z: -1
                 }
                 Image {
@@ -309,6 +321,7 @@ Item {
                     anchors.fill: parent
                     source: "assets/bars.svg"
                     sourceSize: Qt.size(600, 172)
+                    asynchronous: true
                     z: 10
                 }
                 Rectangle { x: 0; y: 0; width: parent.width; height: 1; color: "#9F626A6B"; z: 11 }
@@ -352,10 +365,12 @@ Item {
             height: 600
             visible: false
         }
-        Item {
-            objectName: "Frame11"
+        LobbyScreen {
             anchors.fill: parent
-            visible: false
+            screensModel: root.screensModel
+            lobbyModel: root.lobbyModel
+            joinInfo: root.joinInfo
+            fontFamily: root.fontFamily
         }
         Rectangle {
             objectName: "rLayCard"
@@ -365,11 +380,8 @@ Item {
             visible: opacity > 0
             Image { objectName: "LImg"; anchors.centerIn: parent; visible: false }
         }
-        Item {
-            objectName: "Frame21"
-            anchors.fill: parent
-            visible: false
-        }
+        // The splash screen `Frame21` lies over the whole board in Main.qml, so that
+        // it is on the screen before the board is made.
 
         Token {
             playerId: 1

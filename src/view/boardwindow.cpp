@@ -1,6 +1,7 @@
 #include "boardwindow.h"
 
 #include "boardmodel.h"
+#include "joininfo.h"
 #include "playersmodel.h"
 #include "viewsetup.h"
 
@@ -9,7 +10,13 @@
 
 namespace estatica {
 
-BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *dealingsPanels)
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
+    : BoardWindow(board, players, nullptr, nullptr, nullptr)
+{
+}
+
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby,
+                         JoinInfo *join, QObject *dealingsPanels)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareViewEngine(*m_engine);
@@ -19,11 +26,15 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *deal
                          for (const QQmlError &e : list)
                              errors << e.toString();
                      });
-    QVariantMap initial{{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-                        {QStringLiteral("playersModel"), QVariant::fromValue(players)}};
-    if (dealingsPanels)
-        initial.insert(QStringLiteral("dealingsPanels"), QVariant::fromValue(dealingsPanels));
-    m_engine->setInitialProperties(initial);
+    if (join)
+        m_engine->addImageProvider(QStringLiteral("joinqr"), new JoinQrProvider(join));
+    m_engine->setInitialProperties(
+        {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+         {QStringLiteral("playersModel"), QVariant::fromValue(players)},
+         {QStringLiteral("screensModel"), QVariant::fromValue(screens)},
+         {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)},
+         {QStringLiteral("joinInfo"), QVariant::fromValue(join)},
+         {QStringLiteral("dealingsPanels"), QVariant::fromValue(dealingsPanels)}});
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

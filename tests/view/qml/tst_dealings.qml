@@ -58,6 +58,7 @@ Item {
     }
 
     function reset() {
+        boardModel.clear()
         panels.auctionShown = false
         panels.tradeShown = false
         panels.ringMs = 0
