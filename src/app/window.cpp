@@ -47,7 +47,10 @@ protected:
 // window shows its models. Escape closes the window (Main.qml).
 class QuickTableWindow final : public TableWindow {
 public:
-    QuickTableWindow(BoardModel *board, PlayersModel *players) : m_board(board, players) {}
+    QuickTableWindow(BoardModel *board, PlayersModel *players, QObject *screens)
+        : m_board(board, players, screens)
+    {
+    }
     bool loaded() const { return m_board.window() != nullptr; }
     QString error() const { return m_board.error(); }
     void show() override { m_board.show(); }
@@ -109,7 +112,8 @@ std::unique_ptr<TableWindow> createTableWindow(Table &table)
     auto presentation = std::make_unique<QuickPresentation>(table.clock());
     QuickPresentation *view = presentation.get();
     table.setPresentation(std::move(presentation));
-    auto window = std::make_unique<QuickTableWindow>(view->board(), view->players());
+    auto window =
+        std::make_unique<QuickTableWindow>(view->board(), view->players(), view->screens());
     if (window->loaded())
         return window;
     // The board failed to load (a broken installation): say why, and keep a

@@ -12,6 +12,8 @@ Item {
     // estatica::BoardModel and estatica::PlayersModel.
     property var boardModel
     property var playersModel
+    // estatica::ScreensModel: the splash and lobby screens over the board (may be absent).
+    property var screensModel
     // The display scale factor (device pixels per logical pixel).
     property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // Every text asks for the design family; the application maps it to an
@@ -350,7 +352,12 @@ Item {
         Item {
             objectName: "Frame11"
             anchors.fill: parent
-            visible: false
+            visible: root.screensModel ? root.screensModel.lobbyVisible : false
+            opacity: root.screensModel ? root.screensModel.lobbyOpacity : 0
+            Behavior on opacity {
+                NumberAnimation { duration: root.screensModel ? root.screensModel.fadeMs : 0 }
+            }
+            Rectangle { anchors.fill: parent; color: "#F2141A20" }
         }
         Rectangle {
             objectName: "rLayCard"
@@ -363,7 +370,46 @@ Item {
         Item {
             objectName: "Frame21"
             anchors.fill: parent
-            visible: false
+            visible: root.screensModel ? root.screensModel.splashVisible : false
+            opacity: root.screensModel ? root.screensModel.splashOpacity : 0
+            Behavior on opacity {
+                NumberAnimation { duration: root.screensModel ? root.screensModel.fadeMs : 0 }
+            }
+            Rectangle { anchors.fill: parent; color: "#F20D1014" }
+            // The loading bar of a saved game: its track and its filling.
+            Item {
+                objectName: "Layout4"
+                visible: root.screensModel ? root.screensModel.loadingVisible : false
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 160
+                width: 800
+                height: 12
+                Rectangle {
+                    objectName: "Rectangle5"
+                    anchors.fill: parent
+                    radius: 6
+                    color: "#33FFFFFF"
+                    Rectangle {
+                        objectName: "Rectangle6"
+                        height: parent.height
+                        radius: 6
+                        color: "#FFE0C060"
+                        width: parent.width * (root.screensModel ? root.screensModel.loadingPercent : 0) / 100
+                        Behavior on width { NumberAnimation { duration: 200 } }
+                    }
+                }
+            }
+            Text {
+                objectName: "tNotice"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 100
+                font.family: root.fontFamily
+                font.pixelSize: 32
+                color: "#FFECECEC"
+                text: root.screensModel ? root.screensModel.notice : ""
+            }
         }
 
         Token {

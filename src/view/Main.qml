@@ -8,6 +8,7 @@ Window {
 
     required property var boardModel
     required property var playersModel
+    property var screensModel
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -21,6 +22,7 @@ Window {
         anchors.fill: parent
         boardModel: window.boardModel
         playersModel: window.playersModel
+        screensModel: window.screensModel
         focus: true
         Keys.onEscapePressed: window.close()
     }

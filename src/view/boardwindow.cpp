@@ -9,7 +9,7 @@
 
 namespace estatica {
 
-BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareViewEngine(*m_engine);
@@ -21,7 +21,8 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
                      });
     m_engine->setInitialProperties(
         {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-         {QStringLiteral("playersModel"), QVariant::fromValue(players)}});
+         {QStringLiteral("playersModel"), QVariant::fromValue(players)},
+         {QStringLiteral("screensModel"), QVariant::fromValue(screens)}});
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

@@ -16,7 +16,7 @@ class PlayersModel;
 class BoardWindow {
 public:
     // Loads the board; `window()` is nullptr and `error()` says why when it failed.
-    BoardWindow(BoardModel *board, PlayersModel *players);
+    BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens = nullptr);
     ~BoardWindow();
 
     QQuickWindow *window() const { return m_window; }

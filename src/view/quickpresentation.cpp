@@ -92,4 +92,63 @@ void QuickPresentation::bringTokenToFront(int id)
     m_players.raiseToken(id);
 }
 
+// ---- session: the fades of the splash and lobby screens
+
+QCoro::Task<> QuickPresentation::fadeOutLobby()
+{
+    m_screens.fadeLobby(0, kLobbyFadeMs);
+    co_await HeadlessPresentation::fadeOutLobby();
+    m_screens.hideLobby();
+}
+
+void QuickPresentation::showSplash()
+{
+    m_screens.fadeSplash(1, kSplashFadeMs);
+}
+
+QCoro::Task<> QuickPresentation::fadeOutSplash()
+{
+    m_screens.fadeSplash(0, kSplashFadeMs);
+    co_await HeadlessPresentation::fadeOutSplash();
+    m_screens.hideSplash();
+    m_screens.setNotice({});
+}
+
+QCoro::Task<> QuickPresentation::showLobbyScreen()
+{
+    m_screens.fadeLobby(1, kSplashFadeMs);
+    co_await HeadlessPresentation::showLobbyScreen();
+    m_screens.hideSplash();
+    m_screens.setNotice({});
+}
+
+QCoro::Task<> QuickPresentation::showLoadingBar()
+{
+    m_screens.fadeSplash(1, kLoadingBarInMs);
+    m_screens.setLoading(true, 0);
+    co_await HeadlessPresentation::showLoadingBar();
+    m_screens.setLoading(true, 20);
+}
+
+void QuickPresentation::setLoadingProgress(int percent)
+{
+    m_screens.setLoading(true, percent);
+}
+
+QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
+{
+    m_screens.fadeLobby(0, kSplashFadeMs);
+    m_screens.fadeSplash(0, kSplashFadeMs);
+    co_await HeadlessPresentation::closeScreensAfterLoad();
+    m_screens.hideLobby();
+    m_screens.hideSplash();
+    m_screens.setLoading(false, 0);
+    m_screens.setNotice({});
+}
+
+void QuickPresentation::showNotice(const QString &text)
+{
+    m_screens.setNotice(text);
+}
+
 } // namespace estatica

@@ -9,6 +9,7 @@
 #include "boardmodel.h"
 #include "headlesspresentation.h"
 #include "playersmodel.h"
+#include "screensmodel.h"
 
 namespace estatica {
 
@@ -37,11 +38,23 @@ public:
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
 
+    // ---- session: the splash and lobby screens, the loading bar, the notice
+    QCoro::Task<> fadeOutLobby() override;
+    void showSplash() override;
+    QCoro::Task<> fadeOutSplash() override;
+    QCoro::Task<> showLobbyScreen() override;
+    QCoro::Task<> showLoadingBar() override;
+    void setLoadingProgress(int percent) override;
+    QCoro::Task<> closeScreensAfterLoad() override;
+    void showNotice(const QString &text) override;
+    ScreensModel *screens() { return &m_screens; }
+
 private:
     static constexpr int kPrisonField = 10;
     BoardModel m_board;
     PlayersModel m_players;
     BalanceCounter m_counter;
+    ScreensModel m_screens;
 };
 
 } // namespace estatica
