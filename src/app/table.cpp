@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include "boardfile.h"
+#include "dealingsengine.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
 #include "session.h"
@@ -45,9 +46,17 @@ Table::Table(Settings settings, QString workDir, QObject *parent)
 
 void Table::makeRules()
 {
+    // The engines that lean on the rules engine go before it.
+    m_handlers.setSession(nullptr);
+    m_session.reset();
+    m_handlers.setDealings(nullptr);
+    m_dealings.reset();
     m_rules =
         std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock, m_dice);
     m_handlers.setRules(m_rules.get());
+    m_dealings = std::make_unique<DealingsEngine>(m_state, m_link->link(), *m_presentation, m_clock,
+                                                  m_dice, *m_rules);
+    m_handlers.setDealings(m_dealings.get());
     makeSession();
 }
 

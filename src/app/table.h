@@ -22,6 +22,8 @@ namespace estatica {
 
 class TableLink;
 class RulesEngine;
+class DealingsEngine;
+
 class SessionEngine;
 
 class Table : public QObject {
@@ -81,6 +83,13 @@ private:
     // link's sender, and made again when the presentation is replaced.
     std::unique_ptr<RulesEngine> m_rules;
     void makeRules();
+
+public:
+    DealingsEngine &dealings() { return *m_dealings; }
+
+private:
+    // The dealings engine, made alongside the rules engine whose money it moves.
+    std::unique_ptr<DealingsEngine> m_dealings;
 
 public:
     SessionEngine &session() { return *m_session; }

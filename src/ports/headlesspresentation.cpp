@@ -54,6 +54,28 @@ QCoro::Task<> HeadlessPresentation::showWinnerScreen(int)
     co_await m_clock.sleep(kWinnerFadeMs);
 }
 
+// ---- dealings: the waits of the auction and trade panels
+
+QCoro::Task<> HeadlessPresentation::showAuction(int, QString, int)
+{
+    co_await m_clock.sleep(kAuctionFadeInMs);
+}
+
+QCoro::Task<> HeadlessPresentation::hideAuction()
+{
+    co_await m_clock.sleep(kAuctionFadeOutMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showTrade(int, int)
+{
+    co_await m_clock.sleep(kTradeFadeMs);
+}
+
+QCoro::Task<> HeadlessPresentation::hideTrade()
+{
+    co_await m_clock.sleep(kTradeFadeMs);
+}
+
 // ---- session: the waits of the menu and loading screens
 
 QCoro::Task<> HeadlessPresentation::fadeOutSplash()
