@@ -3,6 +3,7 @@
 // controllers over real sockets: a claim after a lost connection, saving,
 // listing, loading into a fresh table, a refused file, and a new game.
 #include "coro.h"
+#include "dealingsengine.h"
 #include "gamestate.h"
 #include "ownership.h"
 #include "savedgames.h"
@@ -234,6 +235,11 @@ TEST_F(SessionOverSockets, MenuSaveListLoadIntoAFreshTableAndSaveAgain)
         CO_ASSERT_EQ(st().CurrentPlayer.id, 1);
         CO_ASSERT_EQ(st().PlayersCount, 3);
         expectConsistent();
+        // The trade between Аня and Вера is open again, its offers empty.
+        CO_ASSERT_TRUE(table->dealings().tradeOpen());
+        CO_ASSERT_EQ(table->dealings().trade()->side(1)->playerId(), 1);
+        CO_ASSERT_EQ(table->dealings().trade()->side(2)->playerName(), QStringLiteral("Вера"));
+        CO_ASSERT_EQ(table->dealings().trade()->side(2)->money(), 0);
         // Saved again at once, the file is byte for byte the first.
         CO_ASSERT_TRUE(!table->session().SaveGame("again"));
         // The returning controller claims Вера (who is in prison, in a trade).
