@@ -216,8 +216,8 @@ void SessionEngine::applyLoaded(const SavedGame &game)
     s = withSavedGame(game, s);
     s.StavkaCount = 0;
     s.TokenMoving = false;
+    // The loaded game is not over, whatever the game before it was.
     s.GameOver = false;
-    s.MenuOnJoin = false;
     for (int k = 1; k <= kMaxPlayers; ++k)
         s.player(k).Color = kPlayerColors[k - 1];
     for (int k = 1; k <= s.PlayersCount; ++k) {
