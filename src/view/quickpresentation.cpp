@@ -3,9 +3,12 @@
 namespace estatica {
 
 QuickPresentation::QuickPresentation(Clock &clock)
-    : HeadlessPresentation(clock),
-      m_counter(clock, [this](int id, int balance) { m_players.setBalance(id, balance); })
+    : HeadlessPresentation(clock), m_counter(clock, [this](int id, int balance) {
+          m_players.setBalance(id, balance);
+          coinSoundWhileCounting();
+      })
 {
+    m_screens.showSplash();
 }
 
 void QuickPresentation::setOwnerColor(int pos, quint32 argb)
@@ -42,12 +45,14 @@ void QuickPresentation::setPlayerPanel(int id, const QString &name, int balance,
                                        int imageId)
 {
     m_counter.cancel(id);
+    coinSoundWhileCounting();
     m_players.setPanel(id, name, balance, argb, imageId);
 }
 
 void QuickPresentation::setPlayerBalance(int id, int balance)
 {
     m_counter.cancel(id);
+    coinSoundWhileCounting();
     m_players.setBalance(id, balance);
 }
 
@@ -85,6 +90,7 @@ void QuickPresentation::countBalance(int id, int from, int to)
 {
     if (m_players.player(id) != nullptr)
         m_counter.count(id, from, to);
+    coinSoundWhileCounting();
 }
 
 void QuickPresentation::bringTokenToFront(int id)
@@ -92,31 +98,63 @@ void QuickPresentation::bringTokenToFront(int id)
     m_players.raiseToken(id);
 }
 
-// ---- session: the fades of the splash and lobby screens
+void QuickPresentation::playSound(const QString &name)
+{
+    if (m_audio)
+        m_audio->playEffect(name);
+}
+
+void QuickPresentation::stopSound()
+{
+    if (m_audio)
+        m_audio->stopEffect();
+}
+
+void QuickPresentation::setMusicVolume(double volume)
+{
+    if (m_audio)
+        m_audio->setMusicVolume(float(volume));
+}
 
 QCoro::Task<> QuickPresentation::fadeOutLobby()
 {
-    m_screens.fadeLobby(0, kLobbyFadeMs);
+    m_screens.hideLobby(ScreensModel::kFadeMs);
+    // A game never plays under the splash screen, whoever showed it last.
+    m_screens.hideSplash(ScreensModel::kFadeMs);
     co_await HeadlessPresentation::fadeOutLobby();
-    m_screens.hideLobby();
 }
+
+// The coin sound plays from the start of a count until no count is left.
+void QuickPresentation::coinSoundWhileCounting()
+{
+    if (m_coinSound == m_counter.counting())
+        return;
+    m_coinSound = m_counter.counting();
+    if (!m_audio)
+        return;
+    if (m_coinSound)
+        m_audio->playMoney();
+    else
+        m_audio->stopMoney();
+}
+
+// ---- session: the splash screen as the menu's backdrop, the lobby of a new game, a load
 
 void QuickPresentation::showSplash()
 {
-    m_screens.fadeSplash(1, kSplashFadeMs);
+    m_screens.showSplash(kSplashFadeMs);
 }
 
 QCoro::Task<> QuickPresentation::fadeOutSplash()
 {
-    m_screens.fadeSplash(0, kSplashFadeMs);
+    m_screens.hideSplash(kSplashFadeMs);
     co_await HeadlessPresentation::fadeOutSplash();
-    m_screens.hideSplash();
     m_screens.setNotice({});
 }
 
 QCoro::Task<> QuickPresentation::showLobbyScreen()
 {
-    m_screens.fadeLobby(1, kSplashFadeMs);
+    m_screens.showLobby(kSplashFadeMs);
     co_await HeadlessPresentation::showLobbyScreen();
     m_screens.hideSplash();
     m_screens.setNotice({});
@@ -124,7 +162,7 @@ QCoro::Task<> QuickPresentation::showLobbyScreen()
 
 QCoro::Task<> QuickPresentation::showLoadingBar()
 {
-    m_screens.fadeSplash(1, kLoadingBarInMs);
+    m_screens.showSplash(kLoadingBarInMs);
     m_screens.setLoading(true, 0);
     co_await HeadlessPresentation::showLoadingBar();
     m_screens.setLoading(true, 20);
@@ -137,11 +175,9 @@ void QuickPresentation::setLoadingProgress(int percent)
 
 QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
 {
-    m_screens.fadeLobby(0, kSplashFadeMs);
-    m_screens.fadeSplash(0, kSplashFadeMs);
+    m_screens.hideLobby(kSplashFadeMs);
+    m_screens.hideSplash(kSplashFadeMs);
     co_await HeadlessPresentation::closeScreensAfterLoad();
-    m_screens.hideLobby();
-    m_screens.hideSplash();
     m_screens.setLoading(false, 0);
     m_screens.setNotice({});
 }

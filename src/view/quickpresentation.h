@@ -5,6 +5,7 @@
 // while they are not yet animated. Balances count like a till.
 #pragma once
 
+#include "audio.h"
 #include "balancecounter.h"
 #include "boardmodel.h"
 #include "headlesspresentation.h"
@@ -35,11 +36,17 @@ public:
     void countBalance(int id, int from, int to) override;
     void bringTokenToFront(int id) override;
 
-    BoardModel *board() { return &m_board; }
-    PlayersModel *players() { return &m_players; }
+    // ---- sound: the effects go to the table's audio (none: silent)
+    void setAudio(Audio *audio) { m_audio = audio; }
+    void playSound(const QString &name) override;
+    void stopSound() override;
+    void setMusicVolume(double volume) override;
 
-    // ---- session: the splash and lobby screens, the loading bar, the notice
+    // ---- the splash and lobby screens (the splash is shown from the start)
     QCoro::Task<> fadeOutLobby() override;
+    ScreensModel *screens() { return &m_screens; }
+
+    // ---- session: the menu backdrop, a new game's lobby, the loading bar, the notice
     void showSplash() override;
     QCoro::Task<> fadeOutSplash() override;
     QCoro::Task<> showLobbyScreen() override;
@@ -47,13 +54,18 @@ public:
     void setLoadingProgress(int percent) override;
     QCoro::Task<> closeScreensAfterLoad() override;
     void showNotice(const QString &text) override;
-    ScreensModel *screens() { return &m_screens; }
+
+    BoardModel *board() { return &m_board; }
+    PlayersModel *players() { return &m_players; }
 
 private:
     static constexpr int kPrisonField = 10;
     BoardModel m_board;
     PlayersModel m_players;
     BalanceCounter m_counter;
+    Audio *m_audio = nullptr;
+    bool m_coinSound = false;
+    void coinSoundWhileCounting();
     ScreensModel m_screens;
 };
 

@@ -1,52 +1,75 @@
 #include "screensmodel.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace estatica {
 
 ScreensModel::ScreensModel(QObject *parent) : QObject(parent) {}
 
-void ScreensModel::fadeSplash(qreal opacity, int ms)
+QString ScreensModel::versionText(const QString &version)
 {
-    m_splashVisible = true;
-    m_splashOpacity = std::clamp<qreal>(opacity, 0, 1);
-    m_fadeMs = std::max(0, ms);
-    Q_EMIT changed();
+    const QStringList parts = version.split(QLatin1Char('.'));
+    QStringList numbers;
+    bool good = !version.isEmpty() && parts.size() <= 4;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const uint n = part.toUInt(&ok);
+        good = good && ok && !part.startsWith(QLatin1Char('+'));
+        numbers << QString::number(n);
+    }
+    if (!good)
+        return QStringLiteral("Версия: 1.0.1.157");
+    while (numbers.size() < 4)
+        numbers << QStringLiteral("0");
+    return QStringLiteral("Версия: ") + numbers.join(QLatin1Char('.')) + QStringLiteral(" Beta");
 }
 
-void ScreensModel::fadeLobby(qreal opacity, int ms)
+void ScreensModel::showSplash(int ms)
 {
-    m_lobbyVisible = true;
-    m_lobbyOpacity = std::clamp<qreal>(opacity, 0, 1);
-    m_fadeMs = std::max(0, ms);
-    Q_EMIT changed();
+    m_splashShown = true;
+    m_splashFadeMs = std::max(0, ms);
+    Q_EMIT splashChanged();
 }
 
-void ScreensModel::hideSplash()
+void ScreensModel::hideSplash(int ms)
 {
-    m_splashVisible = false;
-    m_splashOpacity = 0;
-    Q_EMIT changed();
+    m_splashShown = false;
+    m_splashFadeMs = std::max(0, ms);
+    Q_EMIT splashChanged();
 }
 
-void ScreensModel::hideLobby()
+void ScreensModel::showLobby(int ms)
 {
-    m_lobbyVisible = false;
-    m_lobbyOpacity = 0;
-    Q_EMIT changed();
+    m_lobbyShown = true;
+    m_lobbyFadeMs = std::max(0, ms);
+    ++m_lobbyShowings;
+    Q_EMIT lobbyChanged();
 }
 
-void ScreensModel::setLoading(bool visible, int percent)
+void ScreensModel::hideLobby(int ms)
 {
-    m_loadingVisible = visible;
+    m_lobbyShown = false;
+    m_lobbyFadeMs = std::max(0, ms);
+    Q_EMIT lobbyChanged();
+}
+
+// ---- session
+
+void ScreensModel::setLoading(bool shown, int percent)
+{
+    m_loadingShown = shown;
     m_loadingPercent = std::clamp(percent, 0, 100);
-    Q_EMIT changed();
+    Q_EMIT loadingChanged();
 }
 
 void ScreensModel::setNotice(const QString &text)
 {
+    if (text == m_notice)
+        return;
     m_notice = text;
-    Q_EMIT changed();
+    Q_EMIT noticeChanged();
 }
 
 } // namespace estatica

@@ -1,7 +1,7 @@
-// The two full-screen layers over the board as the engine asks for them:
-// the splash screen (Frame21, also the game menu's backdrop, with the loading
-// bar of a saved game) and the lobby screen (Frame11), each with its target
-// opacity that the QML fades to, and the notice line of a failed save or load.
+// Which of the two full-window screens over the board are shown: the splash
+// screen and the lobby. Each is shown or hidden at once or faded over a given
+// time; the QML runs the fade. The version text of the splash screen comes
+// from the build.
 #pragma once
 
 #include <QObject>
@@ -13,45 +13,63 @@ namespace estatica {
 class ScreensModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY changed)
-    Q_PROPERTY(qreal splashOpacity READ splashOpacity NOTIFY changed)
-    Q_PROPERTY(bool lobbyVisible READ lobbyVisible NOTIFY changed)
-    Q_PROPERTY(qreal lobbyOpacity READ lobbyOpacity NOTIFY changed)
-    Q_PROPERTY(int fadeMs READ fadeMs NOTIFY changed)
-    Q_PROPERTY(bool loadingVisible READ loadingVisible NOTIFY changed)
-    Q_PROPERTY(int loadingPercent READ loadingPercent NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(bool splashShown READ splashShown NOTIFY splashChanged)
+    Q_PROPERTY(int splashFadeMs READ splashFadeMs NOTIFY splashChanged)
+    Q_PROPERTY(bool lobbyShown READ lobbyShown NOTIFY lobbyChanged)
+    Q_PROPERTY(int lobbyFadeMs READ lobbyFadeMs NOTIFY lobbyChanged)
+    Q_PROPERTY(int lobbyShowings READ lobbyShowings NOTIFY lobbyChanged)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
 public:
+    static constexpr int kFadeMs = 300;
+    // The splash screen after the winner screen.
+    static constexpr int kSplashReturnMs = 1000;
+
     explicit ScreensModel(QObject *parent = nullptr);
 
-    bool splashVisible() const { return m_splashVisible; }
-    qreal splashOpacity() const { return m_splashOpacity; }
-    bool lobbyVisible() const { return m_lobbyVisible; }
-    qreal lobbyOpacity() const { return m_lobbyOpacity; }
-    int fadeMs() const { return m_fadeMs; }
-    bool loadingVisible() const { return m_loadingVisible; }
+    bool splashShown() const { return m_splashShown; }
+    int splashFadeMs() const { return m_splashFadeMs; }
+    bool lobbyShown() const { return m_lobbyShown; }
+    int lobbyFadeMs() const { return m_lobbyFadeMs; }
+    // Counts the showings of the lobby: its frosted panel is made once per showing.
+    int lobbyShowings() const { return m_lobbyShowings; }
+
+    // "Версия: " + the program's version as four numbers + " Beta".
+    QString versionText() const { return versionText(QStringLiteral(ESTATICA_VERSION)); }
+    // The version text of `version` ("1.2" reads 1.2.0.0); the design text when it
+    // is not one to four decimal numbers.
+    static QString versionText(const QString &version);
+
+    // `ms` 0 shows or hides at once.
+    Q_INVOKABLE void showSplash(int ms = 0);
+    Q_INVOKABLE void hideSplash(int ms = 0);
+    Q_INVOKABLE void showLobby(int ms = 0);
+    Q_INVOKABLE void hideLobby(int ms = 0);
+
+    // ---- session: the loading bar of a saved game (0..100 % of its track) and the notice
+    // line of a failed save or load, both on the splash screen
+    Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
+    Q_PROPERTY(int loadingPercent READ loadingPercent NOTIFY loadingChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+public:
+    bool loadingShown() const { return m_loadingShown; }
     int loadingPercent() const { return m_loadingPercent; }
     QString notice() const { return m_notice; }
-
-    // A layer is made visible at once and faded to `opacity` over `ms`; fading to 0 hides
-    // it when the fade is over (hide()).
-    Q_INVOKABLE void fadeSplash(qreal opacity, int ms);
-    Q_INVOKABLE void fadeLobby(qreal opacity, int ms);
-    Q_INVOKABLE void hideSplash();
-    Q_INVOKABLE void hideLobby();
-    Q_INVOKABLE void setLoading(bool visible, int percent);
+    Q_INVOKABLE void setLoading(bool shown, int percent);
     Q_INVOKABLE void setNotice(const QString &text);
 
 Q_SIGNALS:
-    void changed();
+    void splashChanged();
+    void lobbyChanged();
+    void loadingChanged();
+    void noticeChanged();
 
 private:
-    bool m_splashVisible = false;
-    qreal m_splashOpacity = 0;
-    bool m_lobbyVisible = false;
-    qreal m_lobbyOpacity = 0;
-    int m_fadeMs = 300;
-    bool m_loadingVisible = false;
+    bool m_splashShown = false;
+    int m_splashFadeMs = 0;
+    bool m_lobbyShown = false;
+    int m_lobbyFadeMs = 0;
+    int m_lobbyShowings = 0;
+    bool m_loadingShown = false;
     int m_loadingPercent = 0;
     QString m_notice;
 };

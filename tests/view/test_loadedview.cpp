@@ -77,20 +77,22 @@ TEST(LoadedGameWindow, ShowsTheSavedGame)
     Lobby lobby(state, link, tethering, clock, pres, 350);
     RulesEngine rules(state, link, pres, clock, dice);
     SessionEngine session(state, link, pres, lobby, rules, dir.path());
-    BoardWindow board(pres.board(), pres.players(), pres.screens());
+    BoardWindow board(pres.board(), pres.players(), pres.screens(), &lobby.model());
     QQuickWindow *window = board.window();
     ASSERT_TRUE(window) << board.error().toStdString();
     window->resize(1920, 1080);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The board is made once the splash screen is on the screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find(window, "lPos39") != nullptr; }, 10000));
 
     // The menu is open when the load is asked for: the splash screen is the backdrop.
     ASSERT_TRUE(runTask(session.OpenMenu("1"), clock));
-    ASSERT_TRUE(item(window, "Frame21"));
     EXPECT_TRUE(item(window, "Frame21")->isVisible());
     ASSERT_TRUE(runTask(session.LoadingGame("evening"), clock));
     EXPECT_TRUE(checkConsistency(state).isEmpty());
-    EXPECT_FALSE(item(window, "Frame21")->isVisible());
+    // Both screens fade out (on the window's own animation clock).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item(window, "Frame21")->isVisible(); }, 5000));
     EXPECT_FALSE(item(window, "Frame11")->isVisible());
 
     // Owners in their colours, the unowned grey.
