@@ -1,8 +1,8 @@
 #include "table.h"
 
 #include "boardfile.h"
-#include "dealingsengine.h"
 #include "botseats.h"
+#include "dealingsengine.h"
 #include "guard.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
