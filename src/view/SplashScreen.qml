@@ -255,7 +255,7 @@ Item {
             y: 344
             width: 601
             height: 56
-            visible: false
+            visible: frame.screensModel !== null && frame.screensModel.loadingShown
             Text {
                 objectName: "Text11"
                 x: 0; y: 0; width: parent.width; height: 40
@@ -272,7 +272,9 @@ Item {
                 radius: 1.5
                 Rectangle {
                     objectName: "Rectangle6"
-                    x: 0; y: 0; width: 0; height: parent.height
+                    x: 0; y: 0; height: parent.height
+                    width: parent.width * (frame.screensModel ? frame.screensModel.loadingPercent : 0) / 100
+                    Behavior on width { NumberAnimation { duration: 200 } }
                     color: "#F0FFFFFF"
                     radius: 1.5
                 }
@@ -318,6 +320,17 @@ Item {
             loops: Animation.Infinite
             running: frame.visible
         }
+    }
+    // What went wrong with a save or a load, while the menu is open.
+    Text {
+        objectName: "tNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: frame.height - 150
+        text: frame.screensModel ? frame.screensModel.notice : ""
+        visible: text.length > 0
+        font.family: frame.fontFamily
+        font.pixelSize: 24
+        color: "#FFE0D6A6"
     }
     Image {
         objectName: "Image5"

@@ -184,4 +184,53 @@ QCoro::Task<> QuickPresentation::hideTrade()
     co_await HeadlessPresentation::hideTrade();
 }
 
+// ---- session: the splash screen as the menu's backdrop, the lobby of a new game, a load
+
+void QuickPresentation::showSplash()
+{
+    m_screens.showSplash(kSplashFadeMs);
+}
+
+QCoro::Task<> QuickPresentation::fadeOutSplash()
+{
+    m_screens.hideSplash(kSplashFadeMs);
+    co_await HeadlessPresentation::fadeOutSplash();
+    m_screens.setNotice({});
+}
+
+QCoro::Task<> QuickPresentation::showLobbyScreen()
+{
+    m_screens.showLobby(kSplashFadeMs);
+    co_await HeadlessPresentation::showLobbyScreen();
+    m_screens.hideSplash();
+    m_screens.setNotice({});
+}
+
+QCoro::Task<> QuickPresentation::showLoadingBar()
+{
+    m_screens.showSplash(kLoadingBarInMs);
+    m_screens.setLoading(true, 0);
+    co_await HeadlessPresentation::showLoadingBar();
+    m_screens.setLoading(true, 20);
+}
+
+void QuickPresentation::setLoadingProgress(int percent)
+{
+    m_screens.setLoading(true, percent);
+}
+
+QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
+{
+    m_screens.hideLobby(kSplashFadeMs);
+    m_screens.hideSplash(kSplashFadeMs);
+    co_await HeadlessPresentation::closeScreensAfterLoad();
+    m_screens.setLoading(false, 0);
+    m_screens.setNotice({});
+}
+
+void QuickPresentation::showNotice(const QString &text)
+{
+    m_screens.setNotice(text);
+}
+
 } // namespace estatica

@@ -58,6 +58,15 @@ public:
     QCoro::Task<> hideTrade() override;
     DealingsPanels *dealingsPanels() { return &m_dealings; }
 
+    // ---- session: the menu backdrop, a new game's lobby, the loading bar, the notice
+    void showSplash() override;
+    QCoro::Task<> fadeOutSplash() override;
+    QCoro::Task<> showLobbyScreen() override;
+    QCoro::Task<> showLoadingBar() override;
+    void setLoadingProgress(int percent) override;
+    QCoro::Task<> closeScreensAfterLoad() override;
+    void showNotice(const QString &text) override;
+
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace estatica {
 
 ScreensModel::ScreensModel(QObject *parent) : QObject(parent) {}
@@ -51,6 +53,23 @@ void ScreensModel::hideLobby(int ms)
     m_lobbyShown = false;
     m_lobbyFadeMs = std::max(0, ms);
     Q_EMIT lobbyChanged();
+}
+
+// ---- session
+
+void ScreensModel::setLoading(bool shown, int percent)
+{
+    m_loadingShown = shown;
+    m_loadingPercent = std::clamp(percent, 0, 100);
+    Q_EMIT loadingChanged();
+}
+
+void ScreensModel::setNotice(const QString &text)
+{
+    if (text == m_notice)
+        return;
+    m_notice = text;
+    Q_EMIT noticeChanged();
 }
 
 } // namespace estatica

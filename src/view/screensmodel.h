@@ -45,9 +45,23 @@ public:
     Q_INVOKABLE void showLobby(int ms = 0);
     Q_INVOKABLE void hideLobby(int ms = 0);
 
+    // ---- session: the loading bar of a saved game (0..100 % of its track) and the notice
+    // line of a failed save or load, both on the splash screen
+    Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
+    Q_PROPERTY(int loadingPercent READ loadingPercent NOTIFY loadingChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+public:
+    bool loadingShown() const { return m_loadingShown; }
+    int loadingPercent() const { return m_loadingPercent; }
+    QString notice() const { return m_notice; }
+    Q_INVOKABLE void setLoading(bool shown, int percent);
+    Q_INVOKABLE void setNotice(const QString &text);
+
 Q_SIGNALS:
     void splashChanged();
     void lobbyChanged();
+    void loadingChanged();
+    void noticeChanged();
 
 private:
     bool m_splashShown = false;
@@ -55,6 +69,9 @@ private:
     bool m_lobbyShown = false;
     int m_lobbyFadeMs = 0;
     int m_lobbyShowings = 0;
+    bool m_loadingShown = false;
+    int m_loadingPercent = 0;
+    QString m_notice;
 };
 
 } // namespace estatica
