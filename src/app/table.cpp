@@ -10,7 +10,9 @@
 #include "tablelink.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <random>
 
 namespace estatica {
@@ -191,6 +193,30 @@ void Table::startMusic()
 {
     if (m_audio)
         m_audio->startMusic(m_musicBuffer);
+}
+
+void Table::stop(std::function<void()> stopped)
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    m_link->stopTaking();
+    m_clock.finishWaits();
+    auto *poll = new QTimer(this);
+    QElapsedTimer since;
+    since.start();
+    // Idle twice in a row: a step that has just left a wait gets to its next one first.
+    auto quiet = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, since, quiet, stopped] {
+        const bool idle = m_clock.pendingSleeps() == 0 && m_link->idle();
+        *quiet = idle ? *quiet + 1 : 0;
+        if (*quiet < 2 && since.elapsed() < kStopDeadlineMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        stopped();
+    });
+    poll->start(5);
 }
 
 } // namespace estatica
