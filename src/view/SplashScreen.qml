@@ -247,7 +247,7 @@ Item {
             y: 344
             width: 601
             height: 56
-            visible: false
+            visible: frame.screensModel ? frame.screensModel.loadingShown : false
             Text {
                 objectName: "Text11"
                 x: 0; y: 0; width: parent.width; height: 40
@@ -264,7 +264,8 @@ Item {
                 radius: 1.5
                 Rectangle {
                     objectName: "Rectangle6"
-                    x: 0; y: 0; width: 0; height: parent.height
+                    x: 0; y: 0; height: parent.height
+                    width: parent.width * (frame.screensModel ? frame.screensModel.loadingProgress : 0)
                     color: "#F0FFFFFF"
                     radius: 1.5
                 }

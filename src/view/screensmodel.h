@@ -19,6 +19,8 @@ class ScreensModel : public QObject {
     Q_PROPERTY(int lobbyFadeMs READ lobbyFadeMs NOTIFY lobbyChanged)
     Q_PROPERTY(int lobbyShowings READ lobbyShowings NOTIFY lobbyChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
+    Q_PROPERTY(qreal loadingProgress READ loadingProgress NOTIFY loadingChanged)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -45,9 +47,17 @@ public:
     Q_INVOKABLE void showLobby(int ms = 0);
     Q_INVOKABLE void hideLobby(int ms = 0);
 
+    // The loading bar of the splash screen (a saved game being loaded): shown with
+    // its share done, 0..1, or hidden.
+    bool loadingShown() const { return m_loadingShown; }
+    qreal loadingProgress() const { return m_loadingProgress; }
+    Q_INVOKABLE void showLoading(qreal progress);
+    Q_INVOKABLE void hideLoading();
+
 Q_SIGNALS:
     void splashChanged();
     void lobbyChanged();
+    void loadingChanged();
 
 private:
     bool m_splashShown = false;
@@ -55,6 +65,8 @@ private:
     bool m_lobbyShown = false;
     int m_lobbyFadeMs = 0;
     int m_lobbyShowings = 0;
+    bool m_loadingShown = false;
+    qreal m_loadingProgress = 0;
 };
 
 } // namespace estatica

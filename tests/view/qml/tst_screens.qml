@@ -64,6 +64,7 @@ Item {
     function reset() {
         screens.hideSplash()
         screens.hideLobby()
+        screens.hideLoading()
         lobbyFixture.clear()
     }
     function save(test, frame, name) {
@@ -210,6 +211,22 @@ Item {
             verify(!fade.running)
             compare(frame.opacity, 0)
             verify(!frame.visible)
+        }
+
+        // The loading bar of a saved game: hidden, then growing with the share loaded.
+        function test_loading_bar() {
+            screens.showSplash()
+            const layout = item("Layout4")
+            const bar = item("Rectangle6")
+            verify(!layout.visible)
+            for (const [share, width] of [[0, 0], [0.5, 300.5], [1, 601], [7, 601], [-1, 0]]) {
+                screens.showLoading(share)
+                verify(layout.visible)
+                compare(bar.width, width, "share " + share)
+            }
+            screens.hideLoading()
+            verify(!layout.visible)
+            compare(bar.width, 0)
         }
 
         function test_screenshot() {
