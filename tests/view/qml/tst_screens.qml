@@ -31,6 +31,7 @@ Item {
     }
 
     readonly property string design: "PF BeauSans Pro"
+    Component { id: lateLobby; LobbyScreen { width: 1920; height: 1070 } }
 
     function item(name) { return findChildIn(top, name) }
     function findChildIn(root, name) {
@@ -350,6 +351,17 @@ Item {
             screens.showLobby(300)
             verify(!findChildIn(frame, "glass").visible)
             tryCompare(frame, "blurCount", before + 2, 5000)
+        }
+
+        // A lobby shown before the screen is made (the board loads after the first
+        // frame) is there at once and still gets its panel.
+        function test_shown_before_made() {
+            screens.showLobby(300)
+            const late = lateLobby.createObject(top, { screensModel: screens, lobbyModel: lobbyFixture.model })
+            compare(late.opacity, 1)
+            verify(late.visible)
+            tryCompare(late, "blurCount", 1)
+            late.destroy()
         }
 
         function test_screenshot() {
