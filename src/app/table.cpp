@@ -2,8 +2,10 @@
 
 #include "boardfile.h"
 #include "dealingsengine.h"
+#include "botseats.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
+#include "session.h"
 #include "tablelink.h"
 
 #include <QDir>
@@ -45,6 +47,9 @@ Table::Table(Settings settings, QString workDir, QObject *parent)
 
 void Table::makeRules()
 {
+    // The engines that lean on the rules engine go before it.
+    m_handlers.setSession(nullptr);
+    m_session.reset();
     m_handlers.setDealings(nullptr);
     m_dealings.reset();
     m_rules =
@@ -53,13 +58,26 @@ void Table::makeRules()
     m_dealings = std::make_unique<DealingsEngine>(m_state, m_link->link(), *m_presentation, m_clock,
                                                   m_dice, *m_rules);
     m_handlers.setDealings(m_dealings.get());
+    makeSession();
+}
+
+void Table::makeSession()
+{
+    m_session = std::make_unique<SessionEngine>(m_state, m_link->link(), *m_presentation,
+                                                m_link->lobby(), *m_rules, m_workDir);
+    m_handlers.setSession(m_session.get());
+    m_link->dispatcher().setMenuShown([this] { return m_session && m_session->menuShown(); });
 }
 
 Table::~Table()
 {
+    // The bots leave first, while the table still listens.
+    m_bots.reset();
     // The engine goes before the link: the link must not reach it on the way out.
-    if (m_link)
+    if (m_link) {
         m_link->setHandlers(m_noHandlers);
+        m_link->dispatcher().setMenuShown([] { return false; });
+    }
 }
 
 void Table::setPresentation(std::unique_ptr<Presentation> presentation)
@@ -110,6 +128,10 @@ std::optional<QString> Table::start()
 
     m_started = true;
     startMusic();
+    if (m_settings.bots > 0) {
+        m_bots = std::make_unique<BotSeats>(m_settings, m_link->port());
+        m_bots->start();
+    }
     return std::nullopt;
 }
 

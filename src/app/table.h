@@ -24,6 +24,8 @@ namespace estatica {
 class TableLink;
 class RulesEngine;
 class DealingsEngine;
+class SessionEngine;
+class BotSeats;
 
 class Table : public QObject {
     Q_OBJECT
@@ -78,6 +80,8 @@ private:
 
 public:
     RulesEngine &rules() { return *m_rules; }
+    // The automated players of --bots; null without them.
+    BotSeats *bots() { return m_bots.get(); }
 
 private:
     // The rules engine, the dispatcher's handlers. Made with the presentation and the
@@ -93,6 +97,15 @@ private:
     std::unique_ptr<DealingsEngine> m_dealings;
 
 public:
+    SessionEngine &session() { return *m_session; }
+
+private:
+    // The session engine: the state push, the game menu and the saved games. Made with
+    // the rules engine, whose steps a load or a new game ends.
+    std::unique_ptr<SessionEngine> m_session;
+    void makeSession();
+
+public:
     // The table's sound (window mode); only before start(). Without one the table is
     // silent. start() plays the start music; the game start turns it down.
     void setAudio(std::unique_ptr<Audio> audio);
@@ -101,6 +114,8 @@ public:
 private:
     QMetaObject::Connection m_musicVolume;
     void startMusic();
+    // The automated players, seated once the table listens.
+    std::unique_ptr<BotSeats> m_bots;
 };
 
 } // namespace estatica

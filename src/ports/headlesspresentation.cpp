@@ -76,4 +76,26 @@ QCoro::Task<> HeadlessPresentation::hideTrade()
     co_await m_clock.sleep(kTradeFadeMs);
 }
 
+// ---- session: the waits of the menu and loading screens
+
+QCoro::Task<> HeadlessPresentation::fadeOutSplash()
+{
+    co_await m_clock.sleep(kSplashFadeMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showLobbyScreen()
+{
+    co_await m_clock.sleep(kSplashFadeMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showLoadingBar()
+{
+    co_await m_clock.sleep(kLoadingBarInMs);
+}
+
+QCoro::Task<> HeadlessPresentation::closeScreensAfterLoad()
+{
+    co_await m_clock.sleep(kSplashFadeMs);
+}
+
 } // namespace estatica

@@ -58,6 +58,16 @@ public:
     void setTradeMark(int, bool) override {}
     QCoro::Task<> hideTrade() override;
 
+    // ---- session: the menu backdrop, the lobby screen and the loading bar
+    void showSplash() override {}
+    QCoro::Task<> fadeOutSplash() override;
+    QCoro::Task<> showLobbyScreen() override;
+    QCoro::Task<> showLoadingBar() override;
+    void setLoadingProgress(int) override {}
+    QCoro::Task<> closeScreensAfterLoad() override;
+    void showNotice(const QString &) override {}
+    void setMusicVolume(double) override {}
+
 protected:
     Clock &clock() { return m_clock; }
 

@@ -147,6 +147,27 @@ public:
     virtual QCoro::Task<> showTrade(int side1, int side2) = 0;
     virtual void setTradeMark(int side, bool agreed) = 0;
     virtual QCoro::Task<> hideTrade() = 0;
+
+    // ---- session: the game menu and saved games, added by the session engine below this line
+    static constexpr int kSplashFadeMs = 300;
+    static constexpr int kLoadingBarInMs = 350;
+    // The splash screen fades in over the board as the menu's backdrop (not waited for).
+    virtual void showSplash() = 0;
+    // The splash screen fades out and is hidden.
+    virtual QCoro::Task<> fadeOutSplash() = 0;
+    // A new game: the lobby screen fades in, then the splash screen is hidden and its blur runs.
+    virtual QCoro::Task<> showLobbyScreen() = 0;
+    // Loading a saved game: the loading bar appears on the splash screen (waited for) and
+    // fills to `percent` of its track as the load goes on.
+    virtual QCoro::Task<> showLoadingBar() = 0;
+    virtual void setLoadingProgress(int percent) = 0;
+    // The load is done: the lobby and splash screens fade out and hide (waited for), the
+    // loading bar is reset.
+    virtual QCoro::Task<> closeScreensAfterLoad() = 0;
+    // A short notice on the table's screen: what went wrong with a save or a load.
+    virtual void showNotice(const QString &text) = 0;
+    // The background music's volume, 0..1.
+    virtual void setMusicVolume(double volume) = 0;
 };
 
 } // namespace estatica

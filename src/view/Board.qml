@@ -15,6 +15,8 @@ Item {
     // estatica::ScreensModel and estatica::LobbyModel of the lobby screen.
     property var screensModel: null
     property var lobbyModel: null
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
     // The display scale factor (device pixels per logical pixel).
     property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // Every text asks for the design family; the application maps it to an
@@ -362,6 +364,7 @@ Item {
             anchors.fill: parent
             screensModel: root.screensModel
             lobbyModel: root.lobbyModel
+            joinInfo: root.joinInfo
             fontFamily: root.fontFamily
         }
         Rectangle {

@@ -11,6 +11,8 @@ Item {
     // estatica::ScreensModel (shown or not) and estatica::LobbyModel (the list
     // and its status line). Without a screens model the screen stays hidden.
     property var screensModel: null
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
     property var lobbyModel: null
     property string fontFamily: "PF BeauSans Pro"
     readonly property string waitingText: "Ожидание игроков..."
@@ -201,5 +203,11 @@ Item {
         y: 300
         width: frame.width - x - 60
         height: 500
+        JoinCard {
+            anchors.fill: parent
+            info: frame.joinInfo
+            fontFamily: frame.fontFamily
+            visible: frame.joinInfo !== null
+        }
     }
 }

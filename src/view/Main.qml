@@ -14,6 +14,8 @@ Window {
     property var lobbyModel: null
     // The display scale factor (device pixels per logical pixel), as the board's.
     readonly property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -40,7 +42,8 @@ Window {
                 boardModel: window.boardModel,
                 playersModel: window.playersModel,
                 screensModel: window.screensModel,
-                lobbyModel: window.lobbyModel
+                lobbyModel: window.lobbyModel,
+                joinInfo: window.joinInfo
             })
         }
     }
@@ -54,6 +57,7 @@ Window {
         SplashScreen {
             anchors.fill: parent
             screensModel: window.screensModel
+            joinInfo: window.joinInfo
         }
     }
     Shortcut {

@@ -10,6 +10,8 @@ Item {
 
     // estatica::ScreensModel; without one the screen stays hidden.
     property var screensModel: null
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
     property string fontFamily: "PF BeauSans Pro"
     readonly property color panelFill: "#E1191F22"
     readonly property color titleColor: "#FFE0D6A6"
@@ -169,6 +171,12 @@ Item {
         y: 290
         width: 860
         height: 340
+        JoinCard {
+            anchors.fill: parent
+            info: frame.joinInfo
+            fontFamily: frame.fontFamily
+            visible: frame.joinInfo !== null
+        }
     }
 
     Image {

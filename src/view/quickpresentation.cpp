@@ -110,6 +110,12 @@ void QuickPresentation::stopSound()
         m_audio->stopEffect();
 }
 
+void QuickPresentation::setMusicVolume(double volume)
+{
+    if (m_audio)
+        m_audio->setMusicVolume(float(volume));
+}
+
 QCoro::Task<> QuickPresentation::fadeOutLobby()
 {
     m_screens.hideLobby(ScreensModel::kFadeMs);

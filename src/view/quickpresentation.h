@@ -40,6 +40,7 @@ public:
     void setAudio(Audio *audio) { m_audio = audio; }
     void playSound(const QString &name) override;
     void stopSound() override;
+    void setMusicVolume(double volume) override;
 
     // ---- the splash and lobby screens (the splash is shown from the start)
     QCoro::Task<> fadeOutLobby() override;

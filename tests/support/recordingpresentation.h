@@ -165,6 +165,34 @@ public:
     }
     QCoro::Task<> hideTrade() override { return wait(QStringLiteral("hideTrade"), kTradeFadeMs); }
 
+    // ---- session
+    void showSplash() override { rec(QStringLiteral("showSplash")); }
+    QCoro::Task<> fadeOutSplash() override
+    {
+        return wait(QStringLiteral("fadeOutSplash"), kSplashFadeMs);
+    }
+    QCoro::Task<> showLobbyScreen() override
+    {
+        return wait(QStringLiteral("showLobbyScreen"), kSplashFadeMs);
+    }
+    QCoro::Task<> showLoadingBar() override
+    {
+        return wait(QStringLiteral("showLoadingBar"), kLoadingBarInMs);
+    }
+    void setLoadingProgress(int percent) override
+    {
+        rec(QStringLiteral("loading %1").arg(percent));
+    }
+    QCoro::Task<> closeScreensAfterLoad() override
+    {
+        return wait(QStringLiteral("closeScreens"), kSplashFadeMs);
+    }
+    void showNotice(const QString &text) override { rec(QStringLiteral("notice ") + text); }
+    void setMusicVolume(double volume) override
+    {
+        rec(QStringLiteral("musicVolume %1").arg(volume));
+    }
+
 private:
     void rec(const QString &line) { ops << line; }
     QCoro::Task<> wait(QString line, int ms)
