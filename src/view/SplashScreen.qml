@@ -249,6 +249,22 @@ Item {
             opacity: 0.7
             verticalAlignment: Text.AlignVCenter
         }
+        // What went wrong with a save or a load, where the loading bar would be.
+        Text {
+            objectName: "tNotice"
+            x: 776
+            y: 344
+            width: 601
+            height: 56
+            text: frame.screensModel ? frame.screensModel.notice : ""
+            visible: text !== ""
+            font.family: frame.fontFamily
+            font.pixelSize: 22
+            color: "#FFE0D6A6"
+            wrapMode: Text.WordWrap
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
         Item {
             objectName: "Layout4"
             x: 776

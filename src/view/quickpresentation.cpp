@@ -124,6 +124,51 @@ QCoro::Task<> QuickPresentation::fadeOutLobby()
     co_await HeadlessPresentation::fadeOutLobby();
 }
 
+void QuickPresentation::showSplash()
+{
+    m_screens.showSplash(kSplashFadeMs);
+}
+
+QCoro::Task<> QuickPresentation::fadeOutSplash()
+{
+    m_screens.hideSplash(kSplashFadeMs);
+    co_await HeadlessPresentation::fadeOutSplash();
+}
+
+QCoro::Task<> QuickPresentation::showLobbyScreen()
+{
+    // The lobby fades in over the splash screen, which then goes; its panel is made
+    // once the fade-in is over.
+    m_screens.showLobby(ScreensModel::kFadeMs);
+    co_await HeadlessPresentation::showLobbyScreen();
+    m_screens.hideSplash();
+}
+
+QCoro::Task<> QuickPresentation::showLoadingBar()
+{
+    m_screens.showLoading(0);
+    co_await HeadlessPresentation::showLoadingBar();
+}
+
+void QuickPresentation::setLoadingProgress(int percent)
+{
+    if (m_screens.loadingShown())
+        m_screens.showLoading(percent / 100.0);
+}
+
+QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
+{
+    m_screens.hideLobby(ScreensModel::kFadeMs);
+    m_screens.hideSplash(ScreensModel::kFadeMs);
+    co_await HeadlessPresentation::closeScreensAfterLoad();
+    m_screens.hideLoading();
+}
+
+void QuickPresentation::showNotice(const QString &text)
+{
+    m_screens.setNotice(text);
+}
+
 // The coin sound plays from the start of a count until no count is left.
 void QuickPresentation::coinSoundWhileCounting()
 {

@@ -45,6 +45,14 @@ public:
     // ---- the splash and lobby screens (the splash is shown from the start)
     QCoro::Task<> fadeOutLobby() override;
     ScreensModel *screens() { return &m_screens; }
+    // The game menu's and the saved games' screens.
+    void showSplash() override;
+    QCoro::Task<> fadeOutSplash() override;
+    QCoro::Task<> showLobbyScreen() override;
+    QCoro::Task<> showLoadingBar() override;
+    void setLoadingProgress(int percent) override;
+    QCoro::Task<> closeScreensAfterLoad() override;
+    void showNotice(const QString &text) override;
 
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }

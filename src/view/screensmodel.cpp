@@ -70,4 +70,12 @@ void ScreensModel::hideLoading()
     Q_EMIT loadingChanged();
 }
 
+void ScreensModel::setNotice(const QString &text)
+{
+    if (text == m_notice)
+        return;
+    m_notice = text;
+    Q_EMIT noticeChanged();
+}
+
 } // namespace estatica

@@ -21,6 +21,7 @@ class ScreensModel : public QObject {
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
     Q_PROPERTY(qreal loadingProgress READ loadingProgress NOTIFY loadingChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -54,10 +55,15 @@ public:
     Q_INVOKABLE void showLoading(qreal progress);
     Q_INVOKABLE void hideLoading();
 
+    // A short notice on the splash screen (a save or a load that failed); empty: none.
+    QString notice() const { return m_notice; }
+    Q_INVOKABLE void setNotice(const QString &text);
+
 Q_SIGNALS:
     void splashChanged();
     void lobbyChanged();
     void loadingChanged();
+    void noticeChanged();
 
 private:
     bool m_splashShown = false;
@@ -67,6 +73,7 @@ private:
     int m_lobbyShowings = 0;
     bool m_loadingShown = false;
     qreal m_loadingProgress = 0;
+    QString m_notice;
 };
 
 } // namespace estatica

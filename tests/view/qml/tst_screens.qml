@@ -66,6 +66,7 @@ Item {
         screens.hideSplash()
         screens.hideLobby()
         screens.hideLoading()
+        screens.setNotice("")
         lobbyFixture.clear()
     }
     function save(test, frame, name) {
@@ -228,6 +229,19 @@ Item {
             screens.hideLoading()
             verify(!layout.visible)
             compare(bar.width, 0)
+        }
+
+        // A failed save or load says so where the loading bar would be.
+        function test_notice() {
+            screens.showSplash()
+            const notice = item("tNotice")
+            verify(!notice.visible)
+            screens.setNotice("Игра не сохранена")
+            verify(notice.visible)
+            compare(notice.text, "Игра не сохранена")
+            compare(notice.font.family, top.design)
+            screens.setNotice("")
+            verify(!notice.visible)
         }
 
         function test_screenshot() {
