@@ -22,12 +22,14 @@ Item {
         playersModel: playersModel
         screensModel: screens
         lobbyModel: lobbyFixture.model
+        joinInfo: joinFixture
     }
     // Over the whole board, as in the window.
     SplashScreen {
         width: 1920
         height: 1070
         screensModel: screens
+        joinInfo: joinFixture
     }
 
     readonly property string design: "PF BeauSans Pro"
@@ -229,6 +231,32 @@ Item {
             screens.hideLoading()
             verify(!layout.visible)
             compare(bar.width, 0)
+        }
+
+        // The join card fills its place: wide on the splash screen, code on the left,
+        // everything inside the card (it is first made narrow, then given its place).
+        function test_join_card() {
+            screens.showSplash()
+            const place = item("joinCard")
+            const qr = findChildIn(place, "joinQr")
+            verify(qr !== null)
+            tryCompare(qr, "status", Image.Ready)
+            compare(qr.mapToItem(place, 0, 0).x, 20)
+            let pins = []
+            let queue = [place]
+            while (queue.length > 0) {
+                const o = queue.shift()
+                if (o.objectName === "joinPin")
+                    pins.push(o)
+                for (let i = 0; i < o.children.length; ++i)
+                    queue.push(o.children[i])
+            }
+            compare(pins.length, 2)
+            compare(pins[0].text, "4821")
+            for (const pin of pins) {
+                const p = pin.mapToItem(place, 0, 0)
+                verify(p.x > qr.width + 20 && p.x + pin.width <= place.width, "PIN inside the card")
+            }
         }
 
         // A failed save or load says so where the loading bar would be.
