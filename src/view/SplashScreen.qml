@@ -249,13 +249,29 @@ Item {
             opacity: 0.7
             verticalAlignment: Text.AlignVCenter
         }
+        // What went wrong with a save or a load, where the loading bar would be.
+        Text {
+            objectName: "tNotice"
+            x: 776
+            y: 344
+            width: 601
+            height: 56
+            text: frame.screensModel ? frame.screensModel.notice : ""
+            visible: text !== ""
+            font.family: frame.fontFamily
+            font.pixelSize: 22
+            color: "#FFE0D6A6"
+            wrapMode: Text.WordWrap
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
         Item {
             objectName: "Layout4"
             x: 776
             y: 344
             width: 601
             height: 56
-            visible: frame.screensModel !== null && frame.screensModel.loadingShown
+            visible: frame.screensModel ? frame.screensModel.loadingShown : false
             Text {
                 objectName: "Text11"
                 x: 0; y: 0; width: parent.width; height: 40
@@ -273,8 +289,7 @@ Item {
                 Rectangle {
                     objectName: "Rectangle6"
                     x: 0; y: 0; height: parent.height
-                    width: parent.width * (frame.screensModel ? frame.screensModel.loadingPercent : 0) / 100
-                    Behavior on width { NumberAnimation { duration: 200 } }
+                    width: parent.width * (frame.screensModel ? frame.screensModel.loadingProgress : 0)
                     color: "#F0FFFFFF"
                     radius: 1.5
                 }
@@ -320,17 +335,6 @@ Item {
             loops: Animation.Infinite
             running: frame.visible
         }
-    }
-    // What went wrong with a save or a load, while the menu is open.
-    Text {
-        objectName: "tNotice"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: frame.height - 150
-        text: frame.screensModel ? frame.screensModel.notice : ""
-        visible: text.length > 0
-        font.family: frame.fontFamily
-        font.pixelSize: 24
-        color: "#FFE0D6A6"
     }
     Image {
         objectName: "Image5"

@@ -124,6 +124,54 @@ QCoro::Task<> QuickPresentation::fadeOutLobby()
     co_await HeadlessPresentation::fadeOutLobby();
 }
 
+void QuickPresentation::showSplash()
+{
+    m_screens.showSplash(kSplashFadeMs);
+}
+
+QCoro::Task<> QuickPresentation::fadeOutSplash()
+{
+    m_screens.hideSplash(kSplashFadeMs);
+    co_await HeadlessPresentation::fadeOutSplash();
+    m_screens.setNotice({});
+}
+
+QCoro::Task<> QuickPresentation::showLobbyScreen()
+{
+    // The lobby fades in over the splash screen, which then goes; its panel is made
+    // once the fade-in is over.
+    m_screens.showLobby(ScreensModel::kFadeMs);
+    co_await HeadlessPresentation::showLobbyScreen();
+    m_screens.hideSplash();
+    m_screens.setNotice({});
+}
+
+QCoro::Task<> QuickPresentation::showLoadingBar()
+{
+    m_screens.showLoading(0);
+    co_await HeadlessPresentation::showLoadingBar();
+}
+
+void QuickPresentation::setLoadingProgress(int percent)
+{
+    if (m_screens.loadingShown())
+        m_screens.showLoading(percent / 100.0);
+}
+
+QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
+{
+    m_screens.hideLobby(ScreensModel::kFadeMs);
+    m_screens.hideSplash(ScreensModel::kFadeMs);
+    co_await HeadlessPresentation::closeScreensAfterLoad();
+    m_screens.hideLoading();
+    m_screens.setNotice({});
+}
+
+void QuickPresentation::showNotice(const QString &text)
+{
+    m_screens.setNotice(text);
+}
+
 // The coin sound plays from the start of a count until no count is left.
 void QuickPresentation::coinSoundWhileCounting()
 {
@@ -182,55 +230,6 @@ QCoro::Task<> QuickPresentation::hideTrade()
 {
     m_dealings.setTradeShown(false);
     co_await HeadlessPresentation::hideTrade();
-}
-
-// ---- session: the splash screen as the menu's backdrop, the lobby of a new game, a load
-
-void QuickPresentation::showSplash()
-{
-    m_screens.showSplash(kSplashFadeMs);
-}
-
-QCoro::Task<> QuickPresentation::fadeOutSplash()
-{
-    m_screens.hideSplash(kSplashFadeMs);
-    co_await HeadlessPresentation::fadeOutSplash();
-    m_screens.setNotice({});
-}
-
-QCoro::Task<> QuickPresentation::showLobbyScreen()
-{
-    m_screens.showLobby(kSplashFadeMs);
-    co_await HeadlessPresentation::showLobbyScreen();
-    m_screens.hideSplash();
-    m_screens.setNotice({});
-}
-
-QCoro::Task<> QuickPresentation::showLoadingBar()
-{
-    m_screens.showSplash(kLoadingBarInMs);
-    m_screens.setLoading(true, 0);
-    co_await HeadlessPresentation::showLoadingBar();
-    m_screens.setLoading(true, 20);
-}
-
-void QuickPresentation::setLoadingProgress(int percent)
-{
-    m_screens.setLoading(true, percent);
-}
-
-QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
-{
-    m_screens.hideLobby(kSplashFadeMs);
-    m_screens.hideSplash(kSplashFadeMs);
-    co_await HeadlessPresentation::closeScreensAfterLoad();
-    m_screens.setLoading(false, 0);
-    m_screens.setNotice({});
-}
-
-void QuickPresentation::showNotice(const QString &text)
-{
-    m_screens.setNotice(text);
 }
 
 } // namespace estatica

@@ -46,6 +46,14 @@ public:
     // ---- the splash and lobby screens (the splash is shown from the start)
     QCoro::Task<> fadeOutLobby() override;
     ScreensModel *screens() { return &m_screens; }
+    // The game menu's and the saved games' screens.
+    void showSplash() override;
+    QCoro::Task<> fadeOutSplash() override;
+    QCoro::Task<> showLobbyScreen() override;
+    QCoro::Task<> showLoadingBar() override;
+    void setLoadingProgress(int percent) override;
+    QCoro::Task<> closeScreensAfterLoad() override;
+    void showNotice(const QString &text) override;
 
     // ---- dealings: the auction and trade panels
     void setDealingsModels(QObject *bids, QObject *trade) override;
@@ -57,15 +65,6 @@ public:
     QCoro::Task<> showTrade(int side1, int side2) override;
     QCoro::Task<> hideTrade() override;
     DealingsPanels *dealingsPanels() { return &m_dealings; }
-
-    // ---- session: the menu backdrop, a new game's lobby, the loading bar, the notice
-    void showSplash() override;
-    QCoro::Task<> fadeOutSplash() override;
-    QCoro::Task<> showLobbyScreen() override;
-    QCoro::Task<> showLoadingBar() override;
-    void setLoadingProgress(int percent) override;
-    QCoro::Task<> closeScreensAfterLoad() override;
-    void showNotice(const QString &text) override;
 
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace estatica {
 
@@ -55,12 +56,17 @@ void ScreensModel::hideLobby(int ms)
     Q_EMIT lobbyChanged();
 }
 
-// ---- session
-
-void ScreensModel::setLoading(bool shown, int percent)
+void ScreensModel::showLoading(qreal progress)
 {
-    m_loadingShown = shown;
-    m_loadingPercent = std::clamp(percent, 0, 100);
+    m_loadingShown = true;
+    m_loadingProgress = std::isfinite(progress) ? std::clamp<qreal>(progress, 0, 1) : 0;
+    Q_EMIT loadingChanged();
+}
+
+void ScreensModel::hideLoading()
+{
+    m_loadingShown = false;
+    m_loadingProgress = 0;
     Q_EMIT loadingChanged();
 }
 

@@ -19,6 +19,9 @@ class ScreensModel : public QObject {
     Q_PROPERTY(int lobbyFadeMs READ lobbyFadeMs NOTIFY lobbyChanged)
     Q_PROPERTY(int lobbyShowings READ lobbyShowings NOTIFY lobbyChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
+    Q_PROPERTY(qreal loadingProgress READ loadingProgress NOTIFY loadingChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -45,16 +48,15 @@ public:
     Q_INVOKABLE void showLobby(int ms = 0);
     Q_INVOKABLE void hideLobby(int ms = 0);
 
-    // ---- session: the loading bar of a saved game (0..100 % of its track) and the notice
-    // line of a failed save or load, both on the splash screen
-    Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
-    Q_PROPERTY(int loadingPercent READ loadingPercent NOTIFY loadingChanged)
-    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
-public:
+    // The loading bar of the splash screen (a saved game being loaded): shown with
+    // its share done, 0..1, or hidden.
     bool loadingShown() const { return m_loadingShown; }
-    int loadingPercent() const { return m_loadingPercent; }
+    qreal loadingProgress() const { return m_loadingProgress; }
+    Q_INVOKABLE void showLoading(qreal progress);
+    Q_INVOKABLE void hideLoading();
+
+    // A short notice on the splash screen (a save or a load that failed); empty: none.
     QString notice() const { return m_notice; }
-    Q_INVOKABLE void setLoading(bool shown, int percent);
     Q_INVOKABLE void setNotice(const QString &text);
 
 Q_SIGNALS:
@@ -70,7 +72,7 @@ private:
     int m_lobbyFadeMs = 0;
     int m_lobbyShowings = 0;
     bool m_loadingShown = false;
-    int m_loadingPercent = 0;
+    qreal m_loadingProgress = 0;
     QString m_notice;
 };
 
