@@ -260,7 +260,7 @@ export class Client {
         if (value === '123') this.menu.open = false;
         return;
       case 'MessSave':
-        this.menu.notice = 'Игра сохранена';
+        this.menu.notice = value === '1' ? 'Игра сохранена' : 'Не удалось сохранить игру (подробности на экране стола)';
         return;
       case 'GameSave':
         if (value && !this.menu.saves.includes(value)) this.menu.saves.push(value);

@@ -292,6 +292,8 @@ test('the menu: saves listed, saved, loaded, deleted; a new game registers again
   assert.equal(client.saveGame('../x'), false);
   assert.equal(client.saveGame(''), false);
   assert.ok(client.saveGame('ночь'));
+  client.receive('MessSave', '0');
+  assert.match(client.menu.notice, /^Не удалось сохранить игру/);
   client.receive('MessSave', '1');
   assert.equal(client.menu.notice, 'Игра сохранена');
   assert.ok(client.deleteGame('утро'));
