@@ -5,41 +5,10 @@
 #include "playersmodel.h"
 #include "viewsetup.h"
 
-#include <QQmlComponent>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
 
 namespace estatica {
-
-namespace {
-
-// Fills every item named "joinCard" (the splash and lobby screens' places) with a
-// JoinCard of the table's join info.
-void placeJoinCards(QQmlEngine &engine, QQuickWindow &window, JoinInfo *join)
-{
-    const QList<QQuickItem *> places =
-        window.findChildren<QQuickItem *>(QStringLiteral("joinCard"));
-    if (places.isEmpty())
-        return;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Estatica/View/JoinCard.qml")));
-    for (QQuickItem *place : places) {
-        auto *card = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("info"), QVariant::fromValue(join)}}));
-        if (!card)
-            continue;
-        card->setParent(place);
-        card->setParentItem(place);
-        card->setSize(place->size());
-        QObject::connect(place, &QQuickItem::widthChanged, card,
-                         [card, place] { card->setWidth(place->width()); });
-        QObject::connect(place, &QQuickItem::heightChanged, card,
-                         [card, place] { card->setHeight(place->height()); });
-        join->setPlacedInScreens(true);
-    }
-}
-
-} // namespace
 
 BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, JoinInfo *join)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
@@ -66,7 +35,7 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, JoinInfo *joi
     if (!roots.isEmpty())
         m_window = qobject_cast<QQuickWindow *>(roots.first());
     if (m_window && join)
-        placeJoinCards(*m_engine, *m_window, join);
+        new JoinCardPlacer(*m_engine, *m_window, join);
     if (!m_window)
         m_error = errors.isEmpty() ? QStringLiteral("the board view did not load")
                                    : errors.join(QLatin1Char('\n'));

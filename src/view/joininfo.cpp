@@ -2,6 +2,10 @@
 
 #include <QNetworkInterface>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <qrencode.h>
 
@@ -123,6 +127,44 @@ QImage renderQrCode(const QString &text, int side)
                 painter.fillRect((x + kQuiet) * scale, (y + kQuiet) * scale, scale, scale,
                                  Qt::black);
     return image;
+}
+
+JoinCardPlacer::JoinCardPlacer(QQmlEngine &engine, QQuickWindow &window, JoinInfo *join)
+    : QObject(&window), m_engine(engine), m_window(window), m_join(join)
+{
+    place();
+}
+
+void JoinCardPlacer::place()
+{
+    const char *kHasCard = "estaticaJoinCard";
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Estatica/View/JoinCard.qml")));
+    for (QQuickItem *slot : m_window.findChildren<QQuickItem *>(QStringLiteral("joinCard"))) {
+        if (slot->property(kHasCard).toBool())
+            continue;
+        auto *card = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("info"), QVariant::fromValue(m_join)}}));
+        if (!card)
+            continue;
+        card->setParent(slot);
+        card->setParentItem(slot);
+        card->setSize(slot->size());
+        connect(slot, &QQuickItem::widthChanged, card,
+                [card, slot] { card->setWidth(slot->width()); });
+        connect(slot, &QQuickItem::heightChanged, card,
+                [card, slot] { card->setHeight(slot->height()); });
+        slot->setProperty(kHasCard, true);
+        ++m_placed;
+        m_join->setPlacedInScreens(true);
+    }
+    // A Loader's content (the board with the lobby screen) comes later.
+    for (QObject *object : m_window.findChildren<QObject *>()) {
+        if (qstrcmp(object->metaObject()->className(), "QQuickLoader") != 0 ||
+            m_loaders.contains(object))
+            continue;
+        m_loaders << object;
+        connect(object, SIGNAL(loaded()), this, SLOT(place()));
+    }
 }
 
 JoinQrProvider::JoinQrProvider(const JoinInfo *info)

@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+class QQmlEngine;
+class QQuickWindow;
+
 namespace estatica {
 
 class JoinInfo final : public QObject {
@@ -67,6 +70,26 @@ private:
 // a quiet zone of four modules, at least `side` pixels wide; null when the text
 // cannot be encoded.
 QImage renderQrCode(const QString &text, int side);
+
+// Puts a JoinCard into every item named "joinCard" of the window (the splash and
+// lobby screens' places), also into those that a Loader brings in later.
+class JoinCardPlacer final : public QObject {
+    Q_OBJECT
+public:
+    JoinCardPlacer(QQmlEngine &engine, QQuickWindow &window, JoinInfo *join);
+    // Cards placed so far.
+    int placed() const { return m_placed; }
+
+public Q_SLOTS:
+    void place();
+
+private:
+    QQmlEngine &m_engine;
+    QQuickWindow &m_window;
+    JoinInfo *m_join;
+    QList<QObject *> m_loaders;
+    int m_placed = 0;
+};
 
 class JoinQrProvider final : public QQuickImageProvider {
 public:
