@@ -473,6 +473,15 @@ function MenuScreen() {
 function GameScreen() {
   const [tab, setTab] = useState('turn');
   const g = client.g;
+  // A notice goes after a few seconds (a tap takes it away at once).
+  useEffect(() => {
+    if (!client.notice) return undefined;
+    const t = setTimeout(() => {
+      client.notice = '';
+      client.changed();
+    }, 5000);
+    return () => clearTimeout(t);
+  }, [client.notice]);
   // A trade keeps its tab in front (the holdings stay reachable).
   const current = g.trade && tab !== 'props' ? 'trade' : tab;
   const tabs = [['turn', 'Ход'], ['props', `Имущество`], ['trade', 'Обмен'], ['menu', 'Меню']];

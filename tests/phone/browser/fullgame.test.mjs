@@ -1,7 +1,7 @@
 // Two phones play a whole scripted game on a headless table with the
 // dealings and the game menu: purchases, a trade that completes a colour
-// group, a mortgage and its redemption, a house, a station's rent, an
-// auction, prison, a reload that takes the seat back, a save and a load that
+// group, a mortgage and its redemption, houses built evenly, a station's
+// rent, a debt paid after selling a house, an auction, prison, a reload that takes the seat back, a save and a load that
 // both phones follow, and a bankruptcy that ends the game.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -59,6 +59,9 @@ before(async () => {
       '5,5', // Аня to 30: prison
       '1,3', // Боря to 25, Северный вокзал
       '1,2', // Аня, out of prison for 50, to 13
+      '1,2', // after the load, Боря to 28
+      '1,1', // Аня onto Боря's station again: a rent she cannot pay at once, a double
+      '2,3', // Аня to parking
     ].join(' '),
   });
   browser = await launchBrowser();
@@ -129,9 +132,9 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tap(boris, 'На аукцион');
   await anna.page.getByRole('heading', { name: /^Аукцион/ }).waitFor();
   await shot(anna, 'auction');
-  await anna.page.getByLabel('Ваша ставка').fill('230');
+  await anna.page.getByLabel('Ваша ставка').fill('400');
   await tap(anna, 'Сделать ставку');
-  await balance(anna, 819);
+  await balance(anna, 649);
   await tap(boris, 'Завершить ход');
 
   // Prison, and a reload of Боря's phone mid-game that gets his seat back.
@@ -151,7 +154,7 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
 
   await myTurn(anna);
   await tap(anna, 'Заплатить 50$');
-  await balance(anna, 769);
+  await balance(anna, 599);
   await tap(anna, 'Бросить кубики');
   await tap(anna, 'Отказаться');
   await tap(anna, 'Завершить ход');
@@ -167,10 +170,41 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tap(boris, 'Загрузить');
   await myTurn(boris);
   await balance(boris, 1175);
-  await balance(anna, 769);
+  await balance(anna, 599);
   await tab(anna, 'Имущество');
   for (const name of ['Улица Кутузова', 'Улица Луговая', 'Улица Щорса', 'Улица Лучистая'])
     await anna.page.getByRole('button', { name: new RegExp(`^${name}`) }).waitFor();
+  await tap(boris, 'Бросить кубики');
+  await tap(boris, 'Отказаться');
+  await tap(boris, 'Завершить ход');
+
+  // Аня builds evenly up to four houses on each street of the group.
+  await myTurn(anna);
+  const streets = ['Улица Луговая', 'Улица Щорса', 'Улица Кутузова'];
+  for (let i = 0; i < 11; i++) {
+    await anna.page.getByRole('button', { name: new RegExp(`^${streets[i % 3]}`) }).tap();
+    await tap(anna, 'Построить дом за 50$');
+    await balance(anna, 599 - 50 * (i + 1));
+  }
+  await anna.page.getByRole('button', { name: /^Улица Щорса.*домов: 4/ }).waitFor();
+
+  // A rent of 50 on Боря's two stations with 49 in hand: a debt. Аня sells a house, then pays.
+  await tab(anna, 'Ход');
+  await tap(anna, 'Бросить кубики');
+  await anna.page.getByRole('heading', { name: 'Долг: 50$ игроку Боря' }).waitFor();
+  assert.ok(await button(anna, 'Оплатить 50$').isDisabled());
+  await anna.page.getByText('Не хватает 1$').waitFor();
+  await shot(anna, 'debt');
+  await tab(anna, 'Имущество');
+  await anna.page.getByRole('button', { name: /^Улица Щорса/ }).tap();
+  await tap(anna, 'Продать дом за 25$');
+  await balance(anna, 74);
+  await tab(anna, 'Ход');
+  await tap(anna, 'Оплатить 50$');
+  await balance(anna, 24);
+  await balance(boris, 1225);
+  await throwAndEnd(anna);
+  await myTurn(boris);
 
   // Боря gives up: his buildings and positions go back to the bank, Аня wins.
   await tab(boris, 'Меню');
