@@ -1,8 +1,9 @@
 // Two phones play a whole scripted game on a headless table with the
 // dealings and the game menu: purchases, a trade that completes a colour
 // group, a mortgage and its redemption, houses built evenly, a station's
-// rent, a debt paid after selling a house, an auction, prison, a reload that takes the seat back, a save and a load that
-// both phones follow, and a bankruptcy that ends the game.
+// rent, a debt paid after selling a house, an auction, prison, a reload
+// that takes the seat back, a save and a load that both phones follow, and a
+// bankruptcy that ends the game.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';

@@ -42,13 +42,15 @@ after(async () => {
   await table?.stop();
 });
 
-test('two phones join, play, reload, and finish a game', { timeout: 120000 }, async () => {
+test('two phones join, throw, go to prison, and finish a game', { timeout: 120000 }, async () => {
   const anna = await phone(browser, table.debugUrl);
   const boris = await phone(browser, table.debugUrl);
   phones.push(anna, boris);
   await shot(anna, 'join');
 
-  await joinTable(anna, 'Аня', 3);
+  // A name is shown as text on the other phones, markup and all.
+  const annaName = 'Аня<img src=x onerror=y>';
+  await joinTable(anna, annaName, 3);
   await joinTable(boris, 'Боря', 5);
   // Boris sees Anna's figure taken.
   await boris.page.getByRole('button', { name: 'Фигура 3 (занята)' }).waitFor();
@@ -59,7 +61,8 @@ test('two phones join, play, reload, and finish a game', { timeout: 120000 }, as
 
   // The countdown (instant at time scale 0) starts the game; Anna begins.
   await anna.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
-  await boris.page.getByTestId('turn').filter({ hasText: 'Ходит Аня' }).waitFor();
+  await boris.page.getByTestId('turn').filter({ hasText: `Ходит ${annaName}` }).waitFor();
+  assert.equal(await boris.page.locator('header img').count(), 1, 'only the figure is a picture');
   await balance(anna, 1500);
   await shot(anna, 'turn');
   await tap(anna, 'Бросить кубики');
