@@ -70,8 +70,12 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
     const QCommandLineOption seed(QStringLiteral("seed"),
                                   QStringLiteral("Seed of the dice, for a reproducible game."),
                                   QStringLiteral("N"));
+    const QCommandLineOption bots(
+        QStringLiteral("bots"),
+        QStringLiteral("Automated players that take seats in the lobby (0..6, default 0)."),
+        QStringLiteral("N"));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed});
+                       timeScale, heartbeat, dice, seed, bots});
 
     if (!parser.parse(args))
         return error(parser.errorText());
@@ -144,6 +148,15 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         if (!ok)
             return error(QStringLiteral("--seed: \"%1\" is not a number").arg(parser.value(seed)));
         s.seed = value;
+    }
+    if (parser.isSet(bots)) {
+        bool ok = false;
+        const int value = parser.value(bots).toInt(&ok, 10);
+        if (!ok || value < 0 || value > kMaxPlayers)
+            return error(QStringLiteral("--bots: \"%1\" is not a number 0..%2")
+                             .arg(parser.value(bots))
+                             .arg(kMaxPlayers));
+        s.bots = value;
     }
     return s;
 }

@@ -23,6 +23,7 @@ struct Settings {
     int heartbeatMs = 350;       // not scaled
     QList<TCube> diceScript;     // thrown first, then random
     std::optional<quint64> seed; // fixed seed of the dice; random when absent
+    int bots = 0;                // automated players that take seats, 0..6
 };
 
 // The command line asked for something other than running the table: help,

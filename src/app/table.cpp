@@ -2,6 +2,7 @@
 
 #include "boardfile.h"
 #include "dealingsengine.h"
+#include "botseats.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
 #include "session.h"
@@ -70,6 +71,8 @@ void Table::makeSession()
 
 Table::~Table()
 {
+    // The bots leave first, while the table still listens.
+    m_bots.reset();
     // The engine goes before the link: the link must not reach it on the way out.
     if (m_link) {
         m_link->setHandlers(m_noHandlers);
@@ -124,7 +127,30 @@ std::optional<QString> Table::start()
         return *error;
 
     m_started = true;
+    startMusic();
+    if (m_settings.bots > 0) {
+        m_bots = std::make_unique<BotSeats>(m_settings, m_link->port());
+        m_bots->start();
+    }
     return std::nullopt;
+}
+
+void Table::setAudio(std::unique_ptr<Audio> audio)
+{
+    Q_ASSERT(!m_started);
+    if (m_started)
+        return;
+    m_audio = std::move(audio);
+    disconnect(m_musicVolume);
+    if (m_audio)
+        m_musicVolume = connect(&m_link->lobby(), &Lobby::gameStarting, this,
+                                [this] { m_audio->setMusicVolume(Audio::kMusicGameVolume); });
+}
+
+void Table::startMusic()
+{
+    if (m_audio)
+        m_audio->startMusic(m_musicBuffer);
 }
 
 } // namespace estatica

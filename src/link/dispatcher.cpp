@@ -1,6 +1,7 @@
 #include "dispatcher.h"
 
 #include "guard.h"
+#include "inputs.h"
 
 namespace estatica {
 
@@ -151,6 +152,8 @@ void Dispatcher::receive(Channel channel, const QString &manager, const Resource
             m_lobby.Tuktuk(manager, resource.asText());
         return;
     }
+    if (!inputs::acceptable(resource))
+        return; // a value over the sizes any title needs
     auto it = m_queues.find(manager);
     if (it != m_queues.end()) {
         if (it->size() < static_cast<size_t>(kMaxQueued))

@@ -167,6 +167,17 @@ private:
     LobbyModel m_model;
     ClockTimer m_heartbeat;
     ClockTimer m_countdown;
+
+    // ---- limits
+public:
+    // The absent players are offered to one controller at most once in this time.
+    static constexpr int kOfferIntervalMs = 1000;
+
+private:
+    // The player whose controller is `manager`; 0 when none.
+    int seatOf(const QString &manager) const;
+    bool offerDue(const QString &manager);
+    QHash<QString, qint64> m_offers; // the last offer to each controller
 };
 
 } // namespace estatica

@@ -5,9 +5,11 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
@@ -19,11 +21,9 @@ Q_LOGGING_CATEGORY(lcLink, "estatica.link", QtInfoMsg)
 
 namespace {
 
-constexpr int kPairingTimeoutMs = 10000; // an open socket must pair within this time
-constexpr int kCloseGraceMs = 3000;      // a closing socket is aborted after this time
+constexpr int kCloseGraceMs = 3000; // a closing socket is aborted after this time
 constexpr qsizetype kMaxProfileText = 256;
 constexpr qsizetype kMaxDatagram = 1024;
-constexpr int kMaxUnpaired = 32; // open sockets that have not paired yet
 
 int index(Channel channel)
 {
@@ -142,6 +142,63 @@ QString bye()
     return toText({{QStringLiteral("t"), QStringLiteral("bye")}});
 }
 
+std::optional<Incoming> read(const QString &frame)
+{
+    if (overCap(frame))
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(frame.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    const QJsonValue t = o.value(QStringLiteral("t"));
+    if (!t.isString())
+        return std::nullopt;
+    const QString type = t.toString();
+    Incoming in;
+    if (type == QLatin1String("pair")) {
+        const QJsonValue manager = o.value(QStringLiteral("manager"));
+        const QJsonValue pass = o.value(QStringLiteral("password"));
+        const QJsonValue profile = o.value(QStringLiteral("profile"));
+        if (!manager.isString() || !pass.isString() ||
+            !validManagerIdentifier(manager.toString()) ||
+            !(profile.isUndefined() ||
+              (profile.isString() && profile.toString().size() <= kMaxProfileText)))
+            return std::nullopt;
+        in.type = Incoming::Type::Pair;
+        in.manager = manager.toString();
+        in.password = pass.toString();
+        in.profile = profile.toString();
+        return in;
+    }
+    if (type == QLatin1String("str") || type == QLatin1String("bin")) {
+        const QJsonValue hint = o.value(QStringLiteral("hint"));
+        const QJsonValue value = o.value(QStringLiteral("value"));
+        // A string resource without a value (or with null) carries the empty text.
+        const bool emptyText =
+            type == QLatin1String("str") && (value.isUndefined() || value.isNull());
+        if (!hint.isString() || !(value.isString() || emptyText))
+            return std::nullopt;
+        in.resource.hint = hint.toString();
+        if (type == QLatin1String("str")) {
+            in.type = Incoming::Type::Str;
+            in.resource.text = value.toString();
+            return in;
+        }
+        auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        in.type = Incoming::Type::Bin;
+        in.resource.isStream = true;
+        in.resource.bytes = std::move(*decoded);
+        return in;
+    }
+    if (type == QLatin1String("bye"))
+        return in;
+    return std::nullopt;
+}
+
 } // namespace frames
 
 TetheringServer::TetheringServer(Options options, QObject *parent)
@@ -151,6 +208,19 @@ TetheringServer::TetheringServer(Options options, QObject *parent)
     qRegisterMetaType<estatica::Resource>();
     m_ids[0] = QUuid::createUuid().toString();
     m_ids[1] = QUuid::createUuid().toString();
+    m_uptime.start();
+    m_http = std::make_unique<QHttpServer>();
+    // A WebSocket request is upgraded only when a route matches its path and
+    // the route writes no response.
+    // A plain request on a channel's path is answered at once, so it does not hang open.
+    for (const Channel channel : {Channel::Game, Channel::Connect})
+        m_http->route(channelPath(channel),
+                      [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                          if (!request.value("upgrade").toLower().contains("websocket"))
+                              responder.write(QHttpServerResponder::StatusCode::UpgradeRequired);
+                      });
+    connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
+            &TetheringServer::takeSockets);
 }
 
 TetheringServer::~TetheringServer()
@@ -173,27 +243,21 @@ QString TetheringServer::managerIdentifier(Channel channel) const
 
 std::optional<QString> TetheringServer::listen()
 {
-    m_http = std::make_unique<QHttpServer>();
-    // A WebSocket request is upgraded only when a route matches its path and
-    // the route writes no response.
-    // A plain request on a channel's path is answered at once, so it does not hang open.
-    for (const Channel channel : {Channel::Game, Channel::Connect})
-        m_http->route(channelPath(channel),
-                      [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                          if (!request.value("upgrade").toLower().contains("websocket"))
-                              responder.write(QHttpServerResponder::StatusCode::UpgradeRequired);
-                      });
-    // The phone controller page and its assets, after the channels.
+    if (m_front)
+        return std::nullopt;
+    // The phone controller page and its assets, after every other route.
     addPhonePages(*m_http);
-    connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
-            &TetheringServer::takeSockets);
-    m_port = m_http->listen(m_options.bind, m_options.port);
-    if (m_port == 0) {
-        m_http.reset();
+    // Connections reach the HTTP server only through the front, with a checked head.
+    auto *front = new AdmissionServer(m_options.limits, m_http.get());
+    if (!front->listen(m_options.bind, m_options.port)) {
+        delete front;
         return QStringLiteral("cannot listen on %1 port %2")
             .arg(m_options.bind.toString())
             .arg(m_options.port);
     }
+    m_front = front;
+    m_http->bind(front);
+    m_port = front->serverPort();
     if (m_options.discovery) {
         m_udp = std::make_unique<QUdpSocket>();
         if (m_udp->bind(m_options.bind, m_port, QUdpSocket::ShareAddress))
@@ -215,11 +279,13 @@ void TetheringServer::takeSockets()
             continue;
         socket->setParent(this);
         // Frames over the cap are refused below; far larger ones are cut by the socket itself.
-        socket->setMaxAllowedIncomingMessageSize(16 * frames::kMaxFrameBytes);
-        socket->setMaxAllowedIncomingFrameSize(16 * frames::kMaxFrameBytes);
+        socket->setMaxAllowedIncomingMessageSize(2 * frames::kMaxFrameBytes);
+        socket->setMaxAllowedIncomingFrameSize(2 * frames::kMaxFrameBytes);
         const QString path = socket->requestUrl().path();
         Peer peer;
         peer.socket = socket;
+        if (m_front)
+            peer.tcp = m_front->socketOf(socket->peerAddress(), socket->peerPort());
         peer.channel = path == channelPath(Channel::Connect) ? Channel::Connect : Channel::Game;
         m_peers.insert(socket, peer);
         connect(socket, &QWebSocket::textMessageReceived, this,
@@ -229,11 +295,11 @@ void TetheringServer::takeSockets()
         connect(socket, &QWebSocket::disconnected, this,
                 [this, socket] { onDisconnected(socket); });
         if ((path != channelPath(Channel::Game) && path != channelPath(Channel::Connect)) ||
-            pendingSockets() > kMaxUnpaired) {
+            !admitSocket(socket)) {
             refuse(socket, QStringLiteral("protocol"));
             continue;
         }
-        QTimer::singleShot(kPairingTimeoutMs, socket, [this, socket] {
+        QTimer::singleShot(m_options.limits.pairingDeadlineMs, socket, [this, socket] {
             auto it = m_peers.find(socket);
             if (it != m_peers.end() && it->manager.isEmpty())
                 refuse(socket, QStringLiteral("protocol"));
@@ -257,30 +323,26 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
     if (it == m_peers.end())
         return; // closing already
     const Channel channel = it->channel;
-    if (overCap(frame))
+    const std::optional<frames::Incoming> in = frames::read(frame);
+    if (!in)
         return refuse(socket, QStringLiteral("protocol"));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(frame.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return refuse(socket, QStringLiteral("protocol"));
-    const QJsonObject o = doc.object();
-    const QJsonValue t = o.value(QStringLiteral("t"));
-    if (!t.isString())
-        return refuse(socket, QStringLiteral("protocol"));
-    const QString type = t.toString();
+    using Type = frames::Incoming::Type;
 
+    if (!it->manager.isEmpty() && !withinRate(*it))
+        return refuse(socket, QStringLiteral("protocol"));
     if (it->manager.isEmpty()) {
-        const QJsonValue manager = o.value(QStringLiteral("manager"));
-        const QJsonValue pass = o.value(QStringLiteral("password"));
-        const QJsonValue profile = o.value(QStringLiteral("profile"));
-        if (type != QLatin1String("pair") || !manager.isString() || !pass.isString() ||
-            !validManagerIdentifier(manager.toString()) ||
-            !(profile.isUndefined() ||
-              (profile.isString() && profile.toString().size() <= kMaxProfileText)))
+        if (in->type != Type::Pair)
             return refuse(socket, QStringLiteral("protocol"));
-        if (!samePassword(pass.toString(), password(channel)))
+        // Wrong passwords from one address buy growing pauses; during a pause the password
+        // is not even looked at, and the answer is the same as for a wrong one.
+        const QHostAddress from = socket->peerAddress();
+        if (m_backoff.blocked(from, m_uptime.elapsed()))
             return refuse(socket, QStringLiteral("password"));
-        const QString id = manager.toString();
+        if (!samePassword(in->password, password(channel))) {
+            m_backoff.failed(from, m_uptime.elapsed());
+            return refuse(socket, QStringLiteral("password"));
+        }
+        const QString id = in->manager;
         // Pairing again with the same identifier replaces the old socket. Identifiers are
         // no secret (the table's answers carry them), so only a socket from the same host
         // may take over a live pairing: a seat cannot be taken from another device.
@@ -291,39 +353,22 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         }
         it = m_peers.find(socket);
         it->manager = id;
-        it->profile = profile.isString() && !profile.toString().isEmpty() ? profile.toString() : id;
+        it->profile = in->profile.isEmpty() ? id : in->profile;
+        it->rate = std::make_shared<RateLimiter>(m_options.limits.messageBurst,
+                                                 m_options.limits.messagesPerSecond);
         m_order[index(channel)].append(socket);
         qCDebug(lcLink) << "paired" << managerText(channel) << id;
-        socket->sendTextMessage(
-            frames::paired(m_ids[index(channel)], managerText(channel), profileText(channel)));
+        sendFrame(socket, frames::paired(m_ids[index(channel)], managerText(channel),
+                                         profileText(channel)));
         return;
     }
 
-    if (type == QLatin1String("str") || type == QLatin1String("bin")) {
-        const QJsonValue hint = o.value(QStringLiteral("hint"));
-        const QJsonValue value = o.value(QStringLiteral("value"));
-        // A string resource without a value (or with null) carries the empty text.
-        const bool emptyText =
-            type == QLatin1String("str") && (value.isUndefined() || value.isNull());
-        if (!hint.isString() || !(value.isString() || emptyText))
-            return refuse(socket, QStringLiteral("protocol"));
-        Resource resource;
-        resource.hint = hint.toString();
-        if (type == QLatin1String("str")) {
-            resource.text = value.toString();
-        } else {
-            auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded)
-                return refuse(socket, QStringLiteral("protocol"));
-            resource.isStream = true;
-            resource.bytes = std::move(*decoded);
-        }
+    if (in->type == Type::Str || in->type == Type::Bin) {
         const QString manager = it->manager;
-        Q_EMIT resourceReceived(channel, manager, resource);
+        Q_EMIT resourceReceived(channel, manager, in->resource);
         return;
     }
-    if (type == QLatin1String("bye")) {
+    if (in->type == Type::Bye) {
         const QString manager = it->manager;
         closeQuietly(socket);
         Q_EMIT remoteManagerShutdown(channel, manager);
@@ -405,7 +450,7 @@ bool TetheringServer::SendString(Channel channel, const RemoteProfile &to,
     Peer *peer = pairedPeer(channel, to.manager);
     if (!peer || !peer->socket->isValid())
         return false;
-    return peer->socket->sendTextMessage(frames::str(description, text)) > 0;
+    return sendFrame(peer->socket, frames::str(description, text));
 }
 
 bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
@@ -414,7 +459,7 @@ bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
     Peer *peer = pairedPeer(channel, to.manager);
     if (!peer || !peer->socket->isValid())
         return false;
-    return peer->socket->sendTextMessage(frames::bin(description, stream)) > 0;
+    return sendFrame(peer->socket, frames::bin(description, stream));
 }
 
 bool TetheringServer::UnPairManager(Channel channel, const QString &manager)
@@ -446,6 +491,57 @@ int TetheringServer::pendingSockets() const
     for (const Peer &peer : m_peers)
         n += peer.manager.isEmpty() ? 1 : 0;
     return n;
+}
+
+// ---- limits
+
+int TetheringServer::pendingSockets(const QHostAddress &address) const
+{
+    const QString key = hostKey(address);
+    int n = 0;
+    for (const Peer &peer : m_peers)
+        n += peer.manager.isEmpty() && hostKey(peer.socket->peerAddress()) == key ? 1 : 0;
+    return n;
+}
+
+// A new socket (already counted) within the caps of unpaired sockets.
+bool TetheringServer::admitSocket(QWebSocket *socket)
+{
+    return pendingSockets() <= m_options.limits.maxUnpairedTotal &&
+           pendingSockets(socket->peerAddress()) <= m_options.limits.maxUnpairedPerAddress;
+}
+
+bool TetheringServer::withinRate(Peer &peer)
+{
+    return !peer.rate || peer.rate->take(m_uptime.elapsed());
+}
+
+// Writes one frame. A socket whose output piles up does not read: it is let go (the
+// departure of its manager), so that it holds no memory; its controller may come back.
+bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame)
+{
+    const bool written = socket->sendTextMessage(frame) > 0;
+    auto it = m_peers.find(socket);
+    if (it == m_peers.end() || !it->tcp ||
+        it->tcp->bytesToWrite() <= m_options.limits.maxPendingOutputBytes)
+        return written;
+    const Channel channel = it->channel;
+    const QString manager = it->manager;
+    qCInfo(lcLink) << "a controller that does not read was let go:" << managerText(channel);
+    closeQuietly(socket);
+    socket->abort();
+    if (!manager.isEmpty())
+        QTimer::singleShot(0, this, [this, channel, manager] {
+            if (!pairedPeer(channel, manager))
+                Q_EMIT remoteManagerShutdown(channel, manager);
+        });
+    return false;
+}
+
+void TetheringServer::serveStatic(const QString &path, const QByteArray &contentType,
+                                  const QByteArray &bytes)
+{
+    m_http->route(path, [contentType, bytes] { return QHttpServerResponse(contentType, bytes); });
 }
 
 void TetheringServer::answerDiscovery()

@@ -5,7 +5,10 @@
 // UDP discovery answer. Frames are JSON text frames (docs/protocol.md).
 #pragma once
 
+#include "admission.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -19,6 +22,7 @@
 #include <optional>
 
 class QHttpServer;
+class QTcpSocket;
 class QUdpSocket;
 class QWebSocket;
 
@@ -88,6 +92,19 @@ QString refused(const QString &reason);
 QString str(const QString &hint, const QString &value);
 QString bin(const QString &hint, const QByteArray &value);
 QString bye();
+
+// One frame from a controller, read and checked as the server reads it.
+struct Incoming {
+    enum class Type { Pair, Str, Bin, Bye };
+    Type type = Type::Bye;
+    QString manager;   // pair: a valid manager identifier
+    QString password;  // pair
+    QString profile;   // pair: empty when absent
+    Resource resource; // str, bin
+};
+// nullopt for anything the server refuses as "protocol": over the cap, not a
+// JSON object, an unknown or mistyped field, bad base64.
+std::optional<Incoming> read(const QString &frame);
 } // namespace frames
 
 class TetheringServer final : public QObject, public Tethering {
@@ -99,6 +116,7 @@ public:
         QString gamePassword;
         QString connectPassword;
         bool discovery = true; // answer UDP discovery on the same port number
+        AdmissionLimits limits;
     };
 
     explicit TetheringServer(Options options, QObject *parent = nullptr);
@@ -118,8 +136,18 @@ public:
     bool UnPairManager(Channel channel, const QString &manager) override;
     std::optional<QHostAddress> peerAddress(Channel channel, const QString &manager) const override;
 
-    // Sockets that are open but not yet paired. Beyond 32 of them a new socket is refused.
+    // Sockets that are open but not yet paired. Beyond the caps (in all, and per address)
+    // a new socket is refused.
     int pendingSockets() const;
+    int pendingSockets(const QHostAddress &address) const;
+
+    // The HTTP server of the port, for pages: add GET routes to it before listen(), since
+    // the phone page's routes, added then, take every path left (requests with a body
+    // never reach it). serveStatic() is the common case.
+    QHttpServer &http() { return *m_http; }
+    void serveStatic(const QString &path, const QByteArray &contentType, const QByteArray &bytes);
+    // The front that admits connections (null before listen()).
+    AdmissionServer *admission() const { return m_front; }
 
 Q_SIGNALS:
     void resourceReceived(estatica::Channel channel, const QString &manager,
@@ -134,6 +162,8 @@ private:
         QString manager; // empty until paired
         QString profile;
         QWebSocket *socket = nullptr;
+        std::shared_ptr<RateLimiter> rate; // frames of a paired socket
+        QPointer<QTcpSocket> tcp;          // the socket under it, for its pending output
     };
 
     void takeSockets();
@@ -145,9 +175,16 @@ private:
     Peer *pairedPeer(Channel channel, const QString &manager);
     void answerDiscovery();
     const QString &password(Channel channel) const;
+    // ---- limits (the admission of sockets, their output and their rate)
+    bool admitSocket(QWebSocket *socket);
+    bool sendFrame(QWebSocket *socket, const QString &frame);
+    bool withinRate(Peer &peer);
 
     Options m_options;
     std::unique_ptr<QHttpServer> m_http;
+    QPointer<AdmissionServer> m_front; // owned by m_http
+    PasswordBackoff m_backoff{m_options.limits};
+    QElapsedTimer m_uptime;
     std::unique_ptr<QUdpSocket> m_udp;
     quint16 m_port = 0;
     QString m_ids[2];

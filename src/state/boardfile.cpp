@@ -133,6 +133,13 @@ std::optional<BoardFileError> readLine(GameState &state, const QString &source, 
     else if (n.typeNedv == kJkh)
         numbers = {&n.Cost, &n.Level1, &n.Level2, &n.Zalog, &n.Kvartal, &n.StreetCount};
 
+    // The position is the bank's from its kind on, also when a later field of the line is bad.
+    n.AllZOne = false;
+    n.InZalog = false;
+    n.SobstvennikId = 0;
+    n.Nalog = 0;
+    n.TekLevel = -1;
+
     if (n.isProperty()) {
         n.name = in.text();
         for (qint32 *target : numbers)
@@ -140,11 +147,6 @@ std::optional<BoardFileError> readLine(GameState &state, const QString &source, 
                 return error;
     }
 
-    n.AllZOne = false;
-    n.InZalog = false;
-    n.SobstvennikId = 0;
-    n.Nalog = 0;
-    n.TekLevel = -1;
     if (n.typeNedv == kVokzal || n.typeNedv == kJkh) {
         n.CostHome = 0;
         n.CostHotel = 0;

@@ -10,7 +10,13 @@
 
 namespace estatica {
 
-BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, JoinInfo *join)
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
+    : BoardWindow(board, players, nullptr, nullptr, nullptr)
+{
+}
+
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby,
+                         JoinInfo *join)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareViewEngine(*m_engine);
@@ -20,22 +26,17 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, JoinInfo *joi
                          for (const QQmlError &e : list)
                              errors << e.toString();
                      });
-    m_engine->setInitialProperties(
-        {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-         {QStringLiteral("playersModel"), QVariant::fromValue(players)}});
-    if (join) {
+    if (join)
         m_engine->addImageProvider(QStringLiteral("joinqr"), new JoinQrProvider(join));
-        m_engine->setInitialProperties(
-            {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-             {QStringLiteral("playersModel"), QVariant::fromValue(players)},
-             {QStringLiteral("joinInfo"), QVariant::fromValue(join)}});
-    }
+    m_engine->setInitialProperties({{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+                                    {QStringLiteral("playersModel"), QVariant::fromValue(players)},
+                                    {QStringLiteral("screensModel"), QVariant::fromValue(screens)},
+                                    {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)},
+                                    {QStringLiteral("joinInfo"), QVariant::fromValue(join)}});
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())
         m_window = qobject_cast<QQuickWindow *>(roots.first());
-    if (m_window && join)
-        new JoinCardPlacer(*m_engine, *m_window, join);
     if (!m_window)
         m_error = errors.isEmpty() ? QStringLiteral("the board view did not load")
                                    : errors.join(QLatin1Char('\n'));

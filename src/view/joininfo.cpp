@@ -2,10 +2,6 @@
 
 #include <QNetworkInterface>
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 
 #include <qrencode.h>
 
@@ -51,14 +47,6 @@ QString JoinInfo::joinUrl() const
 QString JoinInfo::qrSource() const
 {
     return QStringLiteral("image://joinqr/%1").arg(m_revision);
-}
-
-void JoinInfo::setPlacedInScreens(bool placed)
-{
-    if (placed == m_placed)
-        return;
-    m_placed = placed;
-    Q_EMIT changed();
 }
 
 namespace {
@@ -127,44 +115,6 @@ QImage renderQrCode(const QString &text, int side)
                 painter.fillRect((x + kQuiet) * scale, (y + kQuiet) * scale, scale, scale,
                                  Qt::black);
     return image;
-}
-
-JoinCardPlacer::JoinCardPlacer(QQmlEngine &engine, QQuickWindow &window, JoinInfo *join)
-    : QObject(&window), m_engine(engine), m_window(window), m_join(join)
-{
-    place();
-}
-
-void JoinCardPlacer::place()
-{
-    const char *kHasCard = "estaticaJoinCard";
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Estatica/View/JoinCard.qml")));
-    for (QQuickItem *slot : m_window.findChildren<QQuickItem *>(QStringLiteral("joinCard"))) {
-        if (slot->property(kHasCard).toBool())
-            continue;
-        auto *card = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("info"), QVariant::fromValue(m_join)}}));
-        if (!card)
-            continue;
-        card->setParent(slot);
-        card->setParentItem(slot);
-        card->setSize(slot->size());
-        connect(slot, &QQuickItem::widthChanged, card,
-                [card, slot] { card->setWidth(slot->width()); });
-        connect(slot, &QQuickItem::heightChanged, card,
-                [card, slot] { card->setHeight(slot->height()); });
-        slot->setProperty(kHasCard, true);
-        ++m_placed;
-        m_join->setPlacedInScreens(true);
-    }
-    // A Loader's content (the board with the lobby screen) comes later.
-    for (QObject *object : m_window.findChildren<QObject *>()) {
-        if (qstrcmp(object->metaObject()->className(), "QQuickLoader") != 0 ||
-            m_loaders.contains(object))
-            continue;
-        m_loaders << object;
-        connect(object, SIGNAL(loaded()), this, SLOT(place()));
-    }
 }
 
 JoinQrProvider::JoinQrProvider(const JoinInfo *info)

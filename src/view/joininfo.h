@@ -13,9 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-class QQmlEngine;
-class QQuickWindow;
-
 namespace estatica {
 
 class JoinInfo final : public QObject {
@@ -24,8 +21,6 @@ class JoinInfo final : public QObject {
     Q_PROPERTY(QString gamePin READ gamePin NOTIFY changed)
     Q_PROPERTY(QString connectPin READ connectPin NOTIFY changed)
     Q_PROPERTY(QString qrSource READ qrSource NOTIFY changed)
-    // True once the card sits in the splash and lobby screens' own places.
-    Q_PROPERTY(bool placedInScreens READ placedInScreens NOTIFY changed)
 public:
     JoinInfo(QHostAddress bind, quint16 port, QString gamePin, QString connectPin,
              QObject *parent = nullptr);
@@ -42,8 +37,6 @@ public:
     QString joinUrl() const;
     // Changes with every refresh, so that QML reloads the picture.
     QString qrSource() const;
-    bool placedInScreens() const { return m_placed; }
-    void setPlacedInScreens(bool placed);
 
     // Of the machine's addresses, those a phone can reach: the bound address when
     // the table listens on one, else every address except loopback and link-local,
@@ -63,33 +56,12 @@ private:
     QString m_connectPin;
     QStringList m_urls;
     int m_revision = 0;
-    bool m_placed = false;
 };
 
 // The QR code of `text` (error correction M) as a black-on-white picture with
 // a quiet zone of four modules, at least `side` pixels wide; null when the text
 // cannot be encoded.
 QImage renderQrCode(const QString &text, int side);
-
-// Puts a JoinCard into every item named "joinCard" of the window (the splash and
-// lobby screens' places), also into those that a Loader brings in later.
-class JoinCardPlacer final : public QObject {
-    Q_OBJECT
-public:
-    JoinCardPlacer(QQmlEngine &engine, QQuickWindow &window, JoinInfo *join);
-    // Cards placed so far.
-    int placed() const { return m_placed; }
-
-public Q_SLOTS:
-    void place();
-
-private:
-    QQmlEngine &m_engine;
-    QQuickWindow &m_window;
-    JoinInfo *m_join;
-    QList<QObject *> m_loaders;
-    int m_placed = 0;
-};
 
 class JoinQrProvider final : public QQuickImageProvider {
 public:

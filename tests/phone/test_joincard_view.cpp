@@ -61,16 +61,6 @@ int main(int argc, char *argv[])
             width: 1500; height: 800; visible: true; color: "#2b2f33"
             JoinCard { objectName: "wide"; x: 20; y: 20; width: 860; height: 340; info: joinInfo }
             JoinCard { objectName: "tall"; x: 900; y: 20; width: 560; height: 680; info: joinInfo }
-            // The screens' places: one from the start, one that a Loader brings later.
-            Item { objectName: "joinCard"; x: 20; y: 400; width: 430; height: 170 }
-            Loader {
-                id: later
-                active: false
-                sourceComponent: Component {
-                    Item { Item { objectName: "joinCard"; x: 470; y: 400; width: 300; height: 380 } }
-                }
-            }
-            Timer { interval: 300; running: true; onTriggered: later.active = true }
         })");
     auto *window = engine.rootObjects().isEmpty()
                        ? nullptr
@@ -78,13 +68,8 @@ int main(int argc, char *argv[])
     check(window != nullptr, "the window loads");
     if (!window)
         return 1;
-    check(!info.placedInScreens(), "no place filled before the placer");
-    auto *placer = new JoinCardPlacer(engine, *window, &info);
-    check(placer->placed() == 1 && info.placedInScreens(),
-          "the place there from the start is filled");
     const QString dir = QString::fromLocal8Bit(qgetenv("ESTATICA_SCREENSHOT_DIR"));
     QTimer::singleShot(1500, &app, [&] {
-        check(placer->placed() == 2, "the place the Loader brought is filled too");
         const QImage all = window->grabWindow();
         for (const char *name : {"wide", "tall"}) {
             auto *card = window->findChild<QQuickItem *>(QString::fromLatin1(name));

@@ -236,6 +236,11 @@ TEST_P(Failures, StopAtTheBadLine)
         EXPECT_EQ(s.pos(0).typeNedv, QStringLiteral("start"));
     }
     EXPECT_TRUE(s.pos(39).typeNedv.isEmpty());
+    // The half-read line leaves its position the bank's, so the state stays whole
+    // (found by the board file fuzzer: a street stopped at its price kept level 0).
+    EXPECT_TRUE(checkConsistency(s).isEmpty()) << checkConsistency(s).join("; ").toStdString();
+    if (c.kind == BoardFileError::Kind::BadNumber && c.text.contains(":street:"))
+        expectBank(s.pos(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BoardFileError::Kind::BadNumber, 2, QStringLiteral("\"\"")},
         FailureCase{"blank before a number", "0:start:\n 1:tax:\n39:tax:\n",
                     BoardFileError::Kind::BadNumber, 2, QStringLiteral("\" 1\"")},
+        FailureCase{"street stopped at its price", "0:start:\n1:street:X:1e3:\n",
+                    BoardFileError::Kind::BadNumber, 2, QStringLiteral("\"1e3\"")},
         FailureCase{"beyond 32 bits", "0:start:\n1:street:A:4294967356:\n39:tax:\n",
                     BoardFileError::Kind::BadNumber, 2, QStringLiteral("\"4294967356\"")},
         FailureCase{"position 40", "0:start:\n40:tax:\n39:tax:\n",

@@ -56,6 +56,7 @@ TEST(Settings, NoArgumentsGiveTheDefaults)
     EXPECT_EQ(s.heartbeatMs, 350);
     EXPECT_TRUE(s.diceScript.isEmpty());
     EXPECT_FALSE(s.seed);
+    EXPECT_EQ(s.bots, 0);
 }
 
 class GoodSettings : public testing::TestWithParam<GoodCase> {};
@@ -104,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         GoodCase{"seed",
                  {"--seed", "18446744073709551615"},
-                 [](const Settings &s) { return s.seed == quint64{18446744073709551615ULL}; }}),
+                 [](const Settings &s) { return s.seed == quint64{18446744073709551615ULL}; }},
+        GoodCase{"bots", {"--bots", "3"}, [](const Settings &s) { return s.bots == 3; }},
+        GoodCase{"six bots", {"--bots", "6"}, [](const Settings &s) { return s.bots == 6; }}),
     [](const auto &info) { return caseName(info.param.label); });
 
 class BadSettings : public testing::TestWithParam<BadCase> {};
@@ -140,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"heartbeat zero", {"--heartbeat-ms", "0"}, "--heartbeat-ms"},
         BadCase{"dice out of range", {"--dice", "3,7"}, "--dice"},
         BadCase{"dice malformed", {"--dice", "34"}, "--dice"},
-        BadCase{"seed negative", {"--seed", "-5"}, "--seed"}),
+        BadCase{"seed negative", {"--seed", "-5"}, "--seed"},
+        BadCase{"bots beyond the six seats", {"--bots", "7"}, "--bots"},
+        BadCase{"bots negative", {"--bots", "-1"}, "--bots"},
+        BadCase{"bots not a number", {"--bots", "two"}, "--bots"}),
     [](const auto &info) { return caseName(info.param.label); });
 
 TEST(Settings, PasswordsAreNeverEchoed)
@@ -163,7 +169,7 @@ TEST(Settings, HelpAndVersionExitWithZero)
     EXPECT_EQ(std::get<SettingsExit>(help).status, 0);
     for (const char *option :
          {"--headless", "--port", "--bind", "--game-password", "--connect-password", "--time-scale",
-          "--heartbeat-ms", "--dice", "--seed", "--version"})
+          "--heartbeat-ms", "--dice", "--seed", "--bots", "--version"})
         EXPECT_TRUE(std::get<SettingsExit>(help).text.contains(QLatin1String(option))) << option;
 
     const auto version = parse({"--version"});

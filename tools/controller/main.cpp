@@ -4,6 +4,8 @@
 // stdin: "Word|id|value" for the words that carry an id ("OplataDolga|1|0|200"
 // sends the title "OplataDolga|1" with the value "0|200"), "Word|value" for the
 // others ("BuyNedv|200"), and "Ready|1" or "CloseMenu" with no value.
+// With --bot it plays on its own as an automated player instead.
+#include "bot.h"
 #include "testcontroller.h"
 
 #include <QCommandLineParser>
@@ -46,6 +48,38 @@ QCoro::Task<> run(TestController &controller, QCommandLineParser &args)
                  : QStringLiteral("! no answer to AddPlayer"));
 }
 
+// The automated player: joins, plays and prints what it receives; ends with the game.
+int runBot(QCoreApplication &app, QCommandLineParser &args, const QUrl &base)
+{
+    estatica::Bot::Options options;
+    options.name = args.value(QStringLiteral("name"));
+    options.icon = args.value(QStringLiteral("icon")).toInt();
+    options.seed = args.value(QStringLiteral("seed")).toULongLong();
+    options.thinkMs = args.value(QStringLiteral("think-ms")).toInt();
+    options.gamePassword = args.value(QStringLiteral("game-password"));
+    options.connectPassword = args.value(QStringLiteral("connect-password"));
+    estatica::Bot bot(base, options);
+    const bool quietPings = args.isSet(QStringLiteral("quiet-heartbeat"));
+    QObject::connect(&bot, &estatica::Bot::finished, &app, [&bot] {
+        print(bot.bankrupt() ? QStringLiteral("! gave up") : QStringLiteral("! the game is over"));
+        QCoreApplication::exit(0);
+    });
+    auto task = [](estatica::Bot &bot, bool quietPings) -> QCoro::Task<> {
+        if (!co_await bot.join()) {
+            print(QStringLiteral("! could not join the table"));
+            QCoreApplication::exit(1);
+            co_return;
+        }
+        print(QStringLiteral("! playing as player %1").arg(bot.id()));
+        QObject::connect(&bot.controller(), &TestController::received, &bot,
+                         [quietPings](const TestController::Message &m) {
+                             if (!(quietPings && m.title == QLatin1String("tuk")))
+                                 print(m.title + QLatin1Char('|') + m.value);
+                         });
+    }(bot, quietPings);
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -72,6 +106,11 @@ int main(int argc, char *argv[])
         {QStringLiteral("no-register"),
          QStringLiteral("Only pair; send AddPlayer or RequestId yourself.")},
         {QStringLiteral("quiet-heartbeat"), QStringLiteral("Do not print the heartbeat pings.")},
+        {QStringLiteral("bot"), QStringLiteral("Play on its own as an automated player.")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the automated player's choices."),
+         QStringLiteral("N"), QStringLiteral("1")},
+        {QStringLiteral("think-ms"), QStringLiteral("The automated player's pause before a move."),
+         QStringLiteral("ms"), QStringLiteral("700")},
     });
     args.process(app);
 
@@ -79,6 +118,8 @@ int main(int argc, char *argv[])
     base.setScheme(QStringLiteral("ws"));
     base.setHost(args.value(QStringLiteral("host")));
     base.setPort(args.value(QStringLiteral("port")).toInt());
+    if (args.isSet(QStringLiteral("bot")))
+        return runBot(app, args, base);
     TestController controller(base);
     const bool quietPings = args.isSet(QStringLiteral("quiet-heartbeat"));
     QObject::connect(&controller, &TestController::received, &app,

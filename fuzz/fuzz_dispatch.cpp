@@ -1,0 +1,226 @@
+// The dispatcher with the live engines behind it, on a virtual clock: the
+// input is a script of controller actions, one per line, and after each one
+// the clock runs every step to its end and the whole-state check must hold.
+//
+//   N+            controller N (0..7) pairs on both channels
+//   N-            controller N leaves (its game manager shuts down)
+//   N>Title=Value controller N sends a game-channel message; a value "$" is its
+//                 own game manager identifier, "%" its connect manager identifier
+//   N~Title=Value the same on the connect channel ("Tuktuk")
+//   N*Title=Value the same as a stream resource; "\n" in the value is a line break
+//   h             one heartbeat tick
+//   tMS           the clock moves MS milliseconds on
+//   dA,B C,D      throws for the dice script
+#include "boardfile.h"
+#include "dispatcher.h"
+#include "gamestate.h"
+#include "handlerset.h"
+#include "headlesspresentation.h"
+#include "lobby.h"
+#include "rulesengine.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace estatica;
+
+namespace {
+
+// The table's two managers as the dispatcher and the lobby see them.
+class FuzzTethering final : public Tethering {
+public:
+    QList<RemoteProfile> peers[2];
+    QList<RemoteProfile> remoteProfiles(Channel channel) const override
+    {
+        return peers[channel == Channel::Game ? 0 : 1];
+    }
+    QStringList remoteManagers(Channel channel) const override
+    {
+        QStringList out;
+        for (const auto &p : remoteProfiles(channel))
+            out << p.manager;
+        return out;
+    }
+    bool SendString(Channel, const RemoteProfile &, const QString &, const QString &) override
+    {
+        return true;
+    }
+    bool SendStream(Channel, const RemoteProfile &, const QString &, const QByteArray &) override
+    {
+        return true;
+    }
+    bool UnPairManager(Channel channel, const QString &manager) override
+    {
+        auto &list = peers[channel == Channel::Game ? 0 : 1];
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i].manager == manager) {
+                list.removeAt(i);
+                return true;
+            }
+        return false;
+    }
+};
+
+class CountingLink final : public Link {
+public:
+    void SendMess(const QString &, const QString &) override { ++sent; }
+    void SendStream(const QString &, const QByteArray &) override { ++sent; }
+    quint64 sent = 0;
+};
+
+// The shipped board, read once.
+const GameState &startState()
+{
+    static const GameState state = [] {
+        GameState s;
+        s.reset();
+        if (NedvijLoading(s, QStringLiteral(ESTATICA_DATA_DIR))) {
+            std::fprintf(stderr, "cannot read the shipped board file\n");
+            std::abort();
+        }
+        return s;
+    }();
+    return state;
+}
+
+QString gameId(int n)
+{
+    return QStringLiteral("{fuzz-game-%1}").arg(n);
+}
+QString peerId(int n)
+{
+    return QStringLiteral("{fuzz-peer-%1}").arg(n);
+}
+
+// Long enough for any step, auction or countdown to finish; the heartbeat runs only
+// when the script says so.
+constexpr qint64 kStepLimitMs = 120000;
+constexpr int kNoHeartbeatMs = 1000000000;
+
+struct Table {
+    VirtualClock clock;
+    GameState state;
+    CountingLink link;
+    FuzzTethering tethering;
+    HeadlessPresentation presentation{clock};
+    Dice dice{7};
+    HandlerSet handlers;
+    std::unique_ptr<RulesEngine> rules;
+    std::unique_ptr<Lobby> lobby;
+    std::unique_ptr<Dispatcher> dispatcher;
+
+    Table()
+    {
+        state = startState();
+        rules = std::make_unique<RulesEngine>(state, link, presentation, clock, dice);
+        handlers.setRules(rules.get());
+        lobby =
+            std::make_unique<Lobby>(state, link, tethering, clock, presentation, kNoHeartbeatMs);
+        dispatcher = std::make_unique<Dispatcher>(state, *lobby, tethering);
+        lobby->setHandlers(handlers);
+        dispatcher->setHandlers(handlers);
+    }
+    ~Table()
+    {
+        // Steps still waiting end before the engine goes.
+        clock.runUntilIdle(kStepLimitMs);
+        dispatcher.reset();
+        lobby.reset();
+        rules.reset();
+    }
+
+    void check(const QString &line)
+    {
+        static const bool trace = qEnvironmentVariableIsSet("ESTATICA_FUZZ_TRACE");
+        if (trace)
+            std::fprintf(stderr, "%-40s players %d game %d current %d at %d money %d sent %llu\n",
+                         qPrintable(line), state.PlayersCount, int(state.StatusGameStart),
+                         state.CurrentPlayer.id, state.CurrentPlayer.Position,
+                         state.CurrentPlayer.Money, static_cast<unsigned long long>(link.sent));
+        const QStringList broken = checkConsistency(state);
+        if (broken.isEmpty())
+            return;
+        std::fprintf(stderr, "after \"%s\": %s\n", qPrintable(line),
+                     qPrintable(broken.join(QStringLiteral("; "))));
+        std::abort();
+    }
+
+    void run(const QString &line)
+    {
+        if (line.isEmpty())
+            return;
+        const QChar c = line.at(0);
+        if (c == QLatin1Char('h')) {
+            lobby->heartbeatTick();
+        } else if (c == QLatin1Char('t')) {
+            const qint64 ms = std::clamp<qint64>(line.mid(1).toLongLong(), 0, kStepLimitMs);
+            clock.advance(ms);
+        } else if (c == QLatin1Char('d')) {
+            if (const auto throws = Dice::parseScript(line.mid(1)))
+                dice.script(*throws);
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('7') && line.size() >= 2) {
+            const int n = c.unicode() - '0';
+            const QChar op = line.at(1);
+            const QString rest = line.mid(2);
+            if (op == QLatin1Char('+')) {
+                tethering.peers[0].append({gameId(n), gameId(n)});
+                tethering.peers[1].append({peerId(n), peerId(n)});
+            } else if (op == QLatin1Char('-')) {
+                tethering.UnPairManager(Channel::Game, gameId(n));
+                tethering.UnPairManager(Channel::Connect, peerId(n));
+                lobby->departure(gameId(n));
+            } else if (op == QLatin1Char('>') || op == QLatin1Char('~') || op == QLatin1Char('*')) {
+                const qsizetype eq = rest.indexOf(QLatin1Char('='));
+                Resource r;
+                r.hint = eq < 0 ? rest : rest.left(eq);
+                QString value = eq < 0 ? QString() : rest.mid(eq + 1);
+                if (value == QLatin1String("$"))
+                    value = gameId(n);
+                else if (value == QLatin1String("%"))
+                    value = peerId(n);
+                if (op == QLatin1Char('*')) {
+                    r.isStream = true;
+                    r.bytes = value.replace(QLatin1String("\\n"), QLatin1String("\n")).toUtf8();
+                } else {
+                    r.text = value;
+                }
+                // Only paired managers reach the dispatcher, as with the real server.
+                const Channel channel = op == QLatin1Char('~') ? Channel::Connect : Channel::Game;
+                const QString manager = channel == Channel::Game ? gameId(n) : peerId(n);
+                if (tethering.remoteManagers(channel).contains(manager))
+                    dispatcher->receive(channel, manager, r);
+            }
+        }
+        clock.runUntilIdle(kStepLimitMs);
+        check(line);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    startState();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 8192)
+        return -1; // long scripts only slow the search down
+    const QString script =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    Table table;
+    int lines = 0;
+    for (const QString &line : script.split(QLatin1Char('\n'))) {
+        if (++lines > 400)
+            break;
+        table.run(line);
+    }
+    return 0;
+}

@@ -1,0 +1,183 @@
+// An automated player: a controller that plays a whole game through the
+// protocol on its own. It registers (or claims its player back after a lost
+// connection), throws, buys or declines, builds evenly on complete groups,
+// mortgages to pay a debt and redeems when rich, bids in auctions, proposes
+// and answers trades, pays debts or gives up, and may open the game menu.
+// Every choice comes from one generator seeded at construction, so the same
+// seed against the same table (same dice) plays the same game.
+//
+// Like every controller it enforces the game's conditions itself (enough
+// money, complete groups, even building); the table checks only who sends.
+#pragma once
+
+#include "testcontroller.h"
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <random>
+
+namespace estatica {
+
+class Bot final : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString name = QStringLiteral("Бот");
+        int icon = 1; // figure number from 1
+        quint64 seed = 1;
+        QString gamePassword;
+        QString connectPassword;
+        // How long the bot "thinks" before each decision, in ms of wall time (0 = at once).
+        int thinkMs = 0;
+        // After this many turns of its own the bot gives up (0 = never); bounds a soak game.
+        int giveUpAfterTurns = 0;
+        // Chances, in percent, of the optional moves.
+        int tradeChance = 4; // propose a trade at the end of a turn
+        int menuChance = 0;  // open the game menu at the end of a turn (and continue)
+        // A silence of this long during its own turn makes the bot take the next step itself.
+        int stallMs = 1500;
+    };
+
+    // What the bot did, for the soak report and the tests.
+    struct Stats {
+        int turns = 0;
+        int throws = 0;
+        int purchases = 0;
+        int declined = 0;
+        int builds = 0;
+        int mortgages = 0;
+        int redemptions = 0;
+        int bids = 0;
+        int auctionsStarted = 0;
+        int tradesProposed = 0;
+        int tradeAnswers = 0;
+        int debtsPaid = 0;
+        int reconnects = 0;
+        int stalls = 0; // the table said nothing during the bot's turn for stallMs
+        int menus = 0;
+    };
+
+    Bot(QUrl base, Options options, QObject *parent = nullptr);
+    ~Bot() override;
+
+    // Pairs both channels and registers a player, ready. False when the table refused.
+    QCoro::Task<bool> join();
+    // A new controller (new identifiers) that claims the bot's player back from the
+    // running game ("AddPlayer", then "RequestId" when the player is offered).
+    QCoro::Task<bool> reconnect();
+    // Closes both sockets without a word (a lost connection).
+    void drop();
+    // Stops or resumes answering the heartbeat.
+    void setSilent(bool silent);
+    // Plays on its own from now on; until then it only registers.
+    void setPlaying(bool playing) { m_playing = playing; }
+
+    int id() const { return m_controller ? m_controller->id() : 0; }
+    qint64 money() const { return m_money; }
+    bool bankrupt() const { return m_bankrupt; }
+    bool gameOver() const { return m_gameOver; }
+    bool connected() const;
+    const Stats &stats() const { return m_stats; }
+    const Options &options() const { return m_options; }
+    TestController &controller() { return *m_controller; }
+    // Positions the bot believes it owns.
+    QList<int> holdings() const { return m_lots.keys(); }
+
+    // One board position as the 20-line position text describes it.
+    struct Lot {
+        QString name;
+        QString kind;
+        int cost = 0;
+        int costHome = 0;
+        int costHotel = 0;
+        int pos = -1;
+        int level = 0;
+        int zalog = 0;
+        bool mortgaged = false;
+        int owner = 0;
+        int group = 0;
+        int groupSize = 0;
+    };
+    static std::optional<Lot> parseLot(const QString &text);
+
+Q_SIGNALS:
+    // The game is over for this bot: it won, it gave up, or the winner screen closed.
+    void finished();
+
+private:
+    void attach();
+    void onMessage(const TestController::Message &m);
+    void onClosed();
+    // Runs the next decision after the think time; later calls before it runs add nothing.
+    void schedule();
+    void decide();
+    void armStall();
+    void send(const QString &word, const QString &value = {});
+    int rand(int low, int high);
+    bool chance(int percent) { return rand(1, 100) <= percent; }
+    int reserve() const;
+
+    void throwDice();
+    bool payDebt();
+    bool raiseMoney(qint64 needed);
+    void endOfTurn();
+    void build();
+    void redeem();
+    void proposeTrade();
+    void answerTrade();
+    void bid();
+    void giveUp();
+    void forget(int pos);
+
+    QUrl m_base;
+    Options m_options;
+    std::mt19937_64 m_random;
+    std::unique_ptr<TestController> m_controller;
+    QTimer m_decision;
+    QTimer m_stall;
+    Stats m_stats;
+    bool m_playing = true;
+    bool m_silent = false;
+
+    // What the bot knows of its own game.
+    qint64 m_money = 1500;
+    int m_cards = 0;
+    bool m_inPrison = false;
+    bool m_bankrupt = false;
+    bool m_gameOver = false;
+    bool m_gameStarted = false;
+    QMap<int, Lot> m_lots;       // owned, by position
+    QHash<int, QString> m_names; // player names by id (trade partners)
+    QSet<int> m_inGame;          // ids still in the game
+
+    // The turn.
+    bool m_myTurn = false;
+    bool m_mayThrow = false;     // Active, Double: the next throw is due
+    bool m_thrown = false;       // at least one throw this turn
+    bool m_mayEnd = false;       // NextTurnOk
+    bool m_ended = false;        // EndTurn sent
+    bool m_freeByPaying = false; // GoOutOfPrison sent: throw when out
+    bool m_utilityThrow = false;
+    bool m_chooseCard = false;
+    std::optional<Lot> m_offer;                   // NedvijBuy
+    std::optional<std::pair<int, qint64>> m_debt; // creditor, sum
+    bool m_raising = false;                       // sales and mortgages sent for the debt
+
+    // Auction and trade.
+    bool m_auction = false;
+    int m_auctionTop = 0;
+    int m_auctionLimit = 0;
+    bool m_auctionMine = false; // the lot is this bot's own: no bids
+    int m_tradeAsker = 0;       // ObmenTo: who asked
+    int m_tradePartner = 0;     // ObmenQuestion sent to
+    bool m_inTrade = false;
+    int m_menuOpen = 0;
+};
+
+} // namespace estatica

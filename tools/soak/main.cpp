@@ -1,0 +1,121 @@
+// The soak run: many games of automated players against the real table (in
+// this process, time scale 0, real sockets on loopback) with dropped
+// connections, silent controllers and seats claimed back. Prints one line per
+// game and a summary: games finished, invariant breaks, errors, and the
+// resident memory after the first and the last game and its peak.
+//
+//   estatica-soak --games 1000 --seed 1 --data data
+#include "soakgame.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace estatica::soak;
+
+namespace {
+
+void print(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Soak run of the Estatica table."));
+    args.addHelpOption();
+    args.addOptions({
+        {QStringLiteral("games"), QStringLiteral("Games to play."), QStringLiteral("N"),
+         QStringLiteral("10")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the first game; each next one adds 1."),
+         QStringLiteral("N"), QStringLiteral("1")},
+        {QStringLiteral("players"), QStringLiteral("Bots per game, 2..6; 0 = 2..6 by the seed."),
+         QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("max-turns"),
+         QStringLiteral("A bot gives up after at most this many turns."), QStringLiteral("N"),
+         QStringLiteral("150")},
+        {QStringLiteral("chaos-ms"),
+         QStringLiteral("Each bot meets trouble about this often, in ms (0 = never)."),
+         QStringLiteral("N"), QStringLiteral("3000")},
+        {QStringLiteral("timeout-ms"), QStringLiteral("Wall time for one game."),
+         QStringLiteral("N"), QStringLiteral("120000")},
+        {QStringLiteral("data"), QStringLiteral("Data directory (board file, Music/)."),
+         QStringLiteral("DIR"), QStringLiteral("data")},
+    });
+    args.process(app);
+
+    const int games = args.value(QStringLiteral("games")).toInt();
+    const quint64 seed = args.value(QStringLiteral("seed")).toULongLong();
+    int finished = 0, broken = 0, errors = 0, turns = 0, drops = 0, silences = 0, reconnects = 0,
+        stalls = 0;
+    qint64 checks = 0, firstKiB = 0, lastKiB = 0;
+    QElapsedTimer wall;
+    wall.start();
+    for (int g = 0; g < games; ++g) {
+        GameOptions o;
+        o.seed = seed + static_cast<quint64>(g);
+        const int players = args.value(QStringLiteral("players")).toInt();
+        o.players = players > 0 ? players : 2 + static_cast<int>(o.seed % 5);
+        o.maxTurns = args.value(QStringLiteral("max-turns")).toInt();
+        o.chaosEveryMs = args.value(QStringLiteral("chaos-ms")).toInt();
+        o.timeoutMs = args.value(QStringLiteral("timeout-ms")).toInt();
+        o.dataDir = args.value(QStringLiteral("data"));
+        const GameResult r = playGame(o);
+        finished += r.finished ? 1 : 0;
+        broken += r.broken.isEmpty() ? 0 : 1;
+        errors += r.error.isEmpty() ? 0 : 1;
+        turns += r.turns;
+        drops += r.drops;
+        silences += r.silences;
+        reconnects += r.reconnects;
+        stalls += r.stalls;
+        checks += r.checks;
+        lastKiB = residentKiB();
+        if (g == 0)
+            firstKiB = lastKiB;
+        print(
+            QStringLiteral("game %1 seed %2 players %3: %4, winner %5, turns %6, drops %7, "
+                           "silences %8, reconnects %9, stalls %10, checks %11, rss %12 KiB%13%14")
+                .arg(g + 1)
+                .arg(o.seed)
+                .arg(o.players)
+                .arg(r.finished ? QStringLiteral("finished") : QStringLiteral("NOT finished"))
+                .arg(r.winner)
+                .arg(r.turns)
+                .arg(r.drops)
+                .arg(r.silences)
+                .arg(r.reconnects)
+                .arg(r.stalls)
+                .arg(r.checks)
+                .arg(lastKiB)
+                .arg(r.error.isEmpty() ? QString() : QStringLiteral(", error: ") + r.error)
+                .arg(r.broken.isEmpty() ? QString()
+                                        : QStringLiteral(", BROKEN: ") + r.broken.join(" | ")));
+    }
+    print(QStringLiteral("soak: %1 games, %2 finished, %3 with invariant breaks, %4 errors; "
+                         "%5 turns, %6 drops, %7 silences, %8 reconnects, %9 stalls, %10 checks; "
+                         "rss after the first game %11 KiB, after the last %12 KiB, peak %13 KiB; "
+                         "%14 s")
+              .arg(games)
+              .arg(finished)
+              .arg(broken)
+              .arg(errors)
+              .arg(turns)
+              .arg(drops)
+              .arg(silences)
+              .arg(reconnects)
+              .arg(stalls)
+              .arg(checks)
+              .arg(firstKiB)
+              .arg(lastKiB)
+              .arg(peakResidentKiB())
+              .arg(wall.elapsed() / 1000));
+    return finished == games && broken == 0 && errors == 0 ? 0 : 1;
+}

@@ -1,0 +1,228 @@
+#include "soakgame.h"
+
+#include "bot.h"
+#include "gamestate.h"
+#include "rulesengine.h"
+#include "settings.h"
+#include "table.h"
+#include "tablelink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace estatica::soak {
+
+namespace {
+
+const QString kGamePass = QStringLiteral("3141");
+const QString kPeerPass = QStringLiteral("2718");
+constexpr int kHeartbeatMs = 50; // a silent controller is gone after about 0.3 s
+constexpr int kChaosTickMs = 20;
+constexpr int kMaxBroken = 10;
+
+qint64 statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// A task that runs on its own; the flag says when it is done.
+QCoro::Task<> flagged(QCoro::Task<bool> task, std::shared_ptr<int> result)
+{
+    const bool ok = co_await std::move(task);
+    *result = ok ? 1 : 0;
+}
+
+} // namespace
+
+qint64 residentKiB()
+{
+    return statusKiB("VmRSS:");
+}
+
+qint64 peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
+GameResult playGame(const GameOptions &options)
+{
+    GameResult result;
+    QTemporaryDir dir;
+    if (!dir.isValid() ||
+        !QFile::copy(QDir(options.dataDir).filePath(QStringLiteral("Nedvijimost.txt")),
+                     dir.filePath(QStringLiteral("Nedvijimost.txt"))) ||
+        !QDir(dir.path()).mkpath(QStringLiteral("Music")) ||
+        !QDir(dir.path()).mkpath(QStringLiteral("Saves")) ||
+        !QFile::copy(QDir(options.dataDir).filePath(QStringLiteral("Music/Start.mp3")),
+                     dir.filePath(QStringLiteral("Music/Start.mp3")))) {
+        result.error = QStringLiteral("cannot prepare the data directory from ") + options.dataDir;
+        return result;
+    }
+    const auto parsed = parseSettings(
+        {QStringLiteral("estatica"), QStringLiteral("--headless"), QStringLiteral("--time-scale"),
+         QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--heartbeat-ms"),
+         QString::number(kHeartbeatMs), QStringLiteral("--seed"), QString::number(options.seed),
+         QStringLiteral("--game-password"), kGamePass, QStringLiteral("--connect-password"),
+         kPeerPass});
+    if (!std::holds_alternative<Settings>(parsed)) {
+        result.error = std::get<SettingsExit>(parsed).text;
+        return result;
+    }
+    Table table(std::get<Settings>(parsed), dir.path());
+    if (const auto error = table.start()) {
+        result.error = *error;
+        return result;
+    }
+    GameState &state = table.state();
+    const auto check = [&] {
+        ++result.checks;
+        const QStringList broken = checkConsistency(state);
+        if (!broken.isEmpty() && result.broken.size() < kMaxBroken)
+            result.broken << broken.join(QStringLiteral("; "));
+    };
+    QObject::connect(&table.tableLink().dispatcher(), &Dispatcher::becameIdle, &table, check);
+
+    std::mt19937_64 random(options.seed);
+    const auto rand = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    QUrl base;
+    base.setScheme(QStringLiteral("ws"));
+    base.setHost(QStringLiteral("127.0.0.1"));
+    base.setPort(table.tableLink().port());
+    std::vector<std::unique_ptr<Bot>> bots;
+    const int players = std::clamp(options.players, 2, kMaxPlayers);
+    for (int i = 0; i < players; ++i) {
+        Bot::Options o;
+        o.name = QStringLiteral("Бот %1").arg(i + 1);
+        o.icon = i + 1;
+        o.seed = options.seed * 1000 + static_cast<quint64>(i);
+        o.gamePassword = kGamePass;
+        o.connectPassword = kPeerPass;
+        o.stallMs = 400;
+        o.giveUpAfterTurns = rand(5, std::max(5, options.maxTurns));
+        bots.push_back(std::make_unique<Bot>(base, o));
+    }
+
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    // Seats, one after another.
+    auto joined = std::make_shared<int>(-1);
+    auto seating = [](std::vector<std::unique_ptr<Bot>> *bots,
+                      std::shared_ptr<int> joined) -> QCoro::Task<> {
+        for (auto &bot : *bots)
+            if (!co_await bot->join()) {
+                *joined = 0;
+                co_return;
+            }
+        *joined = 1;
+    }(&bots, joined);
+
+    // Bots that lost their connection come back after a moment.
+    std::vector<std::shared_ptr<int>> returning(bots.size());
+    std::vector<qint64> returnAt(bots.size(), -1);
+    std::vector<std::unique_ptr<QCoro::Task<>>> returns(bots.size());
+    std::vector<qint64> calmUntil(bots.size(), 0);
+    qint64 gameOverSince = -1;
+
+    QTimer chaos;
+    chaos.setInterval(kChaosTickMs);
+    QObject::connect(&chaos, &QTimer::timeout, &loop, [&] {
+        if (*joined == 0) {
+            result.error = QStringLiteral("a bot could not join");
+            loop.quit();
+            return;
+        }
+        if (clock.elapsed() > options.timeoutMs) {
+            result.error = QStringLiteral("timed out after %1 ms (turn of player %2)")
+                               .arg(options.timeoutMs)
+                               .arg(state.CurrentPlayer.id);
+            loop.quit();
+            return;
+        }
+        if (state.GameOver && gameOverSince < 0)
+            gameOverSince = clock.elapsed();
+        const bool anyFinished =
+            std::any_of(bots.begin(), bots.end(), [](const auto &b) { return b->gameOver(); });
+        if (anyFinished || (gameOverSince >= 0 && clock.elapsed() - gameOverSince > 2000)) {
+            result.finished = true;
+            loop.quit();
+            return;
+        }
+        if (*joined != 1 || !state.StatusGameStart || state.GameOver)
+            return;
+        for (size_t i = 0; i < bots.size(); ++i) {
+            Bot &bot = *bots[i];
+            if (bot.bankrupt() || bot.gameOver())
+                continue;
+            if (returning[i] && *returning[i] >= 0) {
+                if (*returning[i] == 1)
+                    ++result.reconnects;
+                calmUntil[i] = clock.elapsed() + 500;
+                returning[i].reset();
+                returns[i].reset();
+                returnAt[i] = -1;
+            }
+            if (returning[i])
+                continue; // claiming
+            if (!bot.connected()) {
+                if (returnAt[i] < 0)
+                    returnAt[i] = clock.elapsed() + rand(20, 300);
+                if (clock.elapsed() >= returnAt[i]) {
+                    bot.setSilent(false);
+                    returning[i] = std::make_shared<int>(-1);
+                    returns[i] =
+                        std::make_unique<QCoro::Task<>>(flagged(bot.reconnect(), returning[i]));
+                }
+                continue;
+            }
+            // Back for a moment at least before the next trouble.
+            if (clock.elapsed() < calmUntil[i] || options.chaosEveryMs <= 0 ||
+                rand(1, options.chaosEveryMs) > kChaosTickMs)
+                continue;
+            calmUntil[i] = clock.elapsed() + 500;
+            if (rand(0, 1) == 0) {
+                ++result.drops;
+                bot.drop();
+            } else {
+                ++result.silences;
+                bot.setSilent(true); // the heartbeat takes it for gone, the table closes it
+            }
+        }
+    });
+    chaos.start();
+    loop.exec();
+    chaos.stop();
+
+    check();
+    for (const auto &bot : bots) {
+        result.turns += bot->stats().turns;
+        result.stalls += bot->stats().stalls;
+    }
+    for (int id = 1; id <= state.PlayersCount; ++id)
+        if (state.player(id).inGame && state.GameOver)
+            result.winner = id;
+    bots.clear();
+    // Let the table close what the bots left behind before it goes.
+    QCoreApplication::processEvents();
+    return result;
+}
+
+} // namespace estatica::soak

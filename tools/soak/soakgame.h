@@ -1,0 +1,43 @@
+// One soak game: a headless table in this process at time scale 0 on a free
+// loopback port, and automated players over real sockets that play it to the
+// end while the driver makes trouble: it drops connections, silences
+// controllers until the heartbeat takes them for gone, and has them come back
+// and claim their seats. The whole-state check runs whenever the table has
+// handled every message it was sent.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace estatica::soak {
+
+struct GameOptions {
+    quint64 seed = 1;
+    int players = 4;         // 2..6 automated players
+    int maxTurns = 150;      // each bot gives up after a random number of turns up to this
+    int chaosEveryMs = 3000; // each bot meets trouble about this often (0 = never)
+    int timeoutMs = 120000;  // wall time for one game
+    QString dataDir;         // board file and Music/Start.mp3
+};
+
+struct GameResult {
+    bool finished = false; // the winner screen closed
+    int winner = 0;
+    int turns = 0;      // turns taken by all bots
+    int drops = 0;      // connections dropped
+    int silences = 0;   // controllers silenced until taken for gone
+    int reconnects = 0; // seats claimed back
+    int stalls = 0;     // bot moves the table did not answer within the stall time
+    int checks = 0;     // whole-state checks made
+    QStringList broken; // invariant breaks, one line each (the first few)
+    QString error;      // the table did not start, a bot could not join, a timeout
+};
+
+// Plays one game; returns when it is over or timed out.
+GameResult playGame(const GameOptions &options);
+
+// The resident and peak memory of this process, in KiB (from /proc/self/status).
+qint64 residentKiB();
+qint64 peakResidentKiB();
+
+} // namespace estatica::soak
