@@ -178,6 +178,7 @@ function JoinScreen() {
   const ok = name.trim().length > 0 && icon > 0 && client.figureFree(icon) && link?.online();
   return html`<div class="screen">
     <h1>Новый игрок</h1>
+    <p class="muted">Занятые фигуры видны после входа: если ваша занята, выберите другую в лобби.</p>
     ${client.phase === 'full'
       ? html`<p class="banner" role="alert">Стол заполнен: за ним уже шесть игроков или идёт игра без свободных мест.</p>`
       : null}
@@ -196,6 +197,7 @@ function LobbyScreen() {
   const [name, setName] = useState(me.name);
   return html`<div class="screen">
     <h1>Лобби</h1>
+    ${client.notice ? html`<p class="notice" role="status">${client.notice}</p>` : null}
     <p class="muted">Вы — игрок ${client.id}. Когда все будут готовы (не меньше двух игроков), через 10 секунд начнётся игра.</p>
     <label for="lname">Имя</label>
     <div class="row">

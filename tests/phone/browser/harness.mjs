@@ -13,6 +13,9 @@ const root = join(here, '../../..');
 export const GAME_PIN = '3141';
 export const CONNECT_PIN = '2718';
 
+// The terminal controller (tools/controller).
+export const controllerBin = process.env.ESTATICA_CONTROLLER ?? join(root, 'build/tools/controller/estatica-controller');
+
 function chromiumPath() {
   if (process.env.ESTATICA_CHROMIUM) return process.env.ESTATICA_CHROMIUM;
   try {

@@ -3,9 +3,8 @@ import assert from 'node:assert/strict';
 import { base64ToUtf8 } from '../../../src/phone/js/protocol.js';
 import { GAME_ID, CONNECT_ID, playing, positionText, recordingClient } from './fixtures.mjs';
 
-test('registration: AddPlayer, then on the answer AddManager2, Name, IconNumber and Ready', () => {
-  const { client, sent } = recordingClient({ ready: true });
-  client.receive('IconNumberReserved|1', '4|4');
+test('registration: AddPlayer, then on the answer AddManager2 and Name; the figure and Ready once the taken figures are in', () => {
+  const { client, sent, clock } = recordingClient({ ready: true });
   client.join('  Аня  ', 3);
   assert.deepEqual(sent, [['AddPlayer', GAME_ID]]);
   assert.equal(client.phase, 'joining');
@@ -14,7 +13,27 @@ test('registration: AddPlayer, then on the answer AddManager2, Name, IconNumber 
   client.receive(GAME_ID, '2');
   assert.equal(client.id, 2);
   assert.equal(client.phase, 'lobby');
-  assert.deepEqual(sent.slice(1), [['AddManager2', CONNECT_ID], ['Name|2', 'Аня'], ['IconNumber|2', '3'], ['Ready|2', '']]);
+  assert.deepEqual(sent.slice(1), [['AddManager2', CONNECT_ID], ['Name|2', 'Аня']]);
+  client.receive('MenuVisible', 'false');
+  client.receive('IconNumberReserved|1', '4|4');
+  client.checkTimeouts();
+  assert.equal(sent.length, 3, 'not yet');
+  clock.t += 400;
+  client.checkTimeouts();
+  assert.deepEqual(sent.slice(3), [['IconNumber|2', '3'], ['Ready|2', '']]);
+});
+
+test('a figure taken meanwhile is not sent; the player chooses again', () => {
+  const { client, sent, clock } = recordingClient({ ready: true });
+  client.join('Аня', 4);
+  client.receive(GAME_ID, '2');
+  client.receive('IconNumberReserved|1', '4|4');
+  clock.t += 400;
+  client.checkTimeouts();
+  assert.equal(client.identity.icon, 0);
+  assert.equal(client.identity.ready, false);
+  assert.match(client.notice, /занята/);
+  assert.deepEqual(sent.map(([t]) => t), ['AddPlayer', 'AddManager2', 'Name|2']);
 });
 
 test('figures: taken ones cannot be chosen, freed ones can; NewId renumbers', () => {
