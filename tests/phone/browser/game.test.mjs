@@ -57,6 +57,11 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await boris.page.getByText('Эта фигура уже занята — выберите другую').waitFor();
   assert.ok(await button(boris, 'Фигура 3 (занята)').isDisabled());
   await tap(boris, 'Фигура 5');
+  // A reload in the lobby registers again with the same name and figure.
+  await boris.page.reload();
+  await boris.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+  await boris.page.getByRole('button', { name: 'Фигура 5', exact: true, pressed: true }).waitFor();
+  assert.equal(await boris.page.getByLabel('Имя').inputValue(), 'Боря');
   await shot(boris, 'lobby');
   await tap(anna, 'Я готов');
   await tap(boris, 'Я готов');
