@@ -241,7 +241,13 @@ function StatusBar() {
       <div class=${`turn ${g.mine ? 'mine' : ''}`} data-testid="turn">${turn}${g.prison ? ' · в тюрьме' : ''}${g.cards ? ` · карточек: ${g.cards}` : ''}</div>
     </div>
     <div class=${`balance ${g.money < 0 ? 'negative' : ''}`} data-testid="balance">${money(g.money)}</div>
-  </header>`;
+  </header>
+  ${g.props.size
+    ? html`<div class="strip" aria-label="Ваша собственность">${[...g.props.values()]
+        .sort((a, b) => a.kvartal - b.kvartal || a.pole - b.pole)
+        .map((p) => html`<span class=${`lot ${p.inZalog ? 'mortgaged' : ''}`} title=${p.name}
+          style=${{ background: GROUP_COLOURS[p.kvartal] || '#555' }}>${p.kind === 'street' && p.level > 0 ? (p.level >= 5 ? 'О' : p.level) : ''}</span>`)}</div>`
+    : null}`;
 }
 
 function PositionCard({ p, children }) {
