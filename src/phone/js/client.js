@@ -459,7 +459,8 @@ export class Client {
 
   registered(value) {
     const id = parseInteger(value);
-    if (!id || id < 1 || id > 6 || this.phase !== 'joining') return;
+    // A late answer after 'full' still seats the player.
+    if (!id || id < 1 || id > 6 || (this.phase !== 'joining' && this.phase !== 'full')) return;
     this.identity.id = id;
     this.phase = 'lobby';
     this.joinSentAt = 0;

@@ -66,6 +66,9 @@ test('no answer to AddPlayer means a full table', () => {
   clock.t += 3500;
   client.checkTimeouts();
   assert.equal(client.phase, 'full');
+  client.receive(GAME_ID, '4'); // a late answer still seats the player
+  assert.equal(client.phase, 'lobby');
+  assert.equal(client.id, 4);
 });
 
 test('a turn: throw, the purchase offer, buy, end the turn', () => {
