@@ -56,12 +56,15 @@ export async function startTable({ dice = '', seed = 1 } = {}) {
     joinUrl: `http://127.0.0.1:${port}/#g=${GAME_PIN}&c=${CONNECT_PIN}`,
     debugUrl: `http://127.0.0.1:${port}/?debug#g=${GAME_PIN}&c=${CONNECT_PIN}`,
     output: () => output,
+    // Stops the table; a sanitizer report in its output fails the test.
     async stop() {
       if (child.exitCode === null) {
         child.kill('SIGTERM');
         await new Promise((r) => child.once('exit', r));
       }
       rmSync(data, { recursive: true, force: true });
+      if (/ERROR: \w+Sanitizer|runtime error:/.test(output))
+        throw new Error(`the table reported a sanitizer error:\n${output}`);
     },
   };
 }
