@@ -112,7 +112,7 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await anna.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
   await boris.page.getByRole('heading', { name: 'Игра окончена' }).waitFor({ timeout: 20000 });
 
-  assert.deepEqual(anna.errors.filter((e) => !/favicon/.test(e)), []);
+  assert.deepEqual(anna.errors, []);
   assert.deepEqual(boris.errors, []);
 });
 

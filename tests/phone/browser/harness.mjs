@@ -83,6 +83,11 @@ export async function phone(browser, url) {
   page.setDefaultTimeout(10000);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // The page needs nothing but its table: any other request is an error.
+  page.on('request', (r) => {
+    const url = new URL(r.url());
+    if (url.protocol !== 'data:' && url.hostname !== '127.0.0.1') errors.push(`request outside the table: ${r.url()}`);
+  });
   const log = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
