@@ -112,6 +112,10 @@ private:
     // the rules engine, whose steps a load or a new game ends.
     std::unique_ptr<SessionEngine> m_session;
     void makeSession();
+    // The dealings' panels as the session sees them: closed before a load or a new game,
+    // shown again after a load.
+    void resetDealings();
+    QCoro::Task<> reopenDealings(bool auction, bool trade);
 
 public:
     // The table's sound (window mode); only before start(). Without one the table is
