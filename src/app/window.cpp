@@ -47,7 +47,7 @@ protected:
 // window shows its models. Escape closes the window (Main.qml).
 class QuickTableWindow final : public TableWindow {
 public:
-    QuickTableWindow(BoardModel *board, PlayersModel *players) : m_board(board, players) {}
+    explicit QuickTableWindow(QuickPresentation &view) : m_board(view) {}
     bool loaded() const { return m_board.window() != nullptr; }
     QString error() const { return m_board.error(); }
     void show() override { m_board.show(); }
@@ -106,10 +106,12 @@ std::unique_ptr<QWindow> createStartupErrorWindow(const QString &error)
 
 std::unique_ptr<TableWindow> createTableWindow(Table &table)
 {
-    auto presentation = std::make_unique<QuickPresentation>(table.clock());
+    auto presentation =
+        std::make_unique<QuickPresentation>(table.clock(), table.clock().timeScale());
+    presentation->setGameState(&table.state());
     QuickPresentation *view = presentation.get();
     table.setPresentation(std::move(presentation));
-    auto window = std::make_unique<QuickTableWindow>(view->board(), view->players());
+    auto window = std::make_unique<QuickTableWindow>(*view);
     if (window->loaded())
         return window;
     // The board failed to load (a broken installation): say why, and keep a

@@ -110,6 +110,11 @@ public:
     // The effect sound: a file of Music/ by name, played from its start; stop ends it.
     virtual void playSound(const QString &name) = 0;
     virtual void stopSound() = 0;
+
+    // ---- show: added by the board's animations below this line
+    // Something of position `pos` changed (owner, buildings, mortgage): the information
+    // panel shows it again if it is showing that position, without sliding or fading.
+    virtual void refreshPosInfo(int pos) { (void)pos; }
 };
 
 } // namespace estatica

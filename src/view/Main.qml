@@ -8,6 +8,8 @@ Window {
 
     required property var boardModel
     required property var playersModel
+    // The animated operations (estatica::Stage); without it the board only shows the models.
+    property var stage: null
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -21,6 +23,7 @@ Window {
         anchors.fill: parent
         boardModel: window.boardModel
         playersModel: window.playersModel
+        stage: window.stage
         focus: true
         Keys.onEscapePressed: window.close()
     }

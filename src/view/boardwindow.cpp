@@ -2,6 +2,7 @@
 
 #include "boardmodel.h"
 #include "playersmodel.h"
+#include "quickpresentation.h"
 #include "viewsetup.h"
 
 #include <QQuickWindow>
@@ -12,6 +13,20 @@ namespace estatica {
 BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
+    load({{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+          {QStringLiteral("playersModel"), QVariant::fromValue(players)}});
+}
+
+BoardWindow::BoardWindow(QuickPresentation &view)
+    : m_engine(std::make_unique<QQmlApplicationEngine>())
+{
+    load({{QStringLiteral("boardModel"), QVariant::fromValue(view.board())},
+          {QStringLiteral("playersModel"), QVariant::fromValue(view.players())},
+          {QStringLiteral("stage"), QVariant::fromValue(view.stage())}});
+}
+
+void BoardWindow::load(const QVariantMap &properties)
+{
     prepareViewEngine(*m_engine);
     QStringList errors;
     QObject::connect(m_engine.get(), &QQmlApplicationEngine::warnings, m_engine.get(),
@@ -19,9 +34,7 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
                          for (const QQmlError &e : list)
                              errors << e.toString();
                      });
-    m_engine->setInitialProperties(
-        {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-         {QStringLiteral("playersModel"), QVariant::fromValue(players)}});
+    m_engine->setInitialProperties(properties);
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

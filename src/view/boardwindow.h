@@ -12,11 +12,14 @@ namespace estatica {
 
 class BoardModel;
 class PlayersModel;
+class QuickPresentation;
 
 class BoardWindow {
 public:
     // Loads the board; `window()` is nullptr and `error()` says why when it failed.
     BoardWindow(BoardModel *board, PlayersModel *players);
+    // The presentation's board, animated by its stage.
+    explicit BoardWindow(QuickPresentation &view);
     ~BoardWindow();
 
     QQuickWindow *window() const { return m_window; }
@@ -25,6 +28,7 @@ public:
     void show();
 
 private:
+    void load(const QVariantMap &properties);
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QString m_error;
