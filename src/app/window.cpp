@@ -57,8 +57,7 @@ public:
           m_join(std::make_unique<JoinInfo>(table.settings().bind, table.settings().port,
                                             table.settings().gamePassword,
                                             table.settings().connectPassword)),
-          m_board(view->board(), view->players(), view->screens(), lobby, m_join.get(),
-                  view->dealingsPanels())
+          m_board(*view, lobby, m_join.get())
     {
     }
     bool loaded() const { return m_board.window() != nullptr; }
@@ -126,7 +125,9 @@ std::unique_ptr<QWindow> createStartupErrorWindow(const QString &error)
 
 std::unique_ptr<TableWindow> createTableWindow(Table &table)
 {
-    auto presentation = std::make_unique<QuickPresentation>(table.clock());
+    auto presentation =
+        std::make_unique<QuickPresentation>(table.clock(), table.clock().timeScale());
+    presentation->setGameState(&table.state());
     QuickPresentation *view = presentation.get();
     table.setPresentation(std::move(presentation));
     // The sound of the window mode: the music from start-up, the engine's effects.

@@ -168,6 +168,11 @@ public:
     virtual void showNotice(const QString &text) = 0;
     // The background music's volume, 0..1.
     virtual void setMusicVolume(double volume) = 0;
+
+    // ---- show: added by the board's animations below this line
+    // Something of position `pos` changed (owner, buildings, mortgage): the information
+    // panel shows it again if it is showing that position, without sliding or fading.
+    virtual void refreshPosInfo(int pos) { (void)pos; }
 };
 
 } // namespace estatica

@@ -19,6 +19,8 @@ Item {
     property var joinInfo: null
     // estatica::DealingsPanels: what the auction and trade panels show (none: both hidden).
     property var dealingsPanels: null
+    // estatica::Stage: the animated operations; none, and the board only shows the models.
+    property var stage: null
     // The display scale factor (device pixels per logical pixel).
     property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // Every text asks for the design family; the application maps it to an
@@ -32,6 +34,7 @@ Item {
 
     readonly property real stripHeight: 160
     readonly property real tokenSize: 85
+    readonly property real releaseDrop: 45
 
     // Place of field n in board (rPole) coordinates; mirrors the layout below.
     function fieldRect(n) {
@@ -56,10 +59,13 @@ Item {
             return (tokenSize + 10) * player.prisonCell + 15
         const n = player.tokenPos
         const r = fieldRect(n)
-        if (player.walked && n >= 14 && n <= 19)
-            return (r.width - tokenSize - bandDepth) / 2 + r.x
-        if (player.walked && (n >= 34 || n === 0))
-            return (r.width - tokenSize + bandDepth) / 2 + r.x
+        // b: the band's depth on a street with a band, nothing elsewhere.
+        const f = fieldOf(n)
+        const b = player.walked && f && f.hasBand ? bandDepth : 0
+        if (n >= 14 && n <= 19)
+            return (r.width - tokenSize - b) / 2 + r.x
+        if (n >= 34 || n === 0)
+            return (r.width - tokenSize + b) / 2 + r.x
         return (r.width - tokenSize) / 2 + r.x
     }
     function tokenY(player) {
@@ -68,10 +74,228 @@ Item {
         if (player.inPrison)
             return lPrison.height - tokenSize - 10
         const r = fieldRect(player.tokenPos)
+        // Out of prison the token stands 45 below the prison field's top.
+        if (player.releasedFromPrison)
+            return r.y + releaseDrop
         return (r.height - tokenSize) / 2 + r.y
     }
     function fieldOf(n) { return boardModel ? boardModel.field(n) : null }
     function playerOf(id) { return playersModel ? playersModel.player(id) : null }
+
+    // Reads the scale itself, so that durations bound to it follow a change.
+    function ms(design) { return Math.round(Math.max(0, design) * (stage ? stage.timeScale : 1)) }
+    function finish(ticket) {
+        if (stage && ticket > 0)
+            stage.done(ticket)
+    }
+    function tokenOf(id) {
+        return [null, token1, token2, token3, token4, token5, token6][id >= 1 && id <= 6 ? id : 0]
+    }
+
+    // Which edge a field lies on for the walk: the bottom and top strips hop
+    // upwards, the left column (with the parking corner) to the right, the
+    // right column (with the start) to the left.
+    function walkEdge(n) {
+        if (n >= 1 && n <= 13)
+            return "bottom"
+        if (n >= 21 && n <= 33)
+            return "top"
+        if (n >= 14 && n <= 20)
+            return "left"
+        return "right"
+    }
+
+    // The information panel's resting place next to the token on field n.
+    function posInfoPlace(n) {
+        const r = fieldRect(n)
+        const f = fieldOf(n)
+        const b = f && f.hasBand ? bandDepth : 0
+        const w = cpPosInfo.width
+        const h = cpPosInfo.height
+        const W = lAllLays.width
+        const H = lAllLays.height
+        const side = lLeft.width
+        const T = (r.height - tokenSize) / 2 + r.y
+        const clamp = (v, lo, hi) => Math.max(lo, Math.min(hi, v))
+        const edge = walkEdge(n)
+        if (edge === "bottom" || edge === "top") {
+            const L = (r.width - tokenSize) / 2 + r.x
+            cpPosInfo.homeX = clamp(L - w / 2 + 50, side + 10, W - side - 10 - w)
+            cpPosInfo.homeY = edge === "bottom" ? H - lBottom.height - h - 10 : lTop.height + 10
+        } else {
+            cpPosInfo.homeX = edge === "left" ? side + 10 : W - w - side - 10
+            cpPosInfo.homeY = clamp((T / H) * (H - 2 * lTop.height - h) + lTop.height + 10,
+                                    lTop.height + 10, H - lTop.height - 10 - h)
+        }
+        cpPosInfo.placed = true
+    }
+
+    // Fills come from the model; this places, shifts and slides the panel in.
+    function posInfoShow(ticket, n, slide) {
+        if (!cpPosInfo.placed)
+            posInfoPlace(n)
+        const left = [1, 3, 5, 27, 28, 29, 31, 32, 34, 35, 37, 39]
+        if (n >= 6 && n <= 26)
+            lPlayerStatistics.inPoleLeft = false
+        else if (left.indexOf(n) >= 0)
+            lPlayerStatistics.inPoleLeft = true
+        posInfoSlide.stop()
+        posInfoFade.stop()
+        cpPosInfo.shiftX = n >= 14 && n <= 19 ? -100 : n >= 34 && n <= 39 ? 100 : 0
+        cpPosInfo.shiftY = n >= 1 && n <= 12 ? 100 : n >= 21 && n <= 32 ? -100 : 0
+        if (!slide)
+            return
+        posInfoSlide.ticket = ticket
+        posInfoSlide.start()
+    }
+
+    // The dice while they roll: where they are, how far into the roll.
+    QtObject {
+        id: dice
+        property real x1: 48
+        property real y1: 120
+        property real x2: 144
+        property real y2: 176
+        property real rest1: -12
+        property real rest2: 9
+        // Design milliseconds into the roll; -1 while the dice rest.
+        property real t: -1
+        readonly property bool rolling: t >= 0
+        // The spin's period grows from `p0` to 1 s over 2.3 s (quintic, in): the angle is
+        // the integral of 360 / period.
+        function angle(tMs, p0) {
+            const steps = 24
+            const end = Math.min(tMs, 2300) / 1000
+            const h = end / steps
+            let sum = 0
+            for (let i = 0; i <= steps; ++i) {
+                const u = (i * h) / 2.3
+                const v = 360 / (p0 + (1 - p0) * Math.pow(u, 5))
+                sum += (i === 0 || i === steps) ? v : (i % 2 ? 4 * v : 2 * v)
+            }
+            return (sum * h / 3) % 360
+        }
+        // The picture cycling: eight pictures per cycle over the six faces.
+        function face(tMs, cycleMs, from) {
+            return (Math.floor(tMs / (cycleMs / 8)) + from) % 6 + 1
+        }
+    }
+    ParallelAnimation {
+        id: diceRoll
+        property int ticket: 0
+        NumberAnimation { target: dice; property: "t"; from: 0; to: 2200; duration: root.ms(2200) }
+        NumberAnimation {
+            target: dice; property: "x1"; to: 320; duration: root.ms(1800); easing.type: Easing.OutQuint
+        }
+        NumberAnimation {
+            target: dice; property: "y1"; to: 170; duration: root.ms(1800); easing.type: Easing.OutQuint
+        }
+        NumberAnimation {
+            target: dice; property: "x2"; to: 135; duration: root.ms(2200); easing.type: Easing.OutQuint
+        }
+        NumberAnimation {
+            target: dice; property: "y2"; to: 245; duration: root.ms(2200); easing.type: Easing.OutQuint
+        }
+        onStopped: {
+            dice.t = -1
+            dice.rest1 = 55
+            dice.rest2 = 125
+            root.finish(ticket)
+        }
+    }
+
+    Connections {
+        target: root.stage
+        ignoreUnknownSignals: true
+        function onDiceRolling(ticket, one, two) {
+            diceRoll.stop()
+            diceRoll.ticket = ticket
+            dice.x1 = 30
+            dice.y1 = 30
+            dice.x2 = 450
+            dice.y2 = 450
+            diceRoll.start()
+        }
+        function onTokenLeaving(id) {
+            const t = root.tokenOf(id)
+            if (t)
+                t.markLeaving()
+        }
+        function onTokenHopping(ticket, id, pos) {
+            const t = root.tokenOf(id)
+            if (!t)
+                return root.finish(ticket)
+            const edge = root.walkEdge(pos)
+            if (edge === "bottom" || edge === "top")
+                t.hopTo(ticket, true, -50)
+            else
+                t.hopTo(ticket, false, edge === "left" ? 50 : -50)
+        }
+        function onTokenToPrison(ticket, id, cell) {
+            const t = root.tokenOf(id)
+            if (!t)
+                return root.finish(ticket)
+            t.glideTo(ticket, 500, false)
+        }
+        function onTokenOutOfPrison(ticket, id) {
+            const t = root.tokenOf(id)
+            if (!t)
+                return root.finish(ticket)
+            t.glideTo(ticket, 400, true)
+        }
+        function onTokenPrisonSlide(ticket, id, toCell) {
+            const t = root.tokenOf(id)
+            if (!t)
+                return root.finish(ticket)
+            t.glideTo(ticket, 400, false)
+        }
+        function onCardFlying(ticket, card, fromPos) {
+            cardFly.stop()
+            cardFly.ticket = ticket
+            const r = root.fieldRect(fromPos >= 0 && fromPos < 40 ? fromPos : 0)
+            lImg.source = Pictures.cardInfo(card >= 1 && card <= 16 ? 1 : 0)
+            cardLayer.width = r.width
+            cardLayer.height = r.height
+            cardLayer.cx = r.x + r.width / 2
+            cardLayer.cy = r.y + r.height / 2
+            cardLayer.opacity = 0
+            cardSpin.angle = 0
+            cardLayer.visible = true
+            cardFly.start()
+        }
+        function onAnnouncing(ticket, kind, title, text, figureImageId, picture, card) {
+            cpPosInfo.opacity = 0
+            lSoob.show(ticket, kind, title, text, figureImageId, picture, card)
+        }
+        function onWinnerShowing(ticket, figureImageId) {
+            winnerFade.stop()
+            winnerFade.ticket = ticket
+            imWinnerLogo.source = Pictures.figure(figureImageId)
+            rWinnerGame.opacity = 0
+            rWinnerGame.visible = true
+            winnerFade.start()
+        }
+        function onWinnerClosing() {
+            winnerFade.stop()
+            rWinnerGame.visible = false
+            // The splash screen (Main.qml) fades back in over the board.
+        }
+        function onPosInfoShowing(ticket, pos, slide) { root.posInfoShow(ticket, pos, slide) }
+        function onPosInfoFadingOut() {
+            posInfoSlide.stop()
+            if (cpPosInfo.opacity > 0)
+                posInfoFade.restart()
+        }
+        function onPosInfoHiding() {
+            posInfoSlide.stop()
+            posInfoFade.stop()
+            cpPosInfo.opacity = 0
+        }
+        function onPosInfoPlacing(pos) { root.posInfoPlace(pos) }
+        function onStatisticsRestoring() { lPlayerStatistics.inPoleLeft = false }
+    }
+    onStageChanged: if (stage) stage.attach(root)
+    Component.onCompleted: if (stage) stage.attach(root)
 
     Item {
         id: lAllLays
@@ -212,24 +436,24 @@ Item {
                         }
                         Image {
                             objectName: "imCube1"
-                            x: 48
-                            y: 120
+                            x: dice.x1
+                            y: dice.y1
                             width: 65
                             height: 65
-                            rotation: -12
-                            source: Pictures.cube(root.cubeOne)
+                            rotation: dice.rolling ? dice.angle(dice.t, 0.17) : dice.rest1
+                            source: Pictures.cube(dice.rolling ? dice.face(dice.t, 350, 0) : root.cubeOne)
                             sourceSize: Qt.size(130, 130)
                             asynchronous: true
                             smooth: true
                         }
                         Image {
                             objectName: "imCube2"
-                            x: 144
-                            y: 176
+                            x: dice.x2
+                            y: dice.y2
                             width: 65
                             height: 65
-                            rotation: 9
-                            source: Pictures.cube(root.cubeTwo)
+                            rotation: dice.rolling ? dice.angle(dice.t, 0.22) : dice.rest2
+                            source: Pictures.cube(dice.rolling ? dice.face(dice.t, 250, 3) : root.cubeTwo)
                             sourceSize: Qt.size(130, 130)
                             asynchronous: true
                             smooth: true
@@ -281,7 +505,10 @@ Item {
                 Column {
                     id: lPlayerStatistics
                     objectName: "lPlayerStatistics"
-                    x: parent.width - width
+                    // Home: right-aligned in the inner area; the information panel may
+                    // move it over the dice (lPoleLeft) out of its way.
+                    property bool inPoleLeft: false
+                    x: inPoleLeft ? lPoleLeft.x : parent.width - width
                     y: 20
                     width: 400
                     height: parent.height - 30
@@ -351,19 +578,80 @@ Item {
             }
         }
 
+        // The winner screen: the winner's token in the middle of the banner.
         Rectangle {
+            id: rWinnerGame
             objectName: "rWinnerGame"
             anchors.fill: parent
             color: "#E60D0D0D"
             visible: false
-            Image { objectName: "imWinnerGame"; anchors.centerIn: parent }
-            Image { objectName: "imWinnerLogo"; anchors.centerIn: parent; width: 170; height: 170 }
+            Image {
+                objectName: "imWinnerGame"
+                anchors.centerIn: parent
+                width: 860
+                height: 560
+                source: "assets/winner.svg"
+                sourceSize: Qt.size(860, 560)
+            }
+            Image {
+                id: imWinnerLogo
+                objectName: "imWinnerLogo"
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: -20
+                width: 170
+                height: 170
+                sourceSize: Qt.size(340, 340)
+                smooth: true
+            }
+            NumberAnimation {
+                id: winnerFade
+                property int ticket: 0
+                target: rWinnerGame
+                property: "opacity"
+                to: 1
+                duration: root.ms(500)
+                onStopped: root.finish(ticket)
+            }
         }
-        Item {
-            objectName: "cpPosInfo"
-            width: 430
-            height: 600
-            visible: false
+        PosInfo {
+            id: cpPosInfo
+            info: root.stage ? root.stage.posInfo : null
+            fontFamily: root.fontFamily
+            // The resting place set by the walk, and the shift the slide-in takes back.
+            property real homeX: (lAllLays.width - width) / 2
+            property real homeY: lAllLays.height - root.stripHeight - height - 10
+            property real shiftX: 0
+            property real shiftY: 0
+            property bool placed: false
+            x: homeX + shiftX
+            y: homeY + shiftY
+            opacity: 0
+            visible: opacity > 0
+            ParallelAnimation {
+                id: posInfoSlide
+                property int ticket: 0
+                NumberAnimation {
+                    target: cpPosInfo
+                    properties: "shiftX,shiftY"
+                    to: 0
+                    duration: root.ms(500)
+                    easing.type: Easing.OutQuart
+                }
+                NumberAnimation {
+                    target: cpPosInfo
+                    property: "opacity"
+                    to: 0.9
+                    duration: root.ms(500)
+                }
+                onStopped: root.finish(ticket)
+            }
+            NumberAnimation {
+                id: posInfoFade
+                target: cpPosInfo
+                property: "opacity"
+                to: 0
+                duration: root.ms(500)
+            }
         }
         LobbyScreen {
             anchors.fill: parent
@@ -373,75 +661,153 @@ Item {
             fontFamily: root.fontFamily
         }
         Rectangle {
+            id: rLayCard
             objectName: "rLayCard"
             anchors.fill: parent
             color: "#F0010305"
             opacity: 0
             visible: opacity > 0
-            Image { objectName: "LImg"; anchors.centerIn: parent; visible: false }
+        }
+        // The card's own layer: it flies from the field to the middle, grows and spins.
+        Item {
+            id: cardLayer
+            objectName: "cardLayer"
+            property real cx: 0
+            property real cy: 0
+            x: cx - width / 2
+            y: cy - height / 2
+            visible: false
+            opacity: 0
+            Image {
+                id: lImg
+                objectName: "LImg"
+                anchors.fill: parent
+                sourceSize: Qt.size(330, 495)
+                smooth: true
+            }
+            transform: Rotation {
+                id: cardSpin
+                origin.x: cardLayer.width / 2
+                origin.y: cardLayer.height / 2
+                axis { x: 0; y: 1; z: 0 }
+                angle: 0
+            }
+            ParallelAnimation {
+                id: cardFly
+                property int ticket: 0
+                NumberAnimation { target: rLayCard; property: "opacity"; to: 1; duration: root.ms(500) }
+                NumberAnimation { target: cardLayer; properties: "width"; to: 330; duration: root.ms(1500) }
+                NumberAnimation { target: cardLayer; properties: "height"; to: 495; duration: root.ms(1500) }
+                NumberAnimation { target: cardLayer; properties: "opacity"; to: 1; duration: root.ms(1500) }
+                NumberAnimation {
+                    target: cardLayer
+                    property: "cx"
+                    to: lAllLays.width / 2
+                    duration: root.ms(1500)
+                    easing.type: Easing.OutQuad
+                }
+                NumberAnimation {
+                    target: cardLayer
+                    property: "cy"
+                    to: lAllLays.height / 2
+                    duration: root.ms(1500)
+                    easing.type: Easing.OutQuad
+                }
+                NumberAnimation {
+                    target: cardSpin
+                    property: "angle"
+                    to: 2160
+                    duration: root.ms(2100)
+                    easing.type: Easing.OutQuad
+                }
+                onStopped: {
+                    cardLayer.visible = false
+                    root.finish(ticket)
+                }
+            }
         }
         // The splash screen `Frame21` lies over the whole board in Main.qml, so that
         // it is on the screen before the board is made.
 
         Token {
+            id: token1
             playerId: 1
             player: root.playerOf(1)
+            stage: root.stage
+            scene: lAllLays
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
             z: player ? player.stackRank / 10 : 0
-            x: root.tokenX(player)
-            y: root.tokenY(player)
+            baseX: root.tokenX(player)
+            baseY: root.tokenY(player)
         }
         Token {
+            id: token2
             playerId: 2
             player: root.playerOf(2)
+            stage: root.stage
+            scene: lAllLays
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
             z: player ? player.stackRank / 10 : 0
-            x: root.tokenX(player)
-            y: root.tokenY(player)
+            baseX: root.tokenX(player)
+            baseY: root.tokenY(player)
         }
         Token {
+            id: token3
             playerId: 3
             player: root.playerOf(3)
+            stage: root.stage
+            scene: lAllLays
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
             z: player ? player.stackRank / 10 : 0
-            x: root.tokenX(player)
-            y: root.tokenY(player)
+            baseX: root.tokenX(player)
+            baseY: root.tokenY(player)
         }
         Token {
+            id: token4
             playerId: 4
             player: root.playerOf(4)
+            stage: root.stage
+            scene: lAllLays
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
             z: player ? player.stackRank / 10 : 0
-            x: root.tokenX(player)
-            y: root.tokenY(player)
+            baseX: root.tokenX(player)
+            baseY: root.tokenY(player)
         }
         Token {
+            id: token5
             playerId: 5
             player: root.playerOf(5)
+            stage: root.stage
+            scene: lAllLays
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
             z: player ? player.stackRank / 10 : 0
-            x: root.tokenX(player)
-            y: root.tokenY(player)
+            baseX: root.tokenX(player)
+            baseY: root.tokenY(player)
         }
         Token {
+            id: token6
             playerId: 6
             player: root.playerOf(6)
+            stage: root.stage
+            scene: lAllLays
             visible: player ? player.tokenVisible : false
             parent: player && player.inPrison ? lPrison : rPole
             z: player ? player.stackRank / 10 : 0
-            x: root.tokenX(player)
-            y: root.tokenY(player)
+            baseX: root.tokenX(player)
+            baseY: root.tokenY(player)
         }
 
-        Item {
-            objectName: "lSoob"
+        Announcement {
+            id: lSoob
             anchors.fill: parent
-            visible: false
+            stage: root.stage
+            fontFamily: root.fontFamily
+            cardDim: rLayCard
         }
     }
 }

@@ -18,6 +18,8 @@ Window {
     property var joinInfo: null
     // estatica::DealingsPanels: the auction and trade panels over the board.
     property var dealingsPanels: null
+    // The animated operations (estatica::Stage); without it the board only shows the models.
+    property var stage: null
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -46,7 +48,8 @@ Window {
                 screensModel: window.screensModel,
                 lobbyModel: window.lobbyModel,
                 joinInfo: window.joinInfo,
-                dealingsPanels: window.dealingsPanels
+                dealingsPanels: window.dealingsPanels,
+                stage: window.stage
             })
         }
     }

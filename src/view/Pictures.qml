@@ -21,6 +21,12 @@ QtObject {
     readonly property var infoNames: ["house", "hotel", "group1", "group2", "group3", "group4",
                                       "group5", "group6", "group7", "group8", "station", "boiler",
                                       "money", "street", "station", "electric"]
+    // The announcements' pictures: 0 the chance card's face, 1 the treasury card's
+    // face, 2..11 the events' illustrations.
+    function cardInfo(index) {
+        const i = index >= 0 && index < 12 ? Math.floor(index) : 2
+        return base + "card" + i + ".svg"
+    }
     function info(index) {
         return index >= 0 && index < infoNames.length ? base + infoNames[index] + ".svg" : ""
     }

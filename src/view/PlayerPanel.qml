@@ -1,4 +1,5 @@
-// Panel of one player: colour bar, token picture, name and balance.
+// Panel of one player: colour bar, token picture, name and balance. The
+// panel of the player whose turn it is glows in the player's colour.
 import QtQuick
 import Qt5Compat.GraphicalEffects
 
@@ -15,6 +16,17 @@ Item {
     height: 80
     visible: player ? player.panelVisible : false
 
+    readonly property bool active: player ? player.active : false
+
+    RectangularGlow {
+        objectName: "rPlayer" + panel.playerId + "Active"
+        anchors.fill: background
+        visible: panel.active
+        glowRadius: 14
+        spread: 0.2
+        color: panel.player ? panel.player.color : "white"
+        cornerRadius: background.radius + glowRadius
+    }
     RectangularGlow {
         anchors.fill: background
         anchors.topMargin: 3
@@ -28,7 +40,8 @@ Item {
         id: background
         anchors.fill: parent
         color: "#46283035"
-        border.color: "#50888888"
+        border.color: panel.active && panel.player ? panel.player.color : "#50888888"
+        border.width: panel.active ? 2 : 1
         radius: 3
     }
     // A darker body under the translucent design fill, so the texts stay

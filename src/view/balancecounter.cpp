@@ -2,7 +2,17 @@
 
 namespace estatica {
 
-BalanceCounter::BalanceCounter(Clock &clock, Show show) : m_show(std::move(show)), m_timer(clock) {}
+BalanceCounter::BalanceCounter(Clock &clock, Show show, Started started)
+    : m_show(std::move(show)), m_started(std::move(started)), m_timer(clock)
+{
+}
+
+void BalanceCounter::startRunning()
+{
+    m_shown = m_queue.front().from;
+    if (m_started)
+        m_started(m_queue.front().id);
+}
 
 void BalanceCounter::count(int id, int from, int to)
 {
@@ -10,7 +20,7 @@ void BalanceCounter::count(int id, int from, int to)
         return;
     m_queue.push_back({id, from, to});
     if (m_queue.size() == 1) {
-        m_shown = from;
+        startRunning();
         m_timer.start(kTickMs, true, [this] { tick(); });
     }
 }
@@ -22,7 +32,7 @@ void BalanceCounter::cancel(int id)
     if (m_queue.empty())
         m_timer.stop();
     else if (runningDropped)
-        m_shown = m_queue.front().from;
+        startRunning();
 }
 
 void BalanceCounter::tick()
@@ -42,10 +52,10 @@ void BalanceCounter::tick()
         m_queue.pop_front();
         if (m_queue.empty())
             m_timer.stop();
-        else
-            m_shown = m_queue.front().from;
     }
     m_show(running.id, shown);
+    if (m_shown == running.to && !m_queue.empty())
+        startRunning();
 }
 
 } // namespace estatica

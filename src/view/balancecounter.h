@@ -16,7 +16,9 @@ public:
     static constexpr int kTickMs = 15; // five dollars a tick
 
     using Show = std::function<void(int id, int balance)>;
-    BalanceCounter(Clock &clock, Show show);
+    // Called as each count starts running (the coin sound).
+    using Started = std::function<void(int id)>;
+    BalanceCounter(Clock &clock, Show show, Started started = {});
 
     void count(int id, int from, int to);
     // Drops the counts of one player, running or waiting: its balance was set outright.
@@ -31,7 +33,10 @@ private:
     };
     void tick();
 
+    void startRunning();
+
     Show m_show;
+    Started m_started;
     ClockTimer m_timer;
     std::deque<Count> m_queue;
     qint64 m_shown = 0; // the value on screen of the running count

@@ -3,6 +3,7 @@
 #include "boardmodel.h"
 #include "joininfo.h"
 #include "playersmodel.h"
+#include "quickpresentation.h"
 #include "viewsetup.h"
 
 #include <QQuickWindow>
@@ -19,6 +20,30 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *scre
                          JoinInfo *join, QObject *dealingsPanels)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
+    load({{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+          {QStringLiteral("playersModel"), QVariant::fromValue(players)},
+          {QStringLiteral("screensModel"), QVariant::fromValue(screens)},
+          {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)},
+          {QStringLiteral("joinInfo"), QVariant::fromValue(join)},
+          {QStringLiteral("dealingsPanels"), QVariant::fromValue(dealingsPanels)}},
+         join);
+}
+
+BoardWindow::BoardWindow(QuickPresentation &view, QObject *lobby, JoinInfo *join)
+    : m_engine(std::make_unique<QQmlApplicationEngine>())
+{
+    load({{QStringLiteral("boardModel"), QVariant::fromValue(view.board())},
+          {QStringLiteral("playersModel"), QVariant::fromValue(view.players())},
+          {QStringLiteral("stage"), QVariant::fromValue(view.stage())},
+          {QStringLiteral("screensModel"), QVariant::fromValue(view.screens())},
+          {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)},
+          {QStringLiteral("joinInfo"), QVariant::fromValue(join)},
+          {QStringLiteral("dealingsPanels"), QVariant::fromValue(view.dealingsPanels())}},
+         join);
+}
+
+void BoardWindow::load(const QVariantMap &properties, JoinInfo *join)
+{
     prepareViewEngine(*m_engine);
     QStringList errors;
     QObject::connect(m_engine.get(), &QQmlApplicationEngine::warnings, m_engine.get(),
@@ -28,13 +53,7 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *scre
                      });
     if (join)
         m_engine->addImageProvider(QStringLiteral("joinqr"), new JoinQrProvider(join));
-    m_engine->setInitialProperties(
-        {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-         {QStringLiteral("playersModel"), QVariant::fromValue(players)},
-         {QStringLiteral("screensModel"), QVariant::fromValue(screens)},
-         {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)},
-         {QStringLiteral("joinInfo"), QVariant::fromValue(join)},
-         {QStringLiteral("dealingsPanels"), QVariant::fromValue(dealingsPanels)}});
+    m_engine->setInitialProperties(properties);
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

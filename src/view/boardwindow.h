@@ -13,6 +13,7 @@ namespace estatica {
 class BoardModel;
 class PlayersModel;
 class JoinInfo;
+class QuickPresentation;
 
 class BoardWindow {
 public:
@@ -23,6 +24,9 @@ public:
     // show (Main.qml's dealingsPanels).
     BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby,
                 JoinInfo *join = nullptr, QObject *dealingsPanels = nullptr);
+    // The presentation's board, animated by its stage, with its screens and panels, the
+    // lobby's model and the join card.
+    BoardWindow(QuickPresentation &view, QObject *lobby, JoinInfo *join);
     ~BoardWindow();
 
     QQuickWindow *window() const { return m_window; }
@@ -31,6 +35,7 @@ public:
     void show();
 
 private:
+    void load(const QVariantMap &properties, JoinInfo *join);
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QString m_error;

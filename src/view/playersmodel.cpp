@@ -113,6 +113,64 @@ bool PlayersModel::placeToken(int id, int pos)
     p.m_tokenPos = pos;
     p.m_prisonCell = -1;
     p.m_walked = false;
+    p.m_released = false;
+    changed(id);
+    return true;
+}
+
+bool PlayersModel::leavePrison(int id, int pos)
+{
+    if (!placeToken(id, pos))
+        return false;
+    at(id).m_released = true;
+    changed(id);
+    return true;
+}
+
+bool PlayersModel::setBlinking(int id, bool blinking)
+{
+    if (!validId(id))
+        return false;
+    for (int other = 1; other <= kPlayers; ++other) {
+        PlayerView &p = at(other);
+        if (other == id) {
+            p.m_blinking = blinking;
+            p.m_active = blinking;
+        } else if (blinking && p.m_active) {
+            p.m_active = false;
+            p.m_blinking = false;
+        } else {
+            continue;
+        }
+        changed(other);
+    }
+    return true;
+}
+
+bool PlayersModel::beginWalk(int id)
+{
+    if (!validId(id))
+        return false;
+    at(id).m_blinking = false;
+    at(id).m_shadow = false;
+    changed(id);
+    return true;
+}
+
+bool PlayersModel::endWalk(int id)
+{
+    if (!validId(id))
+        return false;
+    at(id).m_shadow = true;
+    changed(id);
+    return true;
+}
+
+bool PlayersModel::setLobbyBalance(int id, bool lobby)
+{
+    if (!validId(id))
+        return false;
+    at(id).m_lobbyBalance = lobby;
     changed(id);
     return true;
 }
@@ -131,6 +189,7 @@ bool PlayersModel::placeInPrison(int id, int cell)
     if (!validId(id) || cell < 0 || cell >= kPrisonCells)
         return false;
     at(id).m_prisonCell = cell;
+    at(id).m_released = false;
     changed(id);
     return true;
 }
@@ -176,6 +235,11 @@ void PlayersModel::clear()
         p.m_prisonCell = -1;
         p.m_walked = false;
         p.m_stackRank = id - 1;
+        p.m_blinking = false;
+        p.m_active = false;
+        p.m_shadow = true;
+        p.m_released = false;
+        p.m_lobbyBalance = false;
         changed(id);
     }
 }

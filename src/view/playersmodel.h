@@ -29,14 +29,22 @@ class PlayerView : public QObject {
     Q_PROPERTY(int prisonCell READ prisonCell NOTIFY changed)
     Q_PROPERTY(bool walked READ walked NOTIFY changed)
     Q_PROPERTY(int stackRank READ stackRank NOTIFY changed)
+    Q_PROPERTY(bool blinking READ blinking NOTIFY changed)
+    Q_PROPERTY(bool active READ active NOTIFY changed)
+    Q_PROPERTY(bool shadow READ shadow NOTIFY changed)
+    Q_PROPERTY(bool releasedFromPrison READ releasedFromPrison NOTIFY changed)
 public:
     PlayerView(int id, QObject *parent);
     int playerId() const { return m_id; }
     bool panelVisible() const { return m_panelVisible; }
     QString name() const { return m_name; }
     int balance() const { return m_balance; }
-    // The amount followed by "$".
-    QString balanceText() const { return QString::number(m_balance) + QLatin1Char('$'); }
+    // The amount followed by "$"; in the lobby the amount alone.
+    QString balanceText() const
+    {
+        return m_lobbyBalance ? QString::number(m_balance)
+                              : QString::number(m_balance) + QLatin1Char('$');
+    }
     QColor color() const { return QColor::fromRgba(m_color); }
     quint32 argb() const { return m_color; }
     int imageId() const { return m_imageId; }
@@ -49,6 +57,15 @@ public:
     bool walked() const { return m_walked; }
     // 0..5: tokens with a higher rank are drawn over those with a lower one.
     int stackRank() const { return m_stackRank; }
+    // The token blinks: its player's turn, while it stands still.
+    bool blinking() const { return m_blinking; }
+    // Whose turn it is: the panel is marked from the turn's start to its end.
+    bool active() const { return m_active; }
+    // The token's drop shadow; off while it walks.
+    bool shadow() const { return m_shadow; }
+    // Just out of prison: on the prison field, 45 below its top instead of centred.
+    bool releasedFromPrison() const { return m_released; }
+    bool lobbyBalance() const { return m_lobbyBalance; }
 
 Q_SIGNALS:
     void changed();
@@ -66,6 +83,11 @@ private:
     int m_prisonCell = -1;
     bool m_walked = false;
     int m_stackRank = 0;
+    bool m_blinking = false;
+    bool m_active = false;
+    bool m_shadow = true;
+    bool m_released = false;
+    bool m_lobbyBalance = false;
 };
 
 class PlayersModel : public QAbstractListModel {
@@ -111,6 +133,16 @@ public:
     Q_INVOKABLE bool walkToken(int id, int pos);
     Q_INVOKABLE bool placeInPrison(int id, int cell);
     Q_INVOKABLE bool setTokenVisible(int id, bool visible);
+    // Out of prison onto the prison field, at the release place.
+    Q_INVOKABLE bool leavePrison(int id, int pos);
+    // The turn's marks: blinking marks the player active and the others not;
+    // stopping it clears the mark.
+    Q_INVOKABLE bool setBlinking(int id, bool blinking);
+    // A walk: no blink and no shadow while it lasts (the player stays active).
+    Q_INVOKABLE bool beginWalk(int id);
+    Q_INVOKABLE bool endWalk(int id);
+    // The balance reads as the lobby writes it (no "$") until the panel is set for a game.
+    Q_INVOKABLE bool setLobbyBalance(int id, bool lobby);
     // Draws the token over the other five.
     Q_INVOKABLE bool raiseToken(int id);
     // Every panel and token hidden, back to the start of the table.

@@ -1,24 +1,34 @@
 #include "quickpresentation.h"
 
+#include "gamestate.h"
+
+#include <QTimer>
+
 namespace estatica {
 
-QuickPresentation::QuickPresentation(Clock &clock)
+QuickPresentation::QuickPresentation(Clock &clock, double timeScale)
     : HeadlessPresentation(clock), m_counter(clock, [this](int id, int balance) {
           m_players.setBalance(id, balance);
           coinSoundWhileCounting();
       })
 {
+    m_stage.setPlayers(&m_players);
+    m_stage.setBoard(&m_board);
+    m_stage.setClock(&clock);
+    m_stage.setTimeScale(timeScale);
     m_screens.showSplash();
 }
 
 void QuickPresentation::setOwnerColor(int pos, quint32 argb)
 {
     m_board.setOwnerColor(pos, argb);
+    refreshLater(pos);
 }
 
 void QuickPresentation::setBuildings(int pos, int level)
 {
     m_board.setBuildings(pos, level);
+    refreshLater(pos);
 }
 
 void QuickPresentation::placeToken(int id, int pos)
@@ -46,6 +56,8 @@ void QuickPresentation::setPlayerPanel(int id, const QString &name, int balance,
 {
     m_counter.cancel(id);
     coinSoundWhileCounting();
+    // Before the game starts the panel shows the balance as the lobby writes it.
+    m_players.setLobbyBalance(id, m_state != nullptr && !m_state->StatusGameStart);
     m_players.setPanel(id, name, balance, argb, imageId);
 }
 
@@ -56,34 +68,168 @@ void QuickPresentation::setPlayerBalance(int id, int balance)
     m_players.setBalance(id, balance);
 }
 
+// ---------------------------------------------------------------- information panel
+
+void QuickPresentation::restoreStatisticsPanel()
+{
+    m_stage.restoreStatistics();
+}
+
+void QuickPresentation::fadeOutPosInfo()
+{
+    m_stage.fadeOutPosInfo();
+}
+
+void QuickPresentation::hidePosInfo()
+{
+    m_stage.hidePosInfo();
+}
+
+void QuickPresentation::fillPosInfo(int pos)
+{
+    if (m_state != nullptr)
+        m_stage.posInfo()->fill(PosInfoModel::inputFor(*m_state, pos));
+}
+
+QCoro::Task<> QuickPresentation::showPosInfo(int pos)
+{
+    if (!GameState::validPosition(pos))
+        co_return;
+    m_shownPos = pos;
+    fillPosInfo(pos);
+    // In an auction or a trade the panel is refreshed but not slid in.
+    const bool slide =
+        m_state == nullptr || !(m_state->CurrentPlayer.inAuktion || m_state->CurrentPlayer.inObmen);
+    const int ticket = m_stage.showPosInfo(pos, slide);
+    if (slide)
+        co_await m_stage.wait(ticket, kInfoSlideMs);
+}
+
+void QuickPresentation::slideInfoPanel(int pos)
+{
+    if (GameState::validPosition(pos))
+        m_stage.placePosInfo(pos);
+}
+
+void QuickPresentation::refreshPosInfo(int pos)
+{
+    if (pos == m_shownPos && GameState::validPosition(pos))
+        fillPosInfo(pos);
+}
+
+// The dealings fill the panel for a position (slid in unless it already shows it), fade it
+// back in after an auction or a trade, and change the owner it shows.
+void QuickPresentation::loadPosInfo(int pos)
+{
+    if (!GameState::validPosition(pos))
+        return;
+    const bool shown = pos == m_shownPos;
+    m_shownPos = pos;
+    fillPosInfo(pos);
+    if (!shown)
+        m_stage.showPosInfo(pos, true);
+}
+
+void QuickPresentation::fadeInPosInfo()
+{
+    if (GameState::validPosition(m_shownPos))
+        m_stage.showPosInfo(m_shownPos, true);
+}
+
+void QuickPresentation::setPosInfoOwner(int)
+{
+    refreshLater(m_shownPos);
+}
+
+void QuickPresentation::refreshLater(int pos)
+{
+    if (pos != m_shownPos || m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, &m_stage, [this] {
+        m_refreshQueued = false;
+        refreshPosInfo(m_shownPos);
+    });
+}
+
+// ---------------------------------------------------------------- tokens and dice
+
+void QuickPresentation::setTokenBlinking(int id, bool blinking)
+{
+    m_players.setBlinking(id, blinking);
+}
+
+void QuickPresentation::bringTokenToFront(int id)
+{
+    m_players.raiseToken(id);
+}
+
 QCoro::Task<> QuickPresentation::rollDice(TCube cube)
 {
-    co_await HeadlessPresentation::rollDice(cube);
-    m_board.setDice(cube.One, cube.Two);
+    const int ticket = m_stage.rollDice(cube.One, cube.Two);
+    co_await m_stage.wait(ticket, kDiceRollMs);
+}
+
+void QuickPresentation::beginTokenWalk(int id)
+{
+    m_stage.beginWalk(id);
 }
 
 QCoro::Task<> QuickPresentation::tokenHop(int id, int pos)
 {
-    m_players.walkToken(id, pos);
-    co_await HeadlessPresentation::tokenHop(id, pos);
+    const int ticket = m_stage.hop(id, pos);
+    co_await m_stage.wait(ticket, kTokenHopMs);
+}
+
+void QuickPresentation::endTokenWalk(int id)
+{
+    m_stage.endWalk(id);
 }
 
 QCoro::Task<> QuickPresentation::moveTokenToPrison(int id, int cell)
 {
-    m_players.placeInPrison(id, cell);
-    co_await HeadlessPresentation::moveTokenToPrison(id, cell);
+    const int ticket = m_stage.toPrison(id, cell);
+    co_await m_stage.wait(ticket, kToPrisonMs);
 }
 
-QCoro::Task<> QuickPresentation::moveTokenOutOfPrison(int id, int cell)
+QCoro::Task<> QuickPresentation::moveTokenOutOfPrison(int id, int)
 {
-    m_players.placeToken(id, kPrisonField);
-    co_await HeadlessPresentation::moveTokenOutOfPrison(id, cell);
+    const int ticket = m_stage.outOfPrison(id);
+    co_await m_stage.wait(ticket, kOutOfPrisonMs);
 }
 
 QCoro::Task<> QuickPresentation::slidePrisonToken(int id, int toCell)
 {
-    m_players.placeInPrison(id, toCell);
-    co_await HeadlessPresentation::slidePrisonToken(id, toCell);
+    const int ticket = m_stage.prisonSlide(id, toCell);
+    co_await m_stage.wait(ticket, kPrisonSlideMs);
+}
+
+// ---------------------------------------------------------------- overlays
+
+QCoro::Task<> QuickPresentation::cardFlight(int cardNumber, int fromPos)
+{
+    const int ticket = m_stage.cardFlight(cardNumber, fromPos);
+    co_await m_stage.wait(ticket, kCardFlightMs);
+}
+
+QCoro::Task<> QuickPresentation::showAnnouncement(Announcement a)
+{
+    const int ticket = m_stage.announce(static_cast<int>(a.kind), a.title, a.text, a.figureId,
+                                        a.picture, a.cardNumber);
+    co_await m_stage.wait(ticket, announcementMs(a.kind));
+}
+
+QCoro::Task<> QuickPresentation::showWinnerScreen(int winnerId)
+{
+    const int ticket = m_stage.showWinner(winnerId);
+    co_await m_stage.wait(ticket, kWinnerFadeMs);
+}
+
+void QuickPresentation::closeWinnerScreen()
+{
+    m_stage.closeWinner();
+    // The splash screen fades back in over the board.
+    m_screens.showSplash(ScreensModel::kSplashReturnMs);
 }
 
 void QuickPresentation::countBalance(int id, int from, int to)
@@ -91,11 +237,6 @@ void QuickPresentation::countBalance(int id, int from, int to)
     if (m_players.player(id) != nullptr)
         m_counter.count(id, from, to);
     coinSoundWhileCounting();
-}
-
-void QuickPresentation::bringTokenToFront(int id)
-{
-    m_players.raiseToken(id);
 }
 
 void QuickPresentation::playSound(const QString &name)

@@ -1,8 +1,10 @@
 // The presentation on the Qt Quick board: the board operations change the
-// board and players models that the QML binds to. Operations the table waits
-// for keep the headless timed waits until they are animated; those that move
-// a token or roll the dice show their end state at once, so the board is right
-// while they are not yet animated. Balances count like a till.
+// board and players models that the QML binds to; the operations the table
+// waits for go through the stage, which sets their end state, has the board
+// animate them and completes their task when the animation has finished (or,
+// with no board shown, after the scaled duration the headless table waits).
+// Balances count like a till, each count asking for the coin sound. The
+// information panel reads the position it shows from the game state.
 #pragma once
 
 #include "audio.h"
@@ -13,11 +15,18 @@
 #include "playersmodel.h"
 #include "screensmodel.h"
 
+#include "stage.h"
+
 namespace estatica {
+
+struct GameState;
 
 class QuickPresentation : public HeadlessPresentation {
 public:
-    explicit QuickPresentation(Clock &clock);
+    explicit QuickPresentation(Clock &clock, double timeScale = 1.0);
+
+    // The game the information panel shows positions of; without one it shows nothing.
+    void setGameState(const GameState *state) { m_state = state; }
 
     void setOwnerColor(int pos, quint32 argb) override;
     void setBuildings(int pos, int level) override;
@@ -29,13 +38,29 @@ public:
                         int imageId) override;
     void setPlayerBalance(int id, int balance) override;
 
+    void restoreStatisticsPanel() override;
+    void fadeOutPosInfo() override;
+    void hidePosInfo() override;
+    QCoro::Task<> showPosInfo(int pos) override;
+    void slideInfoPanel(int pos) override;
+    void refreshPosInfo(int pos) override;
+    void loadPosInfo(int pos) override;
+    void fadeInPosInfo() override;
+    void setPosInfoOwner(int id) override;
+    void setTokenBlinking(int id, bool blinking) override;
+    void bringTokenToFront(int id) override;
     QCoro::Task<> rollDice(TCube cube) override;
+    void beginTokenWalk(int id) override;
     QCoro::Task<> tokenHop(int id, int pos) override;
+    void endTokenWalk(int id) override;
     QCoro::Task<> moveTokenToPrison(int id, int cell) override;
     QCoro::Task<> moveTokenOutOfPrison(int id, int cell) override;
     QCoro::Task<> slidePrisonToken(int id, int toCell) override;
+    QCoro::Task<> cardFlight(int cardNumber, int fromPos) override;
+    QCoro::Task<> showAnnouncement(Announcement announcement) override;
+    QCoro::Task<> showWinnerScreen(int winnerId) override;
+    void closeWinnerScreen() override;
     void countBalance(int id, int from, int to) override;
-    void bringTokenToFront(int id) override;
 
     // ---- sound: the effects go to the table's audio (none: silent)
     void setAudio(Audio *audio) { m_audio = audio; }
@@ -68,17 +93,26 @@ public:
 
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
+    Stage *stage() { return &m_stage; }
 
 private:
-    static constexpr int kPrisonField = 10;
+    // The panel shows `pos` again with the state as it is once the current step has run.
+    void refreshLater(int pos);
+    void fillPosInfo(int pos);
+
     BoardModel m_board;
     PlayersModel m_players;
+    Stage m_stage;
     BalanceCounter m_counter;
     Audio *m_audio = nullptr;
     bool m_coinSound = false;
     void coinSoundWhileCounting();
     ScreensModel m_screens;
     DealingsPanels m_dealings;
+
+    const GameState *m_state = nullptr;
+    int m_shownPos = -1;
+    bool m_refreshQueued = false;
 };
 
 } // namespace estatica

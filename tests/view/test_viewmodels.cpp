@@ -281,6 +281,14 @@ TEST_F(viewQuickPresentation, MenuNewGameAndLoadOnTheScreens)
     EXPECT_TRUE(screens.notice().isEmpty());
 }
 
+TEST_F(viewQuickPresentation, ClosingTheWinnerScreenFadesTheSplashScreenBackIn)
+{
+    view.screens()->hideSplash();
+    port.closeWinnerScreen();
+    EXPECT_TRUE(view.screens()->splashShown());
+    EXPECT_EQ(view.screens()->splashFadeMs(), ScreensModel::kSplashReturnMs);
+}
+
 TEST(viewScreensModel, VersionTextHasFourNumbers)
 {
     const std::pair<const char *, const char *> cases[] = {

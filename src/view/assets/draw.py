@@ -469,6 +469,110 @@ def bars():
     write("bars.svg", body, w, h, defs)
 
 
+# ---------------------------------------------------------------- announcements
+# Card faces (330 x 495) and the events' illustrations (200 x 200).
+def card_face(name, title, c1, c2, ink, mark):
+    w, h = 330, 495
+    defs = lin("f", c1, c2, 0, 1) + lin("gold", "#FFF1B8", "#B8871F")
+    body = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="22" fill="url(#f)" '
+            'stroke="url(#gold)" stroke-width="8"/>'
+            f'<rect x="24" y="24" width="{w - 48}" height="{h - 48}" rx="14" fill="none" '
+            f'stroke="{ink}" stroke-opacity="0.35" stroke-width="3" stroke-dasharray="10 8"/>'
+            f'<g transform="translate(65 110) scale(2)">{mark}</g>'
+            f'<text x="{w / 2}" y="{h - 70}" text-anchor="middle" font-family="{FONT}" '
+            f'font-weight="bold" font-size="52" letter-spacing="6" fill="{ink}">{title}</text>')
+    write(name, body, w, h, defs)
+
+
+def cards():
+    chance_mark = ('<circle cx="50" cy="50" r="44" fill="#FFFFFF" opacity="0.18"/>'
+                   f'<text x="50" y="80" text-anchor="middle" font-family="{FONT}" font-weight="bold" '
+                   'font-size="86" fill="#FFFFFF">?</text>')
+    treasury_mark = ('<path d="M14 44 Q14 22 50 22 Q86 22 86 44 Z" fill="#7A4614" stroke="#2A1705" stroke-width="3"/>'
+                     '<rect x="14" y="44" width="72" height="38" rx="3" fill="#9A5A20" stroke="#2A1705" stroke-width="3"/>'
+                     '<rect x="14" y="42" width="72" height="7" fill="#FFD34D"/>'
+                     '<rect x="42" y="40" width="16" height="20" rx="3" fill="#FFD34D" stroke="#2A1705" stroke-width="2"/>'
+                     '<circle cx="36" cy="16" r="6" fill="#FFD34D"/><circle cx="52" cy="11" r="6" fill="#FFE27A"/>'
+                     '<circle cx="65" cy="17" r="6" fill="#FFC530"/>')
+    card_face("card0.svg", "ШАНС", "#FF9A3C", "#C2410C", "#FFF4E0", chance_mark)
+    card_face("card1.svg", "КАЗНА", "#3FA66B", "#145A36", "#EFFFF4", treasury_mark)
+
+    ring = ('<circle cx="100" cy="100" r="92" fill="#1E2A30" stroke="#E0D6A6" stroke-width="5"/>'
+            '<circle cx="100" cy="100" r="80" fill="none" stroke="#E0D6A6" stroke-opacity="0.3" stroke-width="2"/>')
+    coin = lambda x, y: (f'<ellipse cx="{x}" cy="{y}" rx="26" ry="9" fill="#B8871F"/>'
+                         f'<rect x="{x - 26}" y="{y - 10}" width="52" height="10" fill="#D9A520"/>'
+                         f'<ellipse cx="{x}" cy="{y - 10}" rx="26" ry="9" fill="#FFE27A" stroke="#8A6410" stroke-width="2"/>')
+    pictures = {
+        # a turn, a move: an arrow along a road
+        2: ('<path d="M40 150 L80 50 L120 50 L160 150 Z" fill="#3A4247"/>'
+            '<path d="M100 140 L100 120 M100 105 L100 85 M100 70 L100 58" stroke="#FFFFFF" stroke-width="6"/>'
+            '<path d="M62 96 L100 60 L138 96 L116 96 L116 126 L84 126 L84 96 Z" fill="#2FBF71" stroke="#0E4D2A" stroke-width="4" stroke-linejoin="round"/>'),
+        # money received: a stack of coins
+        3: coin(80, 150) + coin(80, 134) + coin(80, 118) + coin(124, 150) + coin(124, 134) + coin(102, 102)
+           + f'<text x="100" y="78" text-anchor="middle" font-family="{FONT}" font-weight="bold" font-size="44" fill="#9BF2C2">+$</text>',
+        # a payment: a bill
+        4: ('<rect x="48" y="44" width="104" height="124" rx="6" fill="#F4F1E6" stroke="#6B6350" stroke-width="4"/>'
+            '<path d="M64 72 L136 72 M64 92 L136 92 M64 112 L116 112" stroke="#9C937C" stroke-width="6" stroke-linecap="round"/>'
+            f'<text x="100" y="156" text-anchor="middle" font-family="{FONT}" font-weight="bold" font-size="34" fill="#E8590C">-$</text>'),
+        # a prize: a cup
+        5: ('<path d="M64 48 L136 48 L132 96 Q128 124 100 128 Q72 124 68 96 Z" fill="#FFD34D" stroke="#8A6410" stroke-width="4"/>'
+            '<path d="M64 58 Q40 58 44 80 Q48 98 70 100 M136 58 Q160 58 156 80 Q152 98 130 100" fill="none" stroke="#FFD34D" stroke-width="8"/>'
+            '<rect x="92" y="128" width="16" height="20" fill="#D9A520"/>'
+            '<rect x="70" y="148" width="60" height="14" rx="3" fill="#B8871F"/>'),
+        # a birthday: a gift
+        6: ('<rect x="52" y="88" width="96" height="72" rx="4" fill="#D6336C" stroke="#5A0E2A" stroke-width="4"/>'
+            '<rect x="46" y="72" width="108" height="22" rx="4" fill="#E64980" stroke="#5A0E2A" stroke-width="4"/>'
+            '<rect x="92" y="72" width="16" height="88" fill="#FFD34D"/>'
+            '<path d="M100 72 Q76 40 64 58 Q58 72 100 72 Q142 72 136 58 Q124 40 100 72" fill="#FFD34D" stroke="#8A6410" stroke-width="3"/>'),
+        # an arrest: the bars and a lock
+        7: ('<rect x="46" y="50" width="108" height="100" rx="6" fill="#2A2E31" stroke="#5F686E" stroke-width="4"/>'
+            + ''.join(f'<rect x="{x}" y="50" width="8" height="100" fill="#AEB6BB"/>' for x in (62, 84, 106, 128))
+            + '<path d="M86 112 L86 100 Q86 86 100 86 Q114 86 114 100 L114 112" fill="none" stroke="#FFD34D" stroke-width="6"/>'
+            '<rect x="80" y="110" width="40" height="32" rx="4" fill="#FFD34D" stroke="#8A6410" stroke-width="3"/>'),
+        # out of prison free: a key
+        8: ('<circle cx="70" cy="100" r="28" fill="none" stroke="#FFD34D" stroke-width="12"/>'
+            '<path d="M96 100 L160 100 M140 100 L140 122 M156 100 L156 116" stroke="#FFD34D" stroke-width="12" stroke-linecap="round"/>'),
+        # bankruptcy: an empty pocket
+        9: ('<path d="M56 56 L144 56 L138 140 Q100 170 62 140 Z" fill="#5C6B73" stroke="#263238" stroke-width="4"/>'
+            '<path d="M56 56 Q100 96 144 56" fill="#37474F" stroke="#263238" stroke-width="4"/>'
+            '<path d="M88 118 L112 142 M112 118 L88 142" stroke="#FF6B6B" stroke-width="8" stroke-linecap="round"/>'),
+        # good news: a star
+        10: '<path d="M100 40 L116 82 L160 84 L126 112 L138 156 L100 130 L62 156 L74 112 L40 84 L84 82 Z" fill="#FFD34D" stroke="#8A6410" stroke-width="4" stroke-linejoin="round"/>',
+        # an auction won: a gavel
+        11: ('<g transform="rotate(-35 100 100)">'
+             '<rect x="58" y="62" width="84" height="36" rx="8" fill="#A0663A" stroke="#4E2C14" stroke-width="4"/>'
+             '<rect x="94" y="96" width="12" height="70" rx="4" fill="#7A4614" stroke="#4E2C14" stroke-width="3"/></g>'
+             '<rect x="50" y="158" width="100" height="14" rx="3" fill="#7A4614"/>'),
+    }
+    for i, art in pictures.items():
+        write(f"card{i}.svg", ring + art, 200, 200)
+
+
+def winner():
+    w, h = 860, 560
+    defs = lin("gold", "#FFF1B8", "#B8871F") + rad("glow", "#5A4A1A", "#0D0D0D", r=0.6)
+    leaves = ""
+    for side in (-1, 1):
+        for k in range(9):
+            a = math.radians(200 + k * 16) if side < 0 else math.radians(-20 - k * 16)
+            cx = w / 2 + 200 * math.cos(a)
+            cy = 250 - 200 * math.sin(a)
+            rot = math.degrees(-a) + (90 if side < 0 else -90)
+            leaves += (f'<ellipse cx="{cx:.1f}" cy="{cy:.1f}" rx="34" ry="13" fill="url(#gold)" '
+                       f'transform="rotate({rot:.1f} {cx:.1f} {cy:.1f})"/>')
+    body = (f'<ellipse cx="{w / 2}" cy="250" rx="330" ry="250" fill="url(#glow)"/>'
+            + leaves +
+            f'<circle cx="{w / 2}" cy="250" r="120" fill="none" stroke="url(#gold)" stroke-width="6"/>'
+            f'<text x="{w / 2}" y="{h - 40}" text-anchor="middle" font-family="{FONT}" font-weight="bold" '
+            'font-size="64" letter-spacing="10" fill="url(#gold)">ПОБЕДИТЕЛЬ</text>')
+    write("winner.svg", body, w, h, defs)
+
+
+def weave():
+    body = ('<path d="M0 12 L12 0 M12 24 L24 12 M0 0 L24 24" stroke="#FFFFFF" stroke-width="1.2"/>')
+    write("weave.svg", body, 24, 24)
+
+
 if __name__ == "__main__":
     tokens()
     dice()
@@ -478,3 +582,4 @@ if __name__ == "__main__":
     hotel()
     groups(); money(); street()
     board(); centre(); emblem(); dicetray(); prisonwall(); bars()
+    cards(); winner(); weave()

@@ -411,8 +411,12 @@ Item {
             return [
                 { tag: "left column", pos: 16, shift: -16 },
                 { tag: "left column top", pos: 19, shift: -16 },
-                { tag: "right column", pos: 36, shift: 16 },
-                { tag: "start field", pos: 0, shift: 16 },
+                { tag: "right column", pos: 37, shift: 16 },
+                // Fields without a band: b = 0, the token stays centred.
+                { tag: "right column, chance", pos: 36, shift: 0 },
+                { tag: "left column, station", pos: 15, shift: 0 },
+                { tag: "start field", pos: 0, shift: 0 },
+                { tag: "parking corner", pos: 20, shift: 0 },
                 { tag: "bottom strip", pos: 5, shift: 0 },
                 { tag: "top strip", pos: 25, shift: 0 },
             ]
@@ -423,7 +427,7 @@ Item {
             const token = item("imPlayer5")
             const field = item("lPos" + data.pos)
             const f = field.mapToItem(item("rPole"), 0, 0)
-            // (W - w -/+ b) / 2 + x with the band b = 32
+            // (W - w -/+ b) / 2 + x with the band b = 32 on a street, 0 elsewhere
             fuzzyCompare(token.x, (field.width - token.width) / 2 + data.shift + f.x, 0.001)
             fuzzyCompare(token.y, (field.height - token.height) / 2 + f.y, 0.001)
             // Put there directly, it is centred.
