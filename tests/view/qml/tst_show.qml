@@ -73,7 +73,7 @@ Item {
     }
     // An animation starts ticking once the event loop has run.
     function begin() { util.wait(0) }
-    TestCase { id: util; when: false }
+    TestCase { id: util; when: false; optional: true }
     function step(ms) { animationClock.step(ms) }
     // Not done just before `ms`, done just after.
     function checkDuration(ticket, ms, what) {
