@@ -228,6 +228,7 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     const QString name = defaultName(n);
     m_model.append({name, 0, LobbyModel::Mark::None, 0, 0});
     m_pres->setPlayerPanel(n, name, kStartMoney, kPlayerColors[n - 1], 0);
+    m_pres->showPlayerPanel(n, true);
 
     // A place may hold what a departed player left: start from a fresh record.
     TPlayer &p = s.player(n);
@@ -367,6 +368,7 @@ void Lobby::clear()
     m_state.ReadyCount = 0;
     m_state.StartCountdown = 0;
     showWaiting();
+    syncPanels();
 }
 
 // ---- presence
@@ -468,6 +470,20 @@ void Lobby::removeLobbyPlace(int r)
     s.PlayersCount = m_model.count();
     for (int i = s.PlayersCount + 1; i <= count && i <= kMaxPlayers; ++i)
         s.player(i) = TPlayer{};
+    syncPanels();
+}
+
+void Lobby::syncPanels()
+{
+    for (int k = 1; k <= kMaxPlayers; ++k) {
+        const bool used = k <= m_model.count();
+        if (used) {
+            const LobbyModel::Row &row = m_model.row(k - 1);
+            m_pres->setPlayerPanel(k, row.name, kStartMoney, kPlayerColors[k - 1],
+                                   std::max(0, row.figure));
+        }
+        m_pres->showPlayerPanel(k, used);
+    }
 }
 
 // ---- limits

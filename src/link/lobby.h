@@ -155,6 +155,8 @@ private:
     void showWaiting();
     void stopCountdownIfUnderTwo();
     void removeLobbyPlace(int r);
+    // The board's player panels follow the lobby list: one per place, the rest hidden.
+    void syncPanels();
 
     GameState &m_state;
     Link &m_link;

@@ -127,6 +127,10 @@ Item {
             cpPosInfo.homeY = clamp((T / H) * (H - 2 * lTop.height - h) + lTop.height + 10,
                                     lTop.height + 10, H - lTop.height - 10 - h)
         }
+        // A placement ends a shift that a skipped slide-in left.
+        posInfoSlide.stop()
+        cpPosInfo.shiftX = 0
+        cpPosInfo.shiftY = 0
         cpPosInfo.placed = true
     }
 

@@ -2,6 +2,7 @@
 // board operations change, and what they refuse without changing anything.
 #include "boardmodel.h"
 #include "coro.h"
+#include "gamestate.h"
 #include "playersmodel.h"
 #include "quickpresentation.h"
 
@@ -385,6 +386,160 @@ TEST_F(viewQuickPresentation, AuctionAndTradePanelsFollowTheOperationsAndTakeThe
                                       2 * Presentation::kTradeFadeMs);
     port.setDealingsModels(nullptr, nullptr);
     EXPECT_EQ(panels.property("bids").value<QObject *>(), nullptr);
+}
+
+// ---- the waited operations and what the presentation asks for
+
+TEST(viewStage, WithoutABoardEveryWaitTakesTheHeadlessDuration)
+{
+    VirtualClock clock;
+    QuickPresentation view{clock};
+    Presentation &port = view;
+    Presentation::Announcement turn;
+    turn.kind = TStatus::Turn;
+    Presentation::Announcement card;
+    card.kind = TStatus::Card;
+    const struct {
+        const char *what;
+        std::function<QCoro::Task<>()> run;
+        qint64 ms;
+    } cases[] = {
+        {"dice",
+         [&] {
+             return port.rollDice({2, 3});
+         },
+         Presentation::kDiceRollMs},
+        {"hop", [&] { return port.tokenHop(1, 5); }, Presentation::kTokenHopMs},
+        {"to prison", [&] { return port.moveTokenToPrison(1, 0); }, Presentation::kToPrisonMs},
+        {"out of prison", [&] { return port.moveTokenOutOfPrison(1, 0); },
+         Presentation::kOutOfPrisonMs},
+        {"card", [&] { return port.cardFlight(3, 2); }, Presentation::kCardFlightMs},
+        {"turn", [&] { return port.showAnnouncement(turn); }, 1850},
+        {"card announcement", [&] { return port.showAnnouncement(card); }, 4800},
+        {"winner", [&] { return port.showWinnerScreen(1); }, Presentation::kWinnerFadeMs},
+        {"info", [&] { return port.showPosInfo(6); }, Presentation::kInfoSlideMs},
+    };
+    for (const auto &c : cases) {
+        const qint64 start = clock.nowMs();
+        EXPECT_TRUE(test::runTask(c.run(), clock)) << c.what;
+        EXPECT_EQ(clock.nowMs() - start, c.ms) << c.what;
+    }
+    // The end states are set although nothing was shown.
+    EXPECT_EQ(view.board()->cubeOne(), 2);
+    EXPECT_EQ(view.players()->player(1)->tokenPos(), 10);
+    EXPECT_TRUE(view.players()->player(1)->releasedFromPrison());
+}
+
+TEST(viewStage, ShownBoardEndsTheWaitWhenItsAnimationReports)
+{
+    VirtualClock clock;
+    QuickPresentation view{clock};
+    QObject board;
+    view.stage()->attach(&board);
+    // The board reports the hop's end 120 ms in: the task ends then, not at 400 ms.
+    QObject::connect(view.stage(), &Stage::tokenHopping, view.stage(), [&](int ticket, int, int) {
+        clock.startTimer(120, false, [&, ticket] { view.stage()->done(ticket); });
+    });
+    EXPECT_TRUE(test::runTask(view.tokenHop(2, 7), clock));
+    EXPECT_EQ(clock.nowMs(), 120);
+
+    // A board that never reports: the wait ends after the duration and the grace.
+    const qint64 start = clock.nowMs();
+    EXPECT_TRUE(test::runTask(view.rollDice({1, 1}), clock));
+    EXPECT_EQ(clock.nowMs() - start, Presentation::kDiceRollMs + Stage::kGraceMs);
+}
+
+// Records when the coin sound starts and stops.
+class CoinAudio : public Audio {
+public:
+    void startMusic(const QByteArray &) override {}
+    void setMusicVolume(float) override {}
+    void playEffect(const QString &) override {}
+    void stopEffect() override {}
+    void playMoney() override { calls << QStringLiteral("play"); }
+    void stopMoney() override { calls << QStringLiteral("stop"); }
+    QStringList calls;
+};
+
+TEST(viewStage, TheCoinSoundPlaysFromTheFirstCountUntilTheLastEnds)
+{
+    VirtualClock clock;
+    QuickPresentation view{clock};
+    CoinAudio audio;
+    view.setAudio(&audio);
+    view.setPlayerPanel(1, QStringLiteral("Аня"), 1500, 0, 0);
+    view.countBalance(1, 1500, 1450);
+    view.countBalance(1, 1450, 1500);
+    EXPECT_EQ(audio.calls, QStringList{QStringLiteral("play")});
+    clock.advance(150); // the first count is done, the second runs
+    EXPECT_EQ(audio.calls, QStringList{QStringLiteral("play")});
+    clock.runUntilIdle();
+    EXPECT_EQ(view.players()->player(1)->balance(), 1500);
+    EXPECT_EQ(audio.calls, (QStringList{QStringLiteral("play"), QStringLiteral("stop")}));
+}
+
+TEST(viewStage, LobbyPanelsShowTheBalanceWithoutTheDollar)
+{
+    VirtualClock clock;
+    GameState state;
+    state.reset();
+    QuickPresentation view{clock};
+    view.setGameState(&state);
+    view.setPlayerPanel(3, QStringLiteral("Игрок 3"), 1500, 0, 0);
+    EXPECT_EQ(view.players()->player(3)->balanceText(), QStringLiteral("1500"));
+    state.StatusGameStart = true;
+    view.setPlayerPanel(3, QStringLiteral("Вера"), 1500, 0, 2);
+    EXPECT_EQ(view.players()->player(3)->balanceText(), QStringLiteral("1500$"));
+}
+
+TEST(viewPosInfo, FilledFromTheGameState)
+{
+    VirtualClock clock;
+    GameState state;
+    state.reset();
+    state.PlayersCount = 2;
+    state.player(2).Color = 0xFF344FB9;
+    state.player(2).imageId = 6;
+    for (const int p : {5, 15, 25}) {
+        state.pos(p).typeNedv = kVokzal;
+        state.pos(p).SobstvennikId = 2;
+    }
+    TNedv &station = state.pos(15);
+    station.name = QStringLiteral("Западный вокзал");
+    station.Level1 = 25;
+    station.Level3 = 100;
+    station.Kvartal = 9;
+    station.TekLevel = 1; // the count held, as the panel does not trust it
+    QuickPresentation view{clock};
+    view.setGameState(&state);
+    EXPECT_TRUE(test::runTask(view.showPosInfo(15), clock));
+    const PosInfoModel *info = view.stage()->posInfo();
+    EXPECT_EQ(info->name(), QStringLiteral("Западный вокзал"));
+    EXPECT_EQ(info->table(), kVokzal);
+    EXPECT_EQ(info->stationRow(), 2); // three stations
+    EXPECT_EQ(info->stationValues().at(2), QStringLiteral("100$"));
+    EXPECT_EQ(info->ownerColor(), QColor::fromRgba(0xFF344FB9));
+    EXPECT_EQ(info->ownerImageId(), 6);
+
+    // A change to the shown position is shown once the step that made it has run.
+    station.InZalog = true;
+    view.setOwnerColor(15, 0xFF344FB9);
+    EXPECT_FALSE(info->mortgaged());
+    EXPECT_TRUE(test::waitUntil([&] { return info->mortgaged(); }));
+    // Another position's change leaves the panel alone.
+    state.pos(5).InZalog = true;
+    state.pos(15).InZalog = false;
+    view.refreshPosInfo(5);
+    EXPECT_TRUE(info->mortgaged());
+    view.refreshPosInfo(15);
+    EXPECT_FALSE(info->mortgaged());
+
+    // In a trade the panel is refreshed without its slide: nothing to wait for.
+    state.CurrentPlayer.inObmen = true;
+    const qint64 start = clock.nowMs();
+    EXPECT_TRUE(test::runTask(view.showPosInfo(5), clock));
+    EXPECT_EQ(clock.nowMs(), start);
+    EXPECT_EQ(info->pos(), 5);
 }
 
 } // namespace

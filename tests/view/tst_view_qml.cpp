@@ -15,6 +15,7 @@
 #include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -34,8 +35,9 @@ public:
         QAnimationDriver::start();
     }
 
-    // Moves the animations on by `ms`, one frame of 16 ms (or less) at a time, with
-    // the events between frames handled (animations started by others begin there).
+    // Moves the animations on by `ms`, one frame of 16 ms (or less) at a time. Between
+    // frames the queued calls are delivered (an animation started by another one
+    // begins there), but nothing is painted: a test waits for a painted frame itself.
     Q_INVOKABLE void step(int ms)
     {
         while (ms > 0) {
@@ -43,7 +45,7 @@ public:
             m_elapsed += frame;
             ms -= frame;
             advanceAnimation();
-            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         }
     }
     Q_INVOKABLE qint64 now() const { return m_elapsed; }

@@ -63,6 +63,7 @@ Item {
         playersModel.clear()
         stage.hidePosInfo()
         stage.restoreStatistics()
+        item("rLayCard").opacity = 0
         for (let k = 1; k <= 6; ++k) {
             playersModel.setPanel(k, "Игрок " + k, 1500, 0, k - 1)
             playersModel.showPanel(k, true)
@@ -71,7 +72,7 @@ Item {
     }
     // An animation starts ticking once the event loop has run.
     function begin() { util.wait(0) }
-    TestCase { id: util; when: false }
+    TestCase { id: util; when: false; optional: true }
     function step(ms) { animationClock.step(ms) }
     // Not done just before `ms`, done just after.
     function checkDuration(ticket, ms, what) {
@@ -381,6 +382,283 @@ Item {
             compare(screen.opacity, 1)
             stage.closeWinner()
             verify(!screen.visible)
+        }
+    }
+
+    TestCase {
+        name: "InfoPanel"
+        when: windowShown
+
+        function init() { top.reset() }
+
+        readonly property var street: ({ pos: 1, name: "Улица Затонская", typeNedv: "street",
+                                         Cost: 60, CostHome: 50, CostHotel: 50, LevelEmpty: 2,
+                                         Level1: 10, Level2: 30, Level3: 90, Level4: 160,
+                                         LevelHotel: 250, Zalog: 30, Kvartal: 1, TekLevel: 0 })
+        function withFields(base, extra) {
+            const o = {}
+            for (const k in base) o[k] = base[k]
+            for (const k in extra) o[k] = extra[k]
+            return o
+        }
+        function text(name) { return item(name).text }
+        function colour(name) { return item(name).color }
+        function show(values) {
+            stage.posInfo.load(values)
+            const ticket = stage.showPosInfo(values.pos, true)
+            begin()
+            step(500 + slack)
+            verify(stage.isDone(ticket))
+        }
+        readonly property color label: "#FFF5F5F5"
+        readonly property color value: "#FF0090F6"
+
+        function test_street_data() {
+            const rows = ["Text80", "Text81", "Text82", "Text83", "Text84", "Text85"]
+            const values = ["tBuyInfoLevelEmpty", "tBuyInfoLevel1", "tBuyInfoLevel2",
+                            "tBuyInfoLevel3", "tBuyInfoLevel4", "tBuyInfoLevelHotel"]
+            return [
+                { tag: "unowned", extra: {}, lit: -1, bare: "2$" },
+                { tag: "owned, no houses", extra: { SobstvennikId: 2, ownerColor: 0xFF344FB9,
+                                                    ownerImageId: 4 }, lit: 0, bare: "2$" },
+                { tag: "whole group, no houses", extra: { SobstvennikId: 2, AllZOne: true,
+                                                          LevelEmpty: 20 }, lit: 0, bare: "40$" },
+                { tag: "three houses", extra: { SobstvennikId: 3, AllZOne: true, TekLevel: 3 },
+                  lit: 3, bare: "4$" },
+                { tag: "hotel", extra: { SobstvennikId: 3, TekLevel: 5 }, lit: 5, bare: "2$" },
+            ].map(r => { r.rows = rows; r.values = values; return r })
+        }
+        function test_street(data) {
+            show(withFields(street, data.extra))
+            verify(item("lPosInfoStreet").visible)
+            verify(!item("lPosInfoVokzal").visible)
+            verify(!item("lPosInfoJKH").visible)
+            compare(text("tPosInfoName"), "Улица Затонская")
+            compare(item("rPosInfoFon").color, Qt.color("#AF814300"))
+            verify(String(item("imPosInfoType").source).endsWith("street.svg"))
+            compare(text("tBuyInfoLevelEmpty"), data.bare)
+            compare(text("tBuyInfoLevel3"), "90$")
+            compare(text("tBuyInfoLevelHotel"), "250$")
+            compare(text("tBuyInfoCostHome"), "50$")
+            compare(text("tBuyInfoCostHotel"), "50$")
+            compare(text("tBuyInfoZalog"), "30$")
+            compare(text("Text82"), " - 2 дома")
+            compare(text("Text86"), "Постройка дома")
+            for (let i = 0; i < 6; ++i) {
+                const lit = i === data.lit
+                compare(colour(data.rows[i]), lit ? Qt.color("#AF814300") : label, data.rows[i])
+                compare(colour(data.values[i]), lit ? Qt.color("#AF814300") : value, data.values[i])
+            }
+            const owned = data.extra.SobstvennikId !== undefined
+            compare(item("Text100").visible, !owned)
+            compare(item("tPosInfoBuy").visible, !owned)
+            compare(item("tInfoPrenadl").visible, owned)
+            if (!owned) {
+                compare(text("tPosInfoBuy"), "60$")
+                compare(item("rInfoPrenadl").color, Qt.color("#D2616161"))
+                verify(!item("imPosInfoLogo").visible)
+            }
+            if (data.extra.ownerImageId === 4) {
+                compare(item("rInfoPrenadl").color, Qt.color("#FF344FB9"))
+                verify(String(item("imPosInfoLogo").source).endsWith("token4.svg"))
+            }
+        }
+
+        function test_station_highlights_the_owners_stations() {
+            show({ pos: 15, name: "Западный вокзал", typeNedv: "vokzal", Cost: 200, Level1: 25,
+                   Level2: 50, Level3: 100, Level4: 200, Zalog: 100, Kvartal: 9, TekLevel: 1,
+                   SobstvennikId: 2, ownerStations: 3, ownerColor: 0xFF344FB9, ownerImageId: 1 })
+            verify(item("lPosInfoVokzal").visible)
+            verify(!item("lPosInfoStreet").visible)
+            compare(item("rPosInfoFon").color, Qt.color("#AF006998"))
+            verify(String(item("imPosInfoType").source).endsWith("station.svg"))
+            compare(text("tBuyVokzalLevel3"), "100$")
+            compare(text("tBuyVokzalZalog"), "100$")
+            compare(text("Text97"), " - 3 вокзала")
+            compare(colour("Text97"), Qt.color("#AF006998"))
+            compare(colour("tBuyVokzalLevel3"), Qt.color("#AF006998"))
+            compare(colour("Text95"), label)
+            compare(colour("tBuyVokzalLevel1"), value)
+        }
+
+        function test_utility_data() {
+            return [
+                { tag: "electric company, one held", pos: 12, level: 1, picture: "electric.svg",
+                  lit: ["Text91", "Text92"], plain: ["Text90", "Text89"] },
+                { tag: "boiler house, both held", pos: 28, level: 2, picture: "boiler.svg",
+                  lit: ["Text90", "Text89"], plain: ["Text91", "Text92"] },
+            ]
+        }
+        function test_utility(data) {
+            show({ pos: data.pos, name: "Котельная", typeNedv: "jkh", Cost: 150, Zalog: 75,
+                   Kvartal: 10, TekLevel: data.level, SobstvennikId: 4, ownerColor: 0xFF35B2B2 })
+            verify(item("lPosInfoJKH").visible)
+            verify(String(item("imPosInfoType").source).endsWith(data.picture))
+            compare(text("Text92"), "x4")
+            compare(text("Text89"), "x10")
+            compare(text("tBuyJkhZalog"), "75$")
+            for (const n of data.lit)
+                compare(colour(n), Qt.color("#AF006998"), n)
+            compare(colour(data.plain[0]), label)
+            compare(colour(data.plain[1]), value)
+        }
+
+        function test_other_kind_keeps_the_tables() {
+            show({ pos: 5, name: "Южный вокзал", typeNedv: "vokzal", Cost: 200, Kvartal: 9 })
+            show({ pos: 4, name: "Заплати за такси", typeNedv: "nalog", Cost: 200, Kvartal: 0 })
+            compare(text("tPosInfoName"), "Заплати за такси")
+            verify(item("lPosInfoVokzal").visible, "the station table stays")
+            compare(item("rPosInfoFon").color, Qt.color("#AF006998"), "the band keeps its colour")
+        }
+
+        function test_mortgage_ribbon() {
+            show(withFields(street, { SobstvennikId: 1, InZalog: true }))
+            verify(item("rInfoZalog").visible)
+            compare(item("rInfoZalog").rotation, 45)
+            // Redeemed and refreshed: the ribbon goes, nothing slides.
+            stage.posInfo.load(withFields(street, { SobstvennikId: 1 }))
+            verify(!item("rInfoZalog").visible)
+        }
+
+        function test_slide_data() {
+            // pos, shift (x, y) before the slide, whether the statistics move over the dice
+            return [
+                { tag: "bottom strip", pos: 3, dx: 0, dy: 100, left: true },
+                { tag: "bottom, centre side", pos: 9, dx: 0, dy: 100, left: false },
+                { tag: "left column", pos: 16, dx: -100, dy: 0, left: false },
+                { tag: "top strip", pos: 24, dx: 0, dy: -100, left: false },
+                { tag: "top strip, right", pos: 29, dx: 0, dy: -100, left: true },
+                { tag: "right column", pos: 37, dx: 100, dy: 0, left: true },
+                { tag: "corner 13", pos: 13, dx: 0, dy: 0, left: false },
+                { tag: "corner 20", pos: 20, dx: 0, dy: 0, left: false },
+                { tag: "start", pos: 0, dx: 0, dy: 0, left: false },
+            ]
+        }
+        function test_slide(data) {
+            const panel = item("cpPosInfo")
+            stage.placePosInfo(data.pos)
+            const home = Qt.point(panel.x, panel.y)
+            stage.posInfo.load(withFields(street, { pos: data.pos }))
+            const ticket = stage.showPosInfo(data.pos, true)
+            compare(panel.x, home.x + data.dx)
+            compare(panel.y, home.y + data.dy)
+            compare(item("lPlayerStatistics").inPoleLeft, data.left)
+            begin()
+            step(250)
+            verify(panel.opacity > 0.3 && panel.opacity < 0.6, "fading in: " + panel.opacity)
+            step(250 + slack)
+            verify(stage.isDone(ticket))
+            compare(panel.x, home.x)
+            compare(panel.y, home.y)
+            compare(panel.opacity, 0.9)
+            // The turn's end takes the statistics home and fades the panel out.
+            stage.restoreStatistics()
+            stage.fadeOutPosInfo()
+            step(500 + slack)
+            compare(panel.opacity, 0)
+            verify(!panel.visible)
+            compare(item("lPlayerStatistics").inPoleLeft, false)
+        }
+
+        function test_refresh_in_a_trade_does_not_slide() {
+            const panel = item("cpPosInfo")
+            stage.placePosInfo(6)
+            stage.posInfo.load(withFields(street, { pos: 6 }))
+            const ticket = stage.showPosInfo(6, false)
+            verify(stage.isDone(ticket), "nothing to wait for")
+            compare(panel.opacity, 0)
+        }
+
+        function test_place_follows_the_walk_data() {
+            const side = 1920 / 14 + 32
+            return [
+                // bottom: above the bottom strip, kept inside the inner area
+                { tag: "field 1", pos: 1, x: 1920 - side - 10 - 430, y: 1070 - 160 - 600 - 10 },
+                { tag: "field 11", pos: 11, x: side + 10, y: 1070 - 160 - 600 - 10 },
+                { tag: "field 25", pos: 25, x: (5 * 1920 / 14 + (1920 / 14 - 85) / 2) - 215 + 50, y: 170 },
+                // columns: the height of the token's top within the board, mapped into the
+                // room between the strips
+                { tag: "left column", pos: 16, x: side + 10, y: 555 / 1070 * 150 + 170 },
+                { tag: "right column", pos: 38, x: 1920 - 430 - side - 10, y: 680 / 1070 * 150 + 170 },
+            ]
+        }
+        function test_place_follows_the_walk(data) {
+            stage.placePosInfo(data.pos)
+            const panel = item("cpPosInfo")
+            fuzzyCompare(panel.x, data.x, 0.01)
+            fuzzyCompare(panel.y, data.y, 0.01)
+        }
+    }
+
+    TestCase {
+        name: "ShowScreenshots"
+        when: windowShown
+
+        function init() { top.reset() }
+
+        function save(name) {
+            waitForRendering(board)
+            const path = screenshotDir + "/" + name
+            const image = grabImage(board)
+            image.save(path)
+            console.log("screenshot: " + path)
+        }
+        function dress() {
+            const names = ["Аня", "Борис", "Вера"]
+            for (let k = 1; k <= 3; ++k)
+                playersModel.setPanel(k, names[k - 1], [1320, 980, 1610][k - 1], 0, [0, 5, 9][k - 1])
+            for (let k = 4; k <= 6; ++k) {
+                playersModel.showPanel(k, false)
+                playersModel.setTokenVisible(k, false)
+            }
+            playersModel.placeToken(1, 8)
+            playersModel.placeToken(2, 16)
+            playersModel.placeToken(3, 24)
+            boardModel.setOwnerColor(6, 0xFFB73636)
+            boardModel.setOwnerColor(8, 0xFFB73636)
+            boardModel.setOwnerColor(9, 0xFFB73636)
+            boardModel.setBuildings(8, 3)
+            playersModel.setBlinking(1, true)
+        }
+
+        function test_announcement() {
+            dress()
+            stage.announce(4, "Рента", "Борис Вы остановились на улице пренадлежащей Аня, оплатите ренту в сумме 270$",
+                           2, 4, 0)
+            begin()
+            step(300 + 500 + 700)
+            save("show-announcement.png")
+            step(4000)
+        }
+        function test_card_in_flight() {
+            dress()
+            stage.cardFlight(22, 22)
+            begin()
+            step(1100)
+            save("show-card-flight.png")
+            step(1200)
+            step(5000)
+        }
+        function test_information_panel() {
+            dress()
+            stage.placePosInfo(8)
+            stage.posInfo.load({ pos: 8, name: "Улица Луговая", typeNedv: "street", Cost: 100,
+                                 CostHome: 50, CostHotel: 50, LevelEmpty: 6, Level1: 30,
+                                 Level2: 90, Level3: 270, Level4: 400, LevelHotel: 550,
+                                 Zalog: 50, Kvartal: 2, TekLevel: 3, AllZOne: true,
+                                 SobstvennikId: 1, ownerColor: 0xFFB73636, ownerImageId: 0 })
+            stage.showPosInfo(8, true)
+            begin()
+            step(600)
+            save("show-info-panel.png")
+        }
+        function test_dice_rolling() {
+            dress()
+            stage.rollDice(3, 5)
+            begin()
+            step(700)
+            save("show-dice.png")
+            step(1600)
         }
     }
 }
