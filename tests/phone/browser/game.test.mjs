@@ -168,3 +168,19 @@ test('a seventh controller, a phone, is told that the table is full', { timeout:
     await full.stop();
   }
 });
+
+test('a lost table shows the reconnecting state', { timeout: 60000 }, async () => {
+  const lost = await startTable();
+  try {
+    const p = await phone(browser, lost.joinUrl);
+    await p.page.getByLabel('Ваше имя').fill('Вера');
+    await tap(p, 'Фигура 2');
+    await tap(p, 'За стол');
+    await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+    lost.kill();
+    await p.page.getByRole('status').filter({ hasText: 'Связь потеряна — переподключение…' }).waitFor();
+    await p.context.close();
+  } finally {
+    await lost.stop();
+  }
+});
