@@ -31,14 +31,35 @@ QCoro::Task<> RealClock::sleep(int ms, Scaling scaling)
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    timer.start(std::max(0, scaled(ms, scaling)));
+    timer.start(m_finishing ? 0 : std::max(0, scaled(ms, scaling)));
+    // Known while it waits, so that a stop can end it early.
+    struct Pending {
+        std::vector<QTimer *> &sleeps;
+        QTimer *timer;
+        ~Pending() { std::erase(sleeps, timer); }
+    } pending{m_sleeps, &timer};
+    m_sleeps.push_back(&timer);
     co_await timer;
+}
+
+void RealClock::finishWaits()
+{
+    m_finishing = true;
+    for (QTimer *timer : m_sleeps)
+        timer->start(0);
+    for (auto &[id, timer] : m_timers) {
+        timer->stop();
+        timer.release()->deleteLater();
+    }
+    m_timers.clear();
 }
 
 Clock::TimerId RealClock::startTimer(int intervalMs, bool repeating, std::function<void()> callback,
                                      Scaling scaling)
 {
     const TimerId id = m_next++;
+    if (m_finishing)
+        return id; // never runs
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(!repeating);
     timer->setTimerType(Qt::PreciseTimer);
