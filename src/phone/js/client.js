@@ -54,6 +54,7 @@ export class Client {
     this.joinSentAt = 0;
     this.claimSentAt = 0;
     this.figureAt = 0;
+    this.won = false;
     this.menuVisible = false;
     this.taken = new Map(); // figure (1..12) -> player id
     this.players = new Map(); // id -> {name, inGame}
@@ -194,7 +195,9 @@ export class Client {
       case 'MenuVisible':
         this.menuVisible = value === 'true';
         if (value === 'true' && (this.phase === 'game' || this.phase === 'out')) {
-          // The winner screen has closed: the game is over.
+          // The winner screen has closed: the game is over. It ends when one player
+          // is left, so a player still in the game is the winner.
+          this.won = this.phase === 'game';
           this.phase = 'over';
           this.identity.inGame = false;
         }

@@ -212,7 +212,7 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tap(boris, 'Сдаться');
   await tap(boris, 'Да, сдаюсь');
   await boris.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
-  await anna.page.getByRole('heading', { name: 'Игра окончена' }).waitFor({ timeout: 20000 });
+  await anna.page.getByRole('heading', { name: 'Вы победили!' }).waitFor({ timeout: 20000 });
   await shot(anna, 'over');
 
   assert.deepEqual(anna.errors, []);

@@ -110,7 +110,7 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await tap(anna, 'Сдаться');
   await tap(anna, 'Да, сдаюсь');
   await anna.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
-  await boris.page.getByRole('heading', { name: 'Игра окончена' }).waitFor({ timeout: 20000 });
+  await boris.page.getByRole('heading', { name: 'Вы победили!' }).waitFor({ timeout: 20000 });
 
   assert.deepEqual(anna.errors, []);
   assert.deepEqual(boris.errors, []);

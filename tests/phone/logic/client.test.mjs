@@ -138,6 +138,10 @@ test('a debt: raise the money, then pay; or go bankrupt selling everything first
   assert.equal(other.client.phase, 'out');
   other.client.receive('MenuVisible', 'true');
   assert.equal(other.client.phase, 'over');
+  assert.equal(other.client.won, false);
+  client.receive('MenuVisible', 'true'); // still in the game when it ends: the winner
+  assert.equal(client.phase, 'over');
+  assert.ok(client.won);
 });
 
 test('prison: try a double, pay the fine, or use a card', () => {
