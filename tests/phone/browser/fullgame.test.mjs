@@ -1,9 +1,9 @@
 // Two phones play a whole scripted game on a headless table with the
 // dealings and the game menu: purchases, a trade that completes a colour
 // group, a mortgage and its redemption, houses built evenly, a station's
-// rent, a debt paid after selling a house, an auction, prison, a reload
-// that takes the seat back, a save and a load that both phones follow, and a
-// bankruptcy that ends the game.
+// rent, a debt paid after selling a house, a utility's rent fixed by a
+// throw, an auction, prison, a reload that takes the seat back, a save and a
+// load that both phones follow, and a bankruptcy that ends the game.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -60,9 +60,12 @@ before(async () => {
       '5,5', // Аня to 30: prison
       '1,3', // Боря to 25, Северный вокзал
       '1,2', // Аня, out of prison for 50, to 13
-      '1,2', // after the load, Боря to 28
+      '1,2', // after the load, Боря to 28, the waterworks: he buys it
       '1,1', // Аня onto Боря's station again: a rent she cannot pay at once, a double
       '2,3', // Аня to parking
+      '1,2', // Боря to 31
+      '3,5', // Аня onto Боря's waterworks: the rent is fixed by her own throw
+      '1,2', // that throw: 3 x 4 = 12
     ].join(' '),
   });
   browser = await launchBrowser();
@@ -175,9 +178,8 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tab(anna, 'Имущество');
   for (const name of ['Улица Кутузова', 'Улица Луговая', 'Улица Щорса', 'Улица Лучистая'])
     await anna.page.getByRole('button', { name: new RegExp(`^${name}`) }).waitFor();
-  await tap(boris, 'Бросить кубики');
-  await tap(boris, 'Отказаться');
-  await tap(boris, 'Завершить ход');
+  await throwAndBuy(boris, 150);
+  await balance(boris, 1025);
 
   // Аня builds evenly up to four houses on each street of the group.
   await myTurn(anna);
@@ -203,8 +205,20 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tab(anna, 'Ход');
   await tap(anna, 'Оплатить 50$');
   await balance(anna, 24);
-  await balance(boris, 1225);
+  await balance(boris, 1075);
   await throwAndEnd(anna);
+
+  // A utility's rent: Аня throws again to fix it.
+  await myTurn(boris);
+  await tap(boris, 'Бросить кубики');
+  await tap(boris, 'Отказаться');
+  await tap(boris, 'Завершить ход');
+  await myTurn(anna);
+  await tap(anna, 'Бросить кубики');
+  await tap(anna, 'Бросить кубики для ренты');
+  await balance(anna, 12);
+  await balance(boris, 1087);
+  await tap(anna, 'Завершить ход');
   await myTurn(boris);
 
   // Боря gives up: his buildings and positions go back to the bank, Аня wins.
