@@ -1,7 +1,7 @@
 // Two phones join a real headless table by its URL and play a scripted game
 // (the dice are fixed with --dice): registration and the lobby, throws, a
-// tax, three doubles into prison, the fine, and a bankruptcy that ends the
-// game on both phones.
+// tax, three doubles into prison, the fine, card 15, and a bankruptcy that
+// ends the game on both phones.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -34,7 +34,8 @@ let browser;
 before(async () => {
   // Anna: 1+2 to a street; Boris: 2+2 to the tax, 3+3, 6+6 into prison; Anna: 3+4;
   // Boris pays the fine and throws 2+3 to a station.
-  table = await startTable({ dice: '1,2 2,2 3,3 6,6 3,4 2,3' });
+  // Anna: 3+4 from field 10 to the treasury field 17, where seed 2 draws card 15.
+  table = await startTable({ dice: '1,2 2,2 3,3 6,6 3,4 2,3 3,4', seed: 2 });
   browser = await launchBrowser();
 });
 after(async () => {
@@ -103,8 +104,19 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await tap(boris, 'Отказаться');
   await tap(boris, 'Завершить ход');
 
-  // Anna gives up from the menu: the table announces the bankruptcy and the winner.
+  // Card 15: pay 10 or draw a chance card. Anna pays; only then may she end the turn.
   await anna.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
+  await tap(anna, 'Бросить кубики');
+  await sees(anna, 'Карточка: заплатите штраф или возьмите «Шанс»');
+  await shot(anna, 'card15');
+  assert.equal(await button(anna, 'Завершить ход').count(), 0);
+  await tap(anna, 'Заплатить 10$');
+  await balance(anna, 1490);
+  await tap(anna, 'Завершить ход');
+
+  // Anna gives up from the menu during Boris's turn: the table announces the
+  // bankruptcy and the winner.
+  await boris.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
   await tap(anna, 'Меню');
   await shot(anna, 'menu');
   await tap(anna, 'Сдаться');
