@@ -108,7 +108,6 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await anna.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
   await tap(anna, 'Бросить кубики');
   await sees(anna, 'Карточка: заплатите штраф или возьмите «Шанс»');
-  await shot(anna, 'card15');
   assert.equal(await button(anna, 'Завершить ход').count(), 0);
   await tap(anna, 'Заплатить 10$');
   await balance(anna, 1490);
@@ -118,7 +117,6 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   // bankruptcy and the winner.
   await boris.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
   await tap(anna, 'Меню');
-  await shot(anna, 'menu');
   await tap(anna, 'Сдаться');
   await tap(anna, 'Да, сдаюсь');
   await anna.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
