@@ -27,8 +27,13 @@ const tab = (p, name) => p.page.getByRole('navigation').getByRole('button', { na
 async function joinTable(p, name, icon) {
   await p.page.getByLabel('Ваше имя').fill(name);
   await tap(p, `Фигура ${icon}`);
+  if (name === 'Аня') await shot(p, 'join');
   await tap(p, 'За стол');
   await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+  if (name === 'Боря') {
+    await p.page.getByRole('button', { name: 'Фигура 3 (занята)' }).waitFor();
+    await shot(p, 'lobby');
+  }
   await tap(p, 'Я готов');
 }
 
@@ -84,7 +89,12 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await joinTable(boris, 'Боря', 5);
 
   await myTurn(anna);
-  await throwAndBuy(anna, 100);
+  await shot(anna, 'turn');
+  await tap(anna, 'Бросить кубики');
+  await button(anna, 'Купить за 100$').waitFor();
+  await shot(anna, 'buy');
+  await tap(anna, 'Купить за 100$');
+  await tap(anna, 'Завершить ход');
   await balance(anna, 1400);
   await myTurn(boris);
   await throwAndBuy(boris, 100);
@@ -157,6 +167,7 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await balance(boris, 1175);
 
   await myTurn(anna);
+  await shot(anna, 'prison');
   await tap(anna, 'Заплатить 50$');
   await balance(anna, 599);
   await tap(anna, 'Бросить кубики');

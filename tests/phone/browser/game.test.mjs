@@ -4,17 +4,8 @@
 // ends the game on both phones.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { spawn } from 'node:child_process';
 import { startTable, launchBrowser, phone, controllerBin, GAME_PIN, CONNECT_PIN } from './harness.mjs';
-
-const shots = process.env.ESTATICA_SCREENSHOT_DIR;
-async function shot(p, name) {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  await p.page.screenshot({ path: join(shots, `phone-${name}.png`), scale: 'css' });
-}
 
 const button = (p, name) => p.page.getByRole('button', { name, exact: true });
 const tap = (p, name) => button(p, name).tap();
@@ -48,7 +39,6 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   const anna = await phone(browser, table.debugUrl);
   const boris = await phone(browser, table.debugUrl);
   phones.push(anna, boris);
-  await shot(anna, 'join');
 
   // A name is shown as text on the other phones, markup and all.
   const annaName = 'Аня<img src=x onerror=y>';
@@ -63,7 +53,6 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await boris.page.getByRole('heading', { name: 'Лобби' }).waitFor();
   await boris.page.getByRole('button', { name: 'Фигура 5', exact: true, pressed: true }).waitFor();
   assert.equal(await boris.page.getByLabel('Имя').inputValue(), 'Боря');
-  await shot(boris, 'lobby');
   await tap(anna, 'Я готов');
   await tap(boris, 'Я готов');
 
@@ -72,10 +61,8 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await boris.page.getByTestId('turn').filter({ hasText: `Ходит ${annaName}` }).waitFor();
   assert.equal(await boris.page.locator('header img').count(), 1, 'only the figure is a picture');
   await balance(anna, 1500);
-  await shot(anna, 'turn');
   await tap(anna, 'Бросить кубики');
   await sees(anna, 'Купить за 60$');
-  await shot(anna, 'buy');
   await tap(anna, 'Отказаться');
   await tap(anna, 'Завершить ход');
 
@@ -95,7 +82,6 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
 
   // Prison: Boris pays the fine and throws from field 10.
   await sees(boris, 'Вы в тюрьме');
-  await shot(boris, 'prison');
   await tap(boris, 'Заплатить 50$');
   await balance(boris, 1250);
   await boris.page.getByTestId('turn').filter({ hasText: /^Ваш ход$/ }).waitFor();
