@@ -300,7 +300,9 @@ function AuctionPanel() {
   const suggest = (step) => setAmount(String(a.highest + step));
   return html`<section class="card">
     <h2>Аукцион: ${a.lot}</h2>
-    <p class="countdown" aria-live="polite">${left === null ? 'Ждём первую ставку' : `${left} с`}</p>
+    ${left === null
+      ? html`<p class="center" aria-live="polite">Ждём первую ставку</p>`
+      : html`<p class="countdown" aria-live="polite">${left} с</p>`}
     <p class="muted center">Отсчёт — на экране стола: 10 секунд после последней ставки, когда все сделали ставки.</p>
     <ul class="bids">${a.bids.map((b) => html`<li class=${b.bid === a.highest ? 'top' : ''}><span>${b.name}</span><b>${money(b.bid)}</b></li>`)}</ul>
     ${a.canBid
@@ -507,8 +509,8 @@ function GameScreen() {
 
 function OutScreen({ over }) {
   return html`<div class="screen center">
-    <h1>${over ? 'Игра окончена' : 'Вы банкрот'}</h1>
-    <p class="muted">${over ? 'Победитель показан на экране стола.' : 'Ваше имущество вернулось банку. Игра для вас окончена.'}</p>
+    <h1>${over ? (client.won ? 'Вы победили!' : 'Игра окончена') : 'Вы банкрот'}</h1>
+    <p class="muted">${over ? (client.won ? 'Все соперники выбыли.' : 'Победитель показан на экране стола.') : 'Ваше имущество вернулось банку. Игра для вас окончена.'}</p>
     ${over || client.menuVisible ? html`<button class="big" onClick=${() => client.openMenu()}>Меню игры</button>` : null}
   </div>`;
 }

@@ -54,6 +54,7 @@ export class Client {
     this.joinSentAt = 0;
     this.claimSentAt = 0;
     this.figureAt = 0;
+    this.won = false;
     this.menuVisible = false;
     this.taken = new Map(); // figure (1..12) -> player id
     this.players = new Map(); // id -> {name, inGame}
@@ -194,7 +195,9 @@ export class Client {
       case 'MenuVisible':
         this.menuVisible = value === 'true';
         if (value === 'true' && (this.phase === 'game' || this.phase === 'out')) {
-          // The winner screen has closed: the game is over.
+          // The winner screen has closed: the game is over. It ends when one player
+          // is left, so a player still in the game is the winner.
+          this.won = this.phase === 'game';
           this.phase = 'over';
           this.identity.inGame = false;
         }
@@ -206,8 +209,14 @@ export class Client {
           return;
         }
         if (!addressed) return;
-        if (oldIcon && this.taken.get(oldIcon) === addressed) this.taken.delete(oldIcon);
-        if (newIcon) this.taken.set(newIcon, addressed);
+        if (oldIcon && oldIcon !== newIcon && this.taken.get(oldIcon) === addressed) this.taken.delete(oldIcon);
+        // The table does not check that a figure is free. When two players hold one,
+        // the one who registered first (the lower id) keeps it.
+        if (newIcon) {
+          const holder = this.taken.get(newIcon);
+          if (holder === undefined || holder >= addressed) this.taken.set(newIcon, addressed);
+        }
+        this.checkFigure();
         return;
       }
       case 'NewId': {
@@ -470,12 +479,26 @@ export class Client {
     this.figureAt = this.now();
   }
 
+  // My figure held by a player who registered before me: choose another.
+  checkFigure() {
+    const me = this.identity;
+    if (this.phase !== 'lobby' || this.id <= 0 || !me.icon || this.figureAt) return;
+    const holder = this.taken.get(me.icon);
+    if (holder === undefined || holder === this.id) return;
+    me.icon = 0;
+    if (me.ready) this.send(`NoReady|${this.id}`, '');
+    me.ready = false;
+    this.say('Эта фигура уже занята — выберите другую');
+  }
+
   // The chosen figure, once the table has listed the taken ones.
   claimFigure() {
     this.figureAt = 0;
     const id = this.id;
     if (this.phase !== 'lobby' || id <= 0) return;
-    if (this.identity.icon && this.figureFree(this.identity.icon)) {
+    const holder = this.taken.get(this.identity.icon);
+    // A player who registered after me gives way (checkFigure on his side).
+    if (this.identity.icon && (holder === undefined || holder >= id)) {
       this.send(`IconNumber|${id}`, String(this.identity.icon));
       if (this.identity.ready) this.send(`Ready|${id}`, '');
     } else {

@@ -1,9 +1,9 @@
 // Two phones play a whole scripted game on a headless table with the
 // dealings and the game menu: purchases, a trade that completes a colour
 // group, a mortgage and its redemption, houses built evenly, a station's
-// rent, a debt paid after selling a house, an auction, prison, a reload
-// that takes the seat back, a save and a load that both phones follow, and a
-// bankruptcy that ends the game.
+// rent, a debt paid after selling a house, a utility's rent fixed by a
+// throw, an auction, prison, a reload that takes the seat back, a save and a
+// load that both phones follow, and a bankruptcy that ends the game.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -27,8 +27,13 @@ const tab = (p, name) => p.page.getByRole('navigation').getByRole('button', { na
 async function joinTable(p, name, icon) {
   await p.page.getByLabel('Ваше имя').fill(name);
   await tap(p, `Фигура ${icon}`);
+  if (name === 'Аня') await shot(p, 'join');
   await tap(p, 'За стол');
   await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+  if (name === 'Боря') {
+    await p.page.getByRole('button', { name: 'Фигура 3 (занята)' }).waitFor();
+    await shot(p, 'lobby');
+  }
   await tap(p, 'Я готов');
 }
 
@@ -60,9 +65,12 @@ before(async () => {
       '5,5', // Аня to 30: prison
       '1,3', // Боря to 25, Северный вокзал
       '1,2', // Аня, out of prison for 50, to 13
-      '1,2', // after the load, Боря to 28
+      '1,2', // after the load, Боря to 28, the waterworks: he buys it
       '1,1', // Аня onto Боря's station again: a rent she cannot pay at once, a double
       '2,3', // Аня to parking
+      '1,2', // Боря to 31
+      '3,5', // Аня onto Боря's waterworks: the rent is fixed by her own throw
+      '1,2', // that throw: 3 x 4 = 12
     ].join(' '),
   });
   browser = await launchBrowser();
@@ -81,7 +89,12 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await joinTable(boris, 'Боря', 5);
 
   await myTurn(anna);
-  await throwAndBuy(anna, 100);
+  await shot(anna, 'turn');
+  await tap(anna, 'Бросить кубики');
+  await button(anna, 'Купить за 100$').waitFor();
+  await shot(anna, 'buy');
+  await tap(anna, 'Купить за 100$');
+  await tap(anna, 'Завершить ход');
   await balance(anna, 1400);
   await myTurn(boris);
   await throwAndBuy(boris, 100);
@@ -154,6 +167,7 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await balance(boris, 1175);
 
   await myTurn(anna);
+  await shot(anna, 'prison');
   await tap(anna, 'Заплатить 50$');
   await balance(anna, 599);
   await tap(anna, 'Бросить кубики');
@@ -175,9 +189,8 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tab(anna, 'Имущество');
   for (const name of ['Улица Кутузова', 'Улица Луговая', 'Улица Щорса', 'Улица Лучистая'])
     await anna.page.getByRole('button', { name: new RegExp(`^${name}`) }).waitFor();
-  await tap(boris, 'Бросить кубики');
-  await tap(boris, 'Отказаться');
-  await tap(boris, 'Завершить ход');
+  await throwAndBuy(boris, 150);
+  await balance(boris, 1025);
 
   // Аня builds evenly up to four houses on each street of the group.
   await myTurn(anna);
@@ -203,8 +216,20 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tab(anna, 'Ход');
   await tap(anna, 'Оплатить 50$');
   await balance(anna, 24);
-  await balance(boris, 1225);
+  await balance(boris, 1075);
   await throwAndEnd(anna);
+
+  // A utility's rent: Аня throws again to fix it.
+  await myTurn(boris);
+  await tap(boris, 'Бросить кубики');
+  await tap(boris, 'Отказаться');
+  await tap(boris, 'Завершить ход');
+  await myTurn(anna);
+  await tap(anna, 'Бросить кубики');
+  await tap(anna, 'Бросить кубики для ренты');
+  await balance(anna, 12);
+  await balance(boris, 1087);
+  await tap(anna, 'Завершить ход');
   await myTurn(boris);
 
   // Боря gives up: his buildings and positions go back to the bank, Аня wins.
@@ -212,7 +237,7 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tap(boris, 'Сдаться');
   await tap(boris, 'Да, сдаюсь');
   await boris.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
-  await anna.page.getByRole('heading', { name: 'Игра окончена' }).waitFor({ timeout: 20000 });
+  await anna.page.getByRole('heading', { name: 'Вы победили!' }).waitFor({ timeout: 20000 });
   await shot(anna, 'over');
 
   assert.deepEqual(anna.errors, []);

@@ -1,20 +1,11 @@
 // Two phones join a real headless table by its URL and play a scripted game
 // (the dice are fixed with --dice): registration and the lobby, throws, a
-// tax, three doubles into prison, the fine, and a bankruptcy that ends the
-// game on both phones.
+// tax, three doubles into prison, the fine, card 15, and a bankruptcy that
+// ends the game on both phones.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { spawn } from 'node:child_process';
 import { startTable, launchBrowser, phone, controllerBin, GAME_PIN, CONNECT_PIN } from './harness.mjs';
-
-const shots = process.env.ESTATICA_SCREENSHOT_DIR;
-async function shot(p, name) {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  await p.page.screenshot({ path: join(shots, `phone-${name}.png`), scale: 'css' });
-}
 
 const button = (p, name) => p.page.getByRole('button', { name, exact: true });
 const tap = (p, name) => button(p, name).tap();
@@ -34,7 +25,8 @@ let browser;
 before(async () => {
   // Anna: 1+2 to a street; Boris: 2+2 to the tax, 3+3, 6+6 into prison; Anna: 3+4;
   // Boris pays the fine and throws 2+3 to a station.
-  table = await startTable({ dice: '1,2 2,2 3,3 6,6 3,4 2,3' });
+  // Anna: 3+4 from field 10 to the treasury field 17, where seed 2 draws card 15.
+  table = await startTable({ dice: '1,2 2,2 3,3 6,6 3,4 2,3 3,4', seed: 2 });
   browser = await launchBrowser();
 });
 after(async () => {
@@ -47,7 +39,6 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   const anna = await phone(browser, table.debugUrl);
   const boris = await phone(browser, table.debugUrl);
   phones.push(anna, boris);
-  await shot(anna, 'join');
 
   // A name is shown as text on the other phones, markup and all.
   const annaName = 'Аня<img src=x onerror=y>';
@@ -62,7 +53,6 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await boris.page.getByRole('heading', { name: 'Лобби' }).waitFor();
   await boris.page.getByRole('button', { name: 'Фигура 5', exact: true, pressed: true }).waitFor();
   assert.equal(await boris.page.getByLabel('Имя').inputValue(), 'Боря');
-  await shot(boris, 'lobby');
   await tap(anna, 'Я готов');
   await tap(boris, 'Я готов');
 
@@ -71,10 +61,8 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await boris.page.getByTestId('turn').filter({ hasText: `Ходит ${annaName}` }).waitFor();
   assert.equal(await boris.page.locator('header img').count(), 1, 'only the figure is a picture');
   await balance(anna, 1500);
-  await shot(anna, 'turn');
   await tap(anna, 'Бросить кубики');
   await sees(anna, 'Купить за 60$');
-  await shot(anna, 'buy');
   await tap(anna, 'Отказаться');
   await tap(anna, 'Завершить ход');
 
@@ -94,7 +82,6 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
 
   // Prison: Boris pays the fine and throws from field 10.
   await sees(boris, 'Вы в тюрьме');
-  await shot(boris, 'prison');
   await tap(boris, 'Заплатить 50$');
   await balance(boris, 1250);
   await boris.page.getByTestId('turn').filter({ hasText: /^Ваш ход$/ }).waitFor();
@@ -103,14 +90,23 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await tap(boris, 'Отказаться');
   await tap(boris, 'Завершить ход');
 
-  // Anna gives up from the menu: the table announces the bankruptcy and the winner.
+  // Card 15: pay 10 or draw a chance card. Anna pays; only then may she end the turn.
   await anna.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
+  await tap(anna, 'Бросить кубики');
+  await sees(anna, 'Карточка: заплатите штраф или возьмите «Шанс»');
+  assert.equal(await button(anna, 'Завершить ход').count(), 0);
+  await tap(anna, 'Заплатить 10$');
+  await balance(anna, 1490);
+  await tap(anna, 'Завершить ход');
+
+  // Anna gives up from the menu during Boris's turn: the table announces the
+  // bankruptcy and the winner.
+  await boris.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
   await tap(anna, 'Меню');
-  await shot(anna, 'menu');
   await tap(anna, 'Сдаться');
   await tap(anna, 'Да, сдаюсь');
   await anna.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
-  await boris.page.getByRole('heading', { name: 'Игра окончена' }).waitFor({ timeout: 20000 });
+  await boris.page.getByRole('heading', { name: 'Вы победили!' }).waitFor({ timeout: 20000 });
 
   assert.deepEqual(anna.errors, []);
   assert.deepEqual(boris.errors, []);
@@ -166,5 +162,21 @@ test('a seventh controller, a phone, is told that the table is full', { timeout:
   } finally {
     for (const c of terminals) c.kill('SIGTERM');
     await full.stop();
+  }
+});
+
+test('a lost table shows the reconnecting state', { timeout: 60000 }, async () => {
+  const lost = await startTable();
+  try {
+    const p = await phone(browser, lost.joinUrl);
+    await p.page.getByLabel('Ваше имя').fill('Вера');
+    await tap(p, 'Фигура 2');
+    await tap(p, 'За стол');
+    await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+    lost.kill();
+    await p.page.getByRole('status').filter({ hasText: 'Связь потеряна — переподключение…' }).waitFor();
+    await p.context.close();
+  } finally {
+    await lost.stop();
   }
 });

@@ -56,9 +56,13 @@ export async function startTable({ dice = '', seed = 1 } = {}) {
     joinUrl: `http://127.0.0.1:${port}/#g=${GAME_PIN}&c=${CONNECT_PIN}`,
     debugUrl: `http://127.0.0.1:${port}/?debug#g=${GAME_PIN}&c=${CONNECT_PIN}`,
     output: () => output,
+    // The table goes away at once, as with a pulled cable or a crash.
+    kill() {
+      child.kill('SIGKILL');
+    },
     // Stops the table; a sanitizer report in its output fails the test.
     async stop() {
-      if (child.exitCode === null) {
+      if (child.exitCode === null && child.signalCode === null) {
         child.kill('SIGTERM');
         await new Promise((r) => child.once('exit', r));
       }

@@ -53,6 +53,38 @@ test('figures: taken ones cannot be chosen, freed ones can; NewId renumbers', ()
   assert.deepEqual(sent.slice(-2), [['IconNumber|2', '6'], ['Ready|1', '']]);
 });
 
+test('two players with one figure: the one who registered first keeps it', () => {
+  // The listing of taken figures comes late: the figure was sent already.
+  const late = recordingClient({ ready: true });
+  late.client.join('Боря', 3);
+  late.client.receive(GAME_ID, '2');
+  late.clock.t += 400;
+  late.client.checkTimeouts();
+  assert.deepEqual(late.sent.slice(-2), [['IconNumber|2', '3'], ['Ready|2', '']]);
+  late.client.receive('IconNumberReserved|1', '3|3');
+  late.client.receive('IconNumberReserved|2', '0|3'); // the echo of its own choice
+  assert.equal(late.client.identity.icon, 0);
+  assert.equal(late.client.identity.ready, false);
+  assert.deepEqual(late.sent.at(-1), ['NoReady|2', '']);
+  assert.ok(!late.client.figureFree(3), 'still Anna\'s');
+  assert.ok(late.client.setIcon(5));
+  late.client.receive('IconNumberReserved|2', '3|5');
+  assert.ok(!late.client.figureFree(3));
+
+  // The first player keeps hers, also when the second one's choice came first.
+  const first = recordingClient();
+  first.client.join('Аня', 3);
+  first.client.receive(GAME_ID, '1');
+  first.client.receive('IconNumberReserved|2', '0|3');
+  first.clock.t += 400;
+  first.client.checkTimeouts();
+  assert.deepEqual(first.sent.at(-1), ['IconNumber|1', '3']);
+  first.client.receive('IconNumberReserved|1', '0|3');
+  assert.equal(first.client.identity.icon, 3);
+  assert.equal(first.client.notice, '');
+  assert.ok(first.client.figureFree(3));
+});
+
 test('ready needs a name and a figure', () => {
   const { client } = recordingClient();
   client.join('', 0);
@@ -138,6 +170,10 @@ test('a debt: raise the money, then pay; or go bankrupt selling everything first
   assert.equal(other.client.phase, 'out');
   other.client.receive('MenuVisible', 'true');
   assert.equal(other.client.phase, 'over');
+  assert.equal(other.client.won, false);
+  client.receive('MenuVisible', 'true'); // still in the game when it ends: the winner
+  assert.equal(client.phase, 'over');
+  assert.ok(client.won);
 });
 
 test('prison: try a double, pay the fine, or use a card', () => {
