@@ -6,10 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
+#include <QTcpServer>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
 #include <QWebSocket>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace estatica {
 
@@ -60,6 +65,66 @@ bool sameHost(const QHostAddress &a, const QHostAddress &b)
     if (okA && okB)
         return a4 == b4; // IPv4 and IPv4-mapped IPv6 alike
     return a.isEqual(b, QHostAddress::StrictConversion);
+}
+
+// Writes each frame as its own segment (TCP_NODELAY): the frames are small, and a
+// controller that seldom answers (every one but the sender of the request) would
+// otherwise hold the next frame back until it acknowledges the last one.
+class LowDelayServer final : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        const int on = 1;
+        ::setsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        QTcpServer::incomingConnection(descriptor);
+    }
+};
+
+// Appends `text` as a JSON string: quotes, backslashes and control characters escaped,
+// everything else as it stands (the socket sends it as UTF-8).
+void appendJsonString(QString &out, const QString &text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u >= 0x20) {
+            out += c;
+        } else if (u == '\n') {
+            out += QLatin1String("\\n");
+        } else if (u == '\r') {
+            out += QLatin1String("\\r");
+        } else if (u == '\t') {
+            out += QLatin1String("\\t");
+        } else {
+            out += QLatin1String("\\u00");
+            out += QLatin1Char(kHex[u >> 4]);
+            out += QLatin1Char(kHex[u & 0xF]);
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+// A str or bin frame, written directly: it is on the path of every reply, and the
+// general JSON writer costs more than the message itself.
+QString resourceFrame(QLatin1String type, const QString &hint, const QString &value)
+{
+    QString out;
+    out.reserve(32 + hint.size() + value.size() + value.size() / 8);
+    out += QLatin1String("{\"hint\":");
+    appendJsonString(out, hint);
+    out += QLatin1String(",\"t\":\"");
+    out += type;
+    out += QLatin1String("\",\"value\":");
+    appendJsonString(out, value);
+    out += QLatin1Char('}');
+    return out;
 }
 
 } // namespace
@@ -123,16 +188,12 @@ QString refused(const QString &reason)
 
 QString str(const QString &hint, const QString &value)
 {
-    return toText({{QStringLiteral("t"), QStringLiteral("str")},
-                   {QStringLiteral("hint"), hint},
-                   {QStringLiteral("value"), value}});
+    return resourceFrame(QLatin1String("str"), hint, value);
 }
 
 QString bin(const QString &hint, const QByteArray &value)
 {
-    return toText({{QStringLiteral("t"), QStringLiteral("bin")},
-                   {QStringLiteral("hint"), hint},
-                   {QStringLiteral("value"), QString::fromLatin1(value.toBase64())}});
+    return resourceFrame(QLatin1String("bin"), hint, QString::fromLatin1(value.toBase64()));
 }
 
 QString bye()
@@ -237,7 +298,13 @@ std::optional<QString> TetheringServer::listen()
                       });
     connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
             &TetheringServer::takeSockets);
-    m_port = m_http->listen(m_options.bind, m_options.port);
+    auto *tcp = new LowDelayServer(m_http.get());
+    if (tcp->listen(m_options.bind, m_options.port)) {
+        m_http->bind(tcp);
+        m_port = tcp->serverPort();
+    } else {
+        m_port = 0;
+    }
     if (m_port == 0) {
         m_http.reset();
         return QStringLiteral("cannot listen on %1 port %2")
@@ -423,7 +490,10 @@ bool TetheringServer::SendString(Channel channel, const RemoteProfile &to,
     Peer *peer = pairedPeer(channel, to.manager);
     if (!peer || !peer->socket->isValid())
         return false;
-    return peer->socket->sendTextMessage(frames::str(description, text)) > 0;
+    // A broadcast writes the same frame to every profile: it is made once.
+    if (m_lastFrame.frame.isEmpty() || m_lastFrame.hint != description || m_lastFrame.text != text)
+        m_lastFrame = {description, text, frames::str(description, text)};
+    return writeNow(peer->socket, m_lastFrame.frame);
 }
 
 bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
@@ -432,7 +502,19 @@ bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
     Peer *peer = pairedPeer(channel, to.manager);
     if (!peer || !peer->socket->isValid())
         return false;
-    return peer->socket->sendTextMessage(frames::bin(description, stream)) > 0;
+    return writeNow(peer->socket, frames::bin(description, stream));
+}
+
+// Queues the frame on the socket and hands it to the system at once, rather than at
+// the next turn of the event loop: the reply to a controller leaves while its request
+// is being handled. The socket never blocks; what the system cannot take now stays
+// buffered as before.
+bool TetheringServer::writeNow(QWebSocket *socket, const QString &frame)
+{
+    if (socket->sendTextMessage(frame) <= 0)
+        return false;
+    socket->flush();
+    return true;
 }
 
 bool TetheringServer::UnPairManager(Channel channel, const QString &manager)

@@ -150,6 +150,14 @@ private:
     void answerDiscovery();
     const QString &password(Channel channel) const;
 
+    bool writeNow(QWebSocket *socket, const QString &frame);
+    struct LastFrame {
+        QString hint;
+        QString text;
+        QString frame;
+    };
+    LastFrame m_lastFrame; // the str frame written last, for the next profile
+
     Options m_options;
     std::unique_ptr<QHttpServer> m_http;
     std::unique_ptr<QUdpSocket> m_udp;
