@@ -40,3 +40,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The phone controller's npm packages (its UI library and the browser-test driver).
+bash "$(dirname "$0")/setup-phone.sh"

@@ -1,9 +1,11 @@
 #include "table.h"
 
 #include "boardfile.h"
+#include "dealingsengine.h"
 #include "botseats.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
+#include "session.h"
 #include "tablelink.h"
 
 #include <QDir>
@@ -45,9 +47,26 @@ Table::Table(Settings settings, QString workDir, QObject *parent)
 
 void Table::makeRules()
 {
+    // The engines that lean on the rules engine go before it.
+    m_handlers.setSession(nullptr);
+    m_session.reset();
+    m_handlers.setDealings(nullptr);
+    m_dealings.reset();
     m_rules =
         std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock, m_dice);
     m_handlers.setRules(m_rules.get());
+    m_dealings = std::make_unique<DealingsEngine>(m_state, m_link->link(), *m_presentation, m_clock,
+                                                  m_dice, *m_rules);
+    m_handlers.setDealings(m_dealings.get());
+    makeSession();
+}
+
+void Table::makeSession()
+{
+    m_session = std::make_unique<SessionEngine>(m_state, m_link->link(), *m_presentation,
+                                                m_link->lobby(), *m_rules, m_workDir);
+    m_handlers.setSession(m_session.get());
+    m_link->dispatcher().setMenuShown([this] { return m_session && m_session->menuShown(); });
 }
 
 Table::~Table()
@@ -55,8 +74,10 @@ Table::~Table()
     // The bots leave first, while the table still listens.
     m_bots.reset();
     // The engine goes before the link: the link must not reach it on the way out.
-    if (m_link)
+    if (m_link) {
         m_link->setHandlers(m_noHandlers);
+        m_link->dispatcher().setMenuShown([] { return false; });
+    }
 }
 
 void Table::setPresentation(std::unique_ptr<Presentation> presentation)
@@ -106,11 +127,30 @@ std::optional<QString> Table::start()
         return *error;
 
     m_started = true;
+    startMusic();
     if (m_settings.bots > 0) {
         m_bots = std::make_unique<BotSeats>(m_settings, m_link->port());
         m_bots->start();
     }
     return std::nullopt;
+}
+
+void Table::setAudio(std::unique_ptr<Audio> audio)
+{
+    Q_ASSERT(!m_started);
+    if (m_started)
+        return;
+    m_audio = std::move(audio);
+    disconnect(m_musicVolume);
+    if (m_audio)
+        m_musicVolume = connect(&m_link->lobby(), &Lobby::gameStarting, this,
+                                [this] { m_audio->setMusicVolume(Audio::kMusicGameVolume); });
+}
+
+void Table::startMusic()
+{
+    if (m_audio)
+        m_audio->startMusic(m_musicBuffer);
 }
 
 } // namespace estatica

@@ -4,6 +4,7 @@
 // for the program.
 #pragma once
 
+#include "audio.h"
 #include "clock.h"
 #include "dice.h"
 #include "gamestate.h"
@@ -22,6 +23,8 @@ namespace estatica {
 
 class TableLink;
 class RulesEngine;
+class DealingsEngine;
+class SessionEngine;
 class BotSeats;
 
 class Table : public QObject {
@@ -61,6 +64,8 @@ private:
     GameState m_state;
     RealClock m_clock;
     Dice m_dice;
+    // Before the presentation, which plays through it, so that it goes after it.
+    std::unique_ptr<Audio> m_audio;
     std::unique_ptr<Presentation> m_presentation;
     QByteArray m_musicBuffer;
     QByteArray m_soundBuffer;
@@ -84,6 +89,31 @@ private:
     std::unique_ptr<RulesEngine> m_rules;
     void makeRules();
 
+public:
+    DealingsEngine &dealings() { return *m_dealings; }
+
+private:
+    // The dealings engine, made alongside the rules engine whose money it moves.
+    std::unique_ptr<DealingsEngine> m_dealings;
+
+public:
+    SessionEngine &session() { return *m_session; }
+
+private:
+    // The session engine: the state push, the game menu and the saved games. Made with
+    // the rules engine, whose steps a load or a new game ends.
+    std::unique_ptr<SessionEngine> m_session;
+    void makeSession();
+
+public:
+    // The table's sound (window mode); only before start(). Without one the table is
+    // silent. start() plays the start music; the game start turns it down.
+    void setAudio(std::unique_ptr<Audio> audio);
+    Audio *audio() { return m_audio.get(); }
+
+private:
+    QMetaObject::Connection m_musicVolume;
+    void startMusic();
     // The automated players, seated once the table listens.
     std::unique_ptr<BotSeats> m_bots;
 };

@@ -1,9 +1,14 @@
 #include "window.h"
 
 #include "boardwindow.h"
+#include "joininfo.h"
+#include "qtaudiobackend.h"
 #include "quickpresentation.h"
 #include "table.h"
+#include "tableaudio.h"
+#include "tablelink.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,12 +52,26 @@ protected:
 // window shows its models. Escape closes the window (Main.qml).
 class QuickTableWindow final : public TableWindow {
 public:
-    QuickTableWindow(BoardModel *board, PlayersModel *players) : m_board(board, players) {}
+    QuickTableWindow(Table &table, QuickPresentation *view, QObject *lobby)
+        : m_table(table),
+          m_join(std::make_unique<JoinInfo>(table.settings().bind, table.settings().port,
+                                            table.settings().gamePassword,
+                                            table.settings().connectPassword)),
+          m_board(view->board(), view->players(), view->screens(), lobby, m_join.get())
+    {
+    }
     bool loaded() const { return m_board.window() != nullptr; }
     QString error() const { return m_board.error(); }
-    void show() override { m_board.show(); }
+    void show() override
+    {
+        // The port is known once the table listens (a setting of 0 takes any).
+        m_join->setPort(m_table.tableLink().port());
+        m_board.show();
+    }
 
 private:
+    Table &m_table;
+    std::unique_ptr<JoinInfo> m_join;
     BoardWindow m_board;
 };
 
@@ -109,7 +128,14 @@ std::unique_ptr<TableWindow> createTableWindow(Table &table)
     auto presentation = std::make_unique<QuickPresentation>(table.clock());
     QuickPresentation *view = presentation.get();
     table.setPresentation(std::move(presentation));
-    auto window = std::make_unique<QuickTableWindow>(view->board(), view->players());
+    // The sound of the window mode: the music from start-up, the engine's effects.
+    auto audio = std::make_unique<TableAudio>(
+        makeSystemAudioBackend(), table.clock(),
+        QDir(table.workDir()).absoluteFilePath(QStringLiteral("Music")));
+    view->setAudio(audio.get());
+    table.setAudio(std::move(audio));
+    auto window =
+        std::make_unique<QuickTableWindow>(table, view, &table.tableLink().lobby().model());
     if (window->loaded())
         return window;
     // The board failed to load (a broken installation): say why, and keep a

@@ -1,6 +1,7 @@
 #include "dispatcher.h"
 
 #include "guard.h"
+#include "inputs.h"
 
 namespace estatica {
 
@@ -11,14 +12,14 @@ using S = Dispatcher::Seat;
 // The titles in the order they are tested. The order matters only for the one
 // title that can match twice (a prefixed word followed by "CancelObmenAll").
 const std::array<Dispatcher::Branch, Dispatcher::kBranches> kBranchTable{{
-    {"AddManager2", M::Whole, S::Newest},        // 1
+    {"AddManager2", M::Whole, S::Member},        // 1
     {"AddPlayer", M::Whole, S::Anyone},          // 2
-    {"OpenMenu", M::Whole, S::Anyone},           // 3
-    {"CloseMenu", M::Whole, S::Anyone},          // 4
-    {"LoadingGame", M::Whole, S::Anyone},        // 5
-    {"DeleteGame", M::Whole, S::Anyone},         // 6
-    {"SavingGame", M::Whole, S::Anyone},         // 7
-    {"GameMenu", M::Whole, S::Anyone},           // 8
+    {"OpenMenu", M::Whole, S::Member},           // 3
+    {"CloseMenu", M::Whole, S::Member},          // 4
+    {"LoadingGame", M::Whole, S::Member},        // 5
+    {"DeleteGame", M::Whole, S::Member},         // 6
+    {"SavingGame", M::Whole, S::Member},         // 7
+    {"GameMenu", M::Whole, S::Member},           // 8
     {"BuyNedv", M::Whole, S::Current},           // 9
     {"Shance", M::Whole, S::Current},            // 10
     {"Shtraf", M::Whole, S::Current},            // 11
@@ -40,7 +41,7 @@ const std::array<Dispatcher::Branch, Dispatcher::kBranches> kBranchTable{{
     {"GoOutOfPrison", M::Prefix, S::Player},     // 27
     {"Stavka", M::Prefix, S::Player},            // 28
     {"Auktion", M::Prefix, S::Auction},          // 29
-    {"CancelObmenAll", M::Contained, S::Anyone}, // 30
+    {"CancelObmenAll", M::Contained, S::Member}, // 30
     {"ObmenQuestion", M::Prefix, S::Player},     // 31
     {"ObmenExit", M::Prefix, S::Player},         // 32
     {"ObmenAnsver", M::Prefix, S::Player},       // 33
@@ -135,6 +136,11 @@ bool Dispatcher::seatAllowed(const Branch &b, int id, const QString &manager,
         return controls(s.PlayersCount);
     case Seat::Claim:
         return s.registeredId(id) && value == manager && (controls(id) || controllerGone(id));
+    case Seat::Member:
+        for (int k = 1; k <= s.PlayersCount; ++k)
+            if (controls(k))
+                return true;
+        return false;
     }
     return false;
 }
@@ -143,9 +149,11 @@ void Dispatcher::receive(Channel channel, const QString &manager, const Resource
 {
     if (channel == Channel::Connect) {
         if (resource.hint == QLatin1String("Tuktuk"))
-            m_lobby.Tuktuk(resource.asText());
+            m_lobby.Tuktuk(manager, resource.asText());
         return;
     }
+    if (!inputs::acceptable(resource))
+        return; // a value over the sizes any title needs
     auto it = m_queues.find(manager);
     if (it != m_queues.end()) {
         if (it->size() < static_cast<size_t>(kMaxQueued))
@@ -198,7 +206,7 @@ QCoro::Task<> Dispatcher::route(int branch, int id, const QString &manager,
     const QString value = resource.asText();
     switch (branch + 1) {
     case 1:
-        m_lobby.AddManager2(value);
+        m_lobby.AddManager2(manager, value);
         break;
     case 2:
         m_lobby.AddPlayer(manager, value);

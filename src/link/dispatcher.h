@@ -32,6 +32,7 @@ public:
         Current, // the controller of the current player
         Newest,  // the controller of player PlayersCount
         Claim,   // any controller for its own identifier, if the player's controller is gone
+        Member,  // the controller of any registered player
     };
     struct Branch {
         const char *word;

@@ -1,6 +1,7 @@
 #include "lobby.h"
 
 #include "guard.h"
+#include "inputs.h"
 
 #include <QLocale>
 
@@ -32,15 +33,6 @@ bool isTableTitle(const QString &id)
         QStringLiteral("GameSave"),       QStringLiteral("NewGame"),
     };
     return titles.contains(id);
-}
-
-std::optional<int> decimal(const QString &text)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return v;
 }
 
 } // namespace
@@ -208,7 +200,14 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     if (value != sender || !validManagerIdentifier(value) || isTableTitle(value))
         return;
     GameState &s = m_state;
+    // One seat per controller: a controller that holds one registers no other (while a
+    // game runs, the controller of an absent player may look for it again).
+    if (const int held = seatOf(value);
+        held > 0 && !(s.StatusGameStart && s.player(held).Error == kGone))
+        return;
     if (s.StatusGameStart) {
+        if (!offerDue(value))
+            return;
         for (int k = 1; k <= s.PlayersCount; ++k) {
             const TPlayer &p = s.player(k);
             if (p.Error == kGone && p.inGame) {
@@ -255,15 +254,19 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     startHeartbeat();
 }
 
-void Lobby::AddManager2(const QString &value)
+void Lobby::AddManager2(const QString &sender, const QString &value)
 {
-    if (m_state.registeredId(m_state.PlayersCount))
-        m_state.player(m_state.PlayersCount).IdManager2 = value;
+    for (int k = 1; k <= m_state.PlayersCount; ++k)
+        if (m_state.player(k).IdManager == sender)
+            m_state.player(k).IdManager2 = value;
 }
 
 QCoro::Task<> Lobby::RequestId(int id, const QString &value)
 {
     if (!m_state.registeredId(id))
+        co_return;
+    // One seat per controller: it may claim back its own player only.
+    if (const int held = seatOf(value); held > 0 && held != id)
         co_return;
     TPlayer &p = m_state.player(id);
     p.InNetwork = true;
@@ -275,20 +278,26 @@ QCoro::Task<> Lobby::RequestId(int id, const QString &value)
 
 void Lobby::Name(int id, const QString &value)
 {
-    if (m_state.registeredId(id))
-        m_state.player(id).name = value;
+    // Names are echoed to every controller, shown on the board and written to saved games:
+    // bounded and clean, and without a bar, which would shift the fields of the file and
+    // of the messages (CR and LF go with the other control characters).
+    const QString name = inputs::playerName(QString(value).remove(QLatin1Char('|')));
+    if (m_state.registeredId(id) && !name.isEmpty())
+        m_state.player(id).name = name;
 }
 
 void Lobby::IconNumber(int id, const QString &value)
 {
     if (!m_state.registeredId(id))
         return;
-    TPlayer &p = m_state.player(id);
-    m_link.SendMess(QStringLiteral("IconNumberReserved|") + QString::number(id),
-                    QString::number(p.imageId + 1) + QLatin1Char('|') + value);
-    const auto icon = decimal(value);
+    // Only a figure the table has is announced and taken: the value is echoed to every
+    // controller, and becomes an index.
+    const auto icon = inputs::figureNumber(value);
     if (!icon)
         return;
+    TPlayer &p = m_state.player(id);
+    m_link.SendMess(QStringLiteral("IconNumberReserved|") + QString::number(id),
+                    QString::number(p.imageId + 1) + QLatin1Char('|') + QString::number(*icon));
     p.imageId = *icon - 1;
 }
 
@@ -384,8 +393,14 @@ void Lobby::heartbeatTick()
     m_link.SendMess(QStringLiteral("tuk"), QStringLiteral("peer"));
 }
 
-void Lobby::Tuktuk(const QString &value)
+void Lobby::Tuktuk(const QString &from, const QString &value)
 {
+    // Identifiers are broadcast: an answer counts only from the host of the player's own
+    // game socket, so no other device can keep a vanished player looking present.
+    const std::optional<QHostAddress> answering = m_tethering.peerAddress(Channel::Connect, from);
+    const std::optional<QHostAddress> player = m_tethering.peerAddress(Channel::Game, value);
+    if (!answering || !player || !sameHostAddress(*answering, *player))
+        return;
     for (int k = 1; k <= m_state.PlayersCount; ++k) {
         TPlayer &p = m_state.player(k);
         if (p.IdManager == value) {
@@ -453,6 +468,30 @@ void Lobby::removeLobbyPlace(int r)
     s.PlayersCount = m_model.count();
     for (int i = s.PlayersCount + 1; i <= count && i <= kMaxPlayers; ++i)
         s.player(i) = TPlayer{};
+}
+
+// ---- limits
+
+int Lobby::seatOf(const QString &manager) const
+{
+    for (int k = 1; k <= m_state.PlayersCount; ++k)
+        if (m_state.player(k).IdManager == manager)
+            return k;
+    return 0;
+}
+
+bool Lobby::offerDue(const QString &manager)
+{
+    const qint64 now = m_clock.nowMs();
+    if (m_offers.size() > 64)
+        m_offers.removeIf([now](QHash<QString, qint64>::iterator it) {
+            return now - it.value() >= kOfferIntervalMs;
+        });
+    const auto it = m_offers.constFind(manager);
+    if (it != m_offers.cend() && now - *it < kOfferIntervalMs)
+        return false;
+    m_offers.insert(manager, now);
+    return true;
 }
 
 } // namespace estatica

@@ -122,7 +122,8 @@ public:
 
     // ---- registration and lobby titles (the dispatcher has checked id and seat)
     void AddPlayer(const QString &sender, const QString &value);
-    void AddManager2(const QString &value);
+    // Stored on the sender's own player, found by its game manager identifier.
+    void AddManager2(const QString &sender, const QString &value);
     QCoro::Task<> RequestId(int id, const QString &value);
     void Name(int id, const QString &value);
     void IconNumber(int id, const QString &value);
@@ -134,7 +135,8 @@ public:
 
     // ---- presence
     void heartbeatTick();
-    void Tuktuk(const QString &value);
+    // A heartbeat answer that came from connect manager `from`.
+    void Tuktuk(const QString &from, const QString &value);
     // The departure of the controller whose game manager is `manager`.
     void departure(const QString &manager);
     bool heartbeatActive() const { return m_heartbeat.isActive(); }
@@ -165,6 +167,17 @@ private:
     LobbyModel m_model;
     ClockTimer m_heartbeat;
     ClockTimer m_countdown;
+
+    // ---- limits
+public:
+    // The absent players are offered to one controller at most once in this time.
+    static constexpr int kOfferIntervalMs = 1000;
+
+private:
+    // The player whose controller is `manager`; 0 when none.
+    int seatOf(const QString &manager) const;
+    bool offerDue(const QString &manager);
+    QHash<QString, qint64> m_offers; // the last offer to each controller
 };
 
 } // namespace estatica

@@ -1,20 +1,19 @@
 #include "tethering.h"
 
+#include "phonepages.h"
+
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
 #include <QWebSocket>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 
 namespace estatica {
 
@@ -22,11 +21,9 @@ Q_LOGGING_CATEGORY(lcLink, "estatica.link", QtInfoMsg)
 
 namespace {
 
-constexpr int kPairingTimeoutMs = 10000; // an open socket must pair within this time
-constexpr int kCloseGraceMs = 3000;      // a closing socket is aborted after this time
+constexpr int kCloseGraceMs = 3000; // a closing socket is aborted after this time
 constexpr qsizetype kMaxProfileText = 256;
 constexpr qsizetype kMaxDatagram = 1024;
-constexpr int kMaxUnpaired = 32; // open sockets that have not paired yet
 
 int index(Channel channel)
 {
@@ -66,22 +63,6 @@ bool sameHost(const QHostAddress &a, const QHostAddress &b)
         return a4 == b4; // IPv4 and IPv4-mapped IPv6 alike
     return a.isEqual(b, QHostAddress::StrictConversion);
 }
-
-// Writes each frame as its own segment (TCP_NODELAY): the frames are small, and a
-// controller that seldom answers (every one but the sender of the request) would
-// otherwise hold the next frame back until it acknowledges the last one.
-class LowDelayServer final : public QTcpServer {
-public:
-    using QTcpServer::QTcpServer;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        const int on = 1;
-        ::setsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        QTcpServer::incomingConnection(descriptor);
-    }
-};
 
 // Appends `text` as a JSON string: quotes, backslashes and control characters escaped,
 // everything else as it stands (the socket sends it as UTF-8).
@@ -233,7 +214,10 @@ std::optional<Incoming> read(const QString &frame)
     if (type == QLatin1String("str") || type == QLatin1String("bin")) {
         const QJsonValue hint = o.value(QStringLiteral("hint"));
         const QJsonValue value = o.value(QStringLiteral("value"));
-        if (!hint.isString() || !value.isString())
+        // A string resource without a value (or with null) carries the empty text.
+        const bool emptyText =
+            type == QLatin1String("str") && (value.isUndefined() || value.isNull());
+        if (!hint.isString() || !(value.isString() || emptyText))
             return std::nullopt;
         in.resource.hint = hint.toString();
         if (type == QLatin1String("str")) {
@@ -264,6 +248,19 @@ TetheringServer::TetheringServer(Options options, QObject *parent)
     qRegisterMetaType<estatica::Resource>();
     m_ids[0] = QUuid::createUuid().toString();
     m_ids[1] = QUuid::createUuid().toString();
+    m_uptime.start();
+    m_http = std::make_unique<QHttpServer>();
+    // A WebSocket request is upgraded only when a route matches its path and
+    // the route writes no response.
+    // A plain request on a channel's path is answered at once, so it does not hang open.
+    for (const Channel channel : {Channel::Game, Channel::Connect})
+        m_http->route(channelPath(channel),
+                      [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                          if (!request.value("upgrade").toLower().contains("websocket"))
+                              responder.write(QHttpServerResponder::StatusCode::UpgradeRequired);
+                      });
+    connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
+            &TetheringServer::takeSockets);
 }
 
 TetheringServer::~TetheringServer()
@@ -286,31 +283,21 @@ QString TetheringServer::managerIdentifier(Channel channel) const
 
 std::optional<QString> TetheringServer::listen()
 {
-    m_http = std::make_unique<QHttpServer>();
-    // A WebSocket request is upgraded only when a route matches its path and
-    // the route writes no response.
-    // A plain request on a channel's path is answered at once, so it does not hang open.
-    for (const Channel channel : {Channel::Game, Channel::Connect})
-        m_http->route(channelPath(channel),
-                      [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                          if (!request.value("upgrade").toLower().contains("websocket"))
-                              responder.write(QHttpServerResponder::StatusCode::UpgradeRequired);
-                      });
-    connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
-            &TetheringServer::takeSockets);
-    auto *tcp = new LowDelayServer(m_http.get());
-    if (tcp->listen(m_options.bind, m_options.port)) {
-        m_http->bind(tcp);
-        m_port = tcp->serverPort();
-    } else {
-        m_port = 0;
-    }
-    if (m_port == 0) {
-        m_http.reset();
+    if (m_front)
+        return std::nullopt;
+    // The phone controller page and its assets, after every other route.
+    addPhonePages(*m_http);
+    // Connections reach the HTTP server only through the front, with a checked head.
+    auto *front = new AdmissionServer(m_options.limits, m_http.get());
+    if (!front->listen(m_options.bind, m_options.port)) {
+        delete front;
         return QStringLiteral("cannot listen on %1 port %2")
             .arg(m_options.bind.toString())
             .arg(m_options.port);
     }
+    m_front = front;
+    m_http->bind(front);
+    m_port = front->serverPort();
     if (m_options.discovery) {
         m_udp = std::make_unique<QUdpSocket>();
         if (m_udp->bind(m_options.bind, m_port, QUdpSocket::ShareAddress))
@@ -332,11 +319,18 @@ void TetheringServer::takeSockets()
             continue;
         socket->setParent(this);
         // Frames over the cap are refused below; far larger ones are cut by the socket itself.
-        socket->setMaxAllowedIncomingMessageSize(16 * frames::kMaxFrameBytes);
-        socket->setMaxAllowedIncomingFrameSize(16 * frames::kMaxFrameBytes);
+        socket->setMaxAllowedIncomingMessageSize(2 * frames::kMaxFrameBytes);
+        socket->setMaxAllowedIncomingFrameSize(2 * frames::kMaxFrameBytes);
         const QString path = socket->requestUrl().path();
         Peer peer;
         peer.socket = socket;
+        if (m_front)
+            peer.tcp = m_front->socketOf(socket->peerAddress(), socket->peerPort());
+        // Each frame its own segment: a controller that seldom answers (every one but the
+        // sender of a request) would otherwise have its next frame held back by Nagle's
+        // algorithm until it acknowledges the last one.
+        if (peer.tcp)
+            peer.tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         peer.channel = path == channelPath(Channel::Connect) ? Channel::Connect : Channel::Game;
         m_peers.insert(socket, peer);
         connect(socket, &QWebSocket::textMessageReceived, this,
@@ -346,11 +340,11 @@ void TetheringServer::takeSockets()
         connect(socket, &QWebSocket::disconnected, this,
                 [this, socket] { onDisconnected(socket); });
         if ((path != channelPath(Channel::Game) && path != channelPath(Channel::Connect)) ||
-            pendingSockets() > kMaxUnpaired) {
+            !admitSocket(socket)) {
             refuse(socket, QStringLiteral("protocol"));
             continue;
         }
-        QTimer::singleShot(kPairingTimeoutMs, socket, [this, socket] {
+        QTimer::singleShot(m_options.limits.pairingDeadlineMs, socket, [this, socket] {
             auto it = m_peers.find(socket);
             if (it != m_peers.end() && it->manager.isEmpty())
                 refuse(socket, QStringLiteral("protocol"));
@@ -379,11 +373,20 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         return refuse(socket, QStringLiteral("protocol"));
     using Type = frames::Incoming::Type;
 
+    if (!it->manager.isEmpty() && !withinRate(*it))
+        return refuse(socket, QStringLiteral("protocol"));
     if (it->manager.isEmpty()) {
         if (in->type != Type::Pair)
             return refuse(socket, QStringLiteral("protocol"));
-        if (!samePassword(in->password, password(channel)))
+        // Wrong passwords from one address buy growing pauses; during a pause the password
+        // is not even looked at, and the answer is the same as for a wrong one.
+        const QHostAddress from = socket->peerAddress();
+        if (m_backoff.blocked(from, m_uptime.elapsed()))
             return refuse(socket, QStringLiteral("password"));
+        if (!samePassword(in->password, password(channel))) {
+            m_backoff.failed(from, m_uptime.elapsed());
+            return refuse(socket, QStringLiteral("password"));
+        }
         const QString id = in->manager;
         // Pairing again with the same identifier replaces the old socket. Identifiers are
         // no secret (the table's answers carry them), so only a socket from the same host
@@ -396,10 +399,12 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         it = m_peers.find(socket);
         it->manager = id;
         it->profile = in->profile.isEmpty() ? id : in->profile;
+        it->rate = std::make_shared<RateLimiter>(m_options.limits.messageBurst,
+                                                 m_options.limits.messagesPerSecond);
         m_order[index(channel)].append(socket);
         qCDebug(lcLink) << "paired" << managerText(channel) << id;
-        socket->sendTextMessage(
-            frames::paired(m_ids[index(channel)], managerText(channel), profileText(channel)));
+        sendFrame(socket, frames::paired(m_ids[index(channel)], managerText(channel),
+                                         profileText(channel)));
         return;
     }
 
@@ -493,7 +498,7 @@ bool TetheringServer::SendString(Channel channel, const RemoteProfile &to,
     // A broadcast writes the same frame to every profile: it is made once.
     if (m_lastFrame.frame.isEmpty() || m_lastFrame.hint != description || m_lastFrame.text != text)
         m_lastFrame = {description, text, frames::str(description, text)};
-    return writeNow(peer->socket, m_lastFrame.frame);
+    return sendFrame(peer->socket, m_lastFrame.frame);
 }
 
 bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
@@ -502,19 +507,7 @@ bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
     Peer *peer = pairedPeer(channel, to.manager);
     if (!peer || !peer->socket->isValid())
         return false;
-    return writeNow(peer->socket, frames::bin(description, stream));
-}
-
-// Queues the frame on the socket and hands it to the system at once, rather than at
-// the next turn of the event loop: the reply to a controller leaves while its request
-// is being handled. The socket never blocks; what the system cannot take now stays
-// buffered as before.
-bool TetheringServer::writeNow(QWebSocket *socket, const QString &frame)
-{
-    if (socket->sendTextMessage(frame) <= 0)
-        return false;
-    socket->flush();
-    return true;
+    return sendFrame(peer->socket, frames::bin(description, stream));
 }
 
 bool TetheringServer::UnPairManager(Channel channel, const QString &manager)
@@ -526,12 +519,81 @@ bool TetheringServer::UnPairManager(Channel channel, const QString &manager)
     return true;
 }
 
+std::optional<QHostAddress> TetheringServer::peerAddress(Channel channel,
+                                                         const QString &manager) const
+{
+    for (QWebSocket *socket : m_order[index(channel)])
+        if (m_peers[socket].manager == manager)
+            return socket->peerAddress();
+    return std::nullopt;
+}
+
+bool sameHostAddress(const QHostAddress &a, const QHostAddress &b)
+{
+    return sameHost(a, b);
+}
+
 int TetheringServer::pendingSockets() const
 {
     int n = 0;
     for (const Peer &peer : m_peers)
         n += peer.manager.isEmpty() ? 1 : 0;
     return n;
+}
+
+// ---- limits
+
+int TetheringServer::pendingSockets(const QHostAddress &address) const
+{
+    const QString key = hostKey(address);
+    int n = 0;
+    for (const Peer &peer : m_peers)
+        n += peer.manager.isEmpty() && hostKey(peer.socket->peerAddress()) == key ? 1 : 0;
+    return n;
+}
+
+// A new socket (already counted) within the caps of unpaired sockets.
+bool TetheringServer::admitSocket(QWebSocket *socket)
+{
+    return pendingSockets() <= m_options.limits.maxUnpairedTotal &&
+           pendingSockets(socket->peerAddress()) <= m_options.limits.maxUnpairedPerAddress;
+}
+
+bool TetheringServer::withinRate(Peer &peer)
+{
+    return !peer.rate || peer.rate->take(m_uptime.elapsed());
+}
+
+// Writes one frame. A socket whose output piles up does not read: it is let go (the
+// departure of its manager), so that it holds no memory; its controller may come back.
+bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame)
+{
+    const bool written = socket->sendTextMessage(frame) > 0;
+    // Handed to the system now rather than at the next turn of the event loop: the reply
+    // leaves while its request is being handled. What the system cannot take stays
+    // buffered and counts below.
+    socket->flush();
+    auto it = m_peers.find(socket);
+    if (it == m_peers.end() || !it->tcp ||
+        it->tcp->bytesToWrite() <= m_options.limits.maxPendingOutputBytes)
+        return written;
+    const Channel channel = it->channel;
+    const QString manager = it->manager;
+    qCInfo(lcLink) << "a controller that does not read was let go:" << managerText(channel);
+    closeQuietly(socket);
+    socket->abort();
+    if (!manager.isEmpty())
+        QTimer::singleShot(0, this, [this, channel, manager] {
+            if (!pairedPeer(channel, manager))
+                Q_EMIT remoteManagerShutdown(channel, manager);
+        });
+    return false;
+}
+
+void TetheringServer::serveStatic(const QString &path, const QByteArray &contentType,
+                                  const QByteArray &bytes)
+{
+    m_http->route(path, [contentType, bytes] { return QHttpServerResponse(contentType, bytes); });
 }
 
 void TetheringServer::answerDiscovery()

@@ -5,7 +5,10 @@
 // UDP discovery answer. Frames are JSON text frames (docs/protocol.md).
 #pragma once
 
+#include "admission.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -19,6 +22,7 @@
 #include <optional>
 
 class QHttpServer;
+class QTcpSocket;
 class QUdpSocket;
 class QWebSocket;
 
@@ -69,7 +73,15 @@ public:
                             const QByteArray &stream) = 0;
     // Ends the pairing with one remote manager (its socket is closed); false when not paired.
     virtual bool UnPairManager(Channel channel, const QString &manager) = 0;
+    // The network address of a paired remote manager's socket; nullopt when not paired.
+    virtual std::optional<QHostAddress> peerAddress(Channel, const QString &) const
+    {
+        return std::nullopt;
+    }
 };
+
+// Two addresses of one host (IPv4 and IPv4-mapped IPv6 alike).
+bool sameHostAddress(const QHostAddress &a, const QHostAddress &b);
 
 // Frame checks shared by the server and the controllers.
 namespace frames {
@@ -104,6 +116,7 @@ public:
         QString gamePassword;
         QString connectPassword;
         bool discovery = true; // answer UDP discovery on the same port number
+        AdmissionLimits limits;
     };
 
     explicit TetheringServer(Options options, QObject *parent = nullptr);
@@ -121,9 +134,20 @@ public:
     bool SendStream(Channel channel, const RemoteProfile &to, const QString &description,
                     const QByteArray &stream) override;
     bool UnPairManager(Channel channel, const QString &manager) override;
+    std::optional<QHostAddress> peerAddress(Channel channel, const QString &manager) const override;
 
-    // Sockets that are open but not yet paired. Beyond 32 of them a new socket is refused.
+    // Sockets that are open but not yet paired. Beyond the caps (in all, and per address)
+    // a new socket is refused.
     int pendingSockets() const;
+    int pendingSockets(const QHostAddress &address) const;
+
+    // The HTTP server of the port, for pages: add GET routes to it before listen(), since
+    // the phone page's routes, added then, take every path left (requests with a body
+    // never reach it). serveStatic() is the common case.
+    QHttpServer &http() { return *m_http; }
+    void serveStatic(const QString &path, const QByteArray &contentType, const QByteArray &bytes);
+    // The front that admits connections (null before listen()).
+    AdmissionServer *admission() const { return m_front; }
 
 Q_SIGNALS:
     void resourceReceived(estatica::Channel channel, const QString &manager,
@@ -138,6 +162,8 @@ private:
         QString manager; // empty until paired
         QString profile;
         QWebSocket *socket = nullptr;
+        std::shared_ptr<RateLimiter> rate; // frames of a paired socket
+        QPointer<QTcpSocket> tcp;          // the socket under it, for its pending output
     };
 
     void takeSockets();
@@ -149,8 +175,11 @@ private:
     Peer *pairedPeer(Channel channel, const QString &manager);
     void answerDiscovery();
     const QString &password(Channel channel) const;
+    // ---- limits (the admission of sockets, their output and their rate)
+    bool admitSocket(QWebSocket *socket);
+    bool sendFrame(QWebSocket *socket, const QString &frame);
+    bool withinRate(Peer &peer);
 
-    bool writeNow(QWebSocket *socket, const QString &frame);
     struct LastFrame {
         QString hint;
         QString text;
@@ -160,6 +189,9 @@ private:
 
     Options m_options;
     std::unique_ptr<QHttpServer> m_http;
+    QPointer<AdmissionServer> m_front; // owned by m_http
+    PasswordBackoff m_backoff{m_options.limits};
+    QElapsedTimer m_uptime;
     std::unique_ptr<QUdpSocket> m_udp;
     quint16 m_port = 0;
     QString m_ids[2];

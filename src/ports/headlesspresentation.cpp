@@ -54,4 +54,48 @@ QCoro::Task<> HeadlessPresentation::showWinnerScreen(int)
     co_await m_clock.sleep(kWinnerFadeMs);
 }
 
+// ---- dealings: the waits of the auction and trade panels
+
+QCoro::Task<> HeadlessPresentation::showAuction(int, QString, int)
+{
+    co_await m_clock.sleep(kAuctionFadeInMs);
+}
+
+QCoro::Task<> HeadlessPresentation::hideAuction()
+{
+    co_await m_clock.sleep(kAuctionFadeOutMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showTrade(int, int)
+{
+    co_await m_clock.sleep(kTradeFadeMs);
+}
+
+QCoro::Task<> HeadlessPresentation::hideTrade()
+{
+    co_await m_clock.sleep(kTradeFadeMs);
+}
+
+// ---- session: the waits of the menu and loading screens
+
+QCoro::Task<> HeadlessPresentation::fadeOutSplash()
+{
+    co_await m_clock.sleep(kSplashFadeMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showLobbyScreen()
+{
+    co_await m_clock.sleep(kSplashFadeMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showLoadingBar()
+{
+    co_await m_clock.sleep(kLoadingBarInMs);
+}
+
+QCoro::Task<> HeadlessPresentation::closeScreensAfterLoad()
+{
+    co_await m_clock.sleep(kSplashFadeMs);
+}
+
 } // namespace estatica

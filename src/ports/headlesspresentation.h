@@ -46,6 +46,28 @@ public:
     void playSound(const QString &) override {}
     void stopSound() override {}
 
+    // ---- dealings: added by the dealings engine below this line
+    void loadPosInfo(int) override {}
+    void fadeInPosInfo() override {}
+    void setPosInfoOwner(int) override {}
+    QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) override;
+    void setAuctionRing(int, int) override {}
+    void setAuctionTimerText(const QString &) override {}
+    QCoro::Task<> hideAuction() override;
+    QCoro::Task<> showTrade(int side1, int side2) override;
+    void setTradeMark(int, bool) override {}
+    QCoro::Task<> hideTrade() override;
+
+    // ---- session: the menu backdrop, the lobby screen and the loading bar
+    void showSplash() override {}
+    QCoro::Task<> fadeOutSplash() override;
+    QCoro::Task<> showLobbyScreen() override;
+    QCoro::Task<> showLoadingBar() override;
+    void setLoadingProgress(int) override {}
+    QCoro::Task<> closeScreensAfterLoad() override;
+    void showNotice(const QString &) override {}
+    void setMusicVolume(double) override {}
+
 protected:
     Clock &clock() { return m_clock; }
 

@@ -8,6 +8,7 @@
 #include "records.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 namespace estatica {
@@ -110,6 +111,63 @@ public:
     // The effect sound: a file of Music/ by name, played from its start; stop ends it.
     virtual void playSound(const QString &name) = 0;
     virtual void stopSound() = 0;
+
+    // ---- dealings: added by the dealings engine below this line
+    // Durations (ms, before the time scale) of the dealings' panels.
+    static constexpr int kPosInfoFadeMs = 100;
+    static constexpr int kAuctionFadeInMs = 300;
+    static constexpr int kAuctionFadeOutMs = 200;
+    static constexpr int kAuctionRingBidMs = 100;
+    static constexpr int kAuctionRingTickMs = 1000;
+    static constexpr int kTradeFadeMs = 300;
+
+    // The engine's models the dealings panels show: the bid list and the two trade sides
+    // (QObjects of the dealings engine; the view binds to them, the engine owns them).
+    virtual void setDealingsModels(QObject * /*bids*/, QObject * /*trade*/) {}
+    // The information panel: filled for `pos` and slid in (not waited for); faded back in.
+    virtual void loadPosInfo(int pos) = 0;
+    virtual void fadeInPosInfo() = 0;
+    // The owner picture of the information panel shows the token of player `id`.
+    virtual void setPosInfoOwner(int id) = 0;
+    // A hotel sold back: the hotel goes and the four houses come back, in the left and right
+    // columns at the band's edge rather than 3 units in as when built.
+    virtual void restoreHouses(int pos) { setBuildings(pos, 4); }
+
+    // The auction panel fades in over the board for the lot (name in its group's colour).
+    virtual QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) = 0;
+    // The countdown ring animates, linear, to `endAngle` degrees (-360 a full ring) over
+    // `ms`; the countdown text shows `text`.
+    virtual void setAuctionRing(int endAngle, int ms) = 0;
+    virtual void setAuctionTimerText(const QString &text) = 0;
+    // The auction panel fades out and is hidden.
+    virtual QCoro::Task<> hideAuction() = 0;
+
+    // The trade panel fades in with both sides' tokens and names, empty offers and both marks
+    // "not agreed"; a side's mark; the panel fades out and is hidden.
+    virtual QCoro::Task<> showTrade(int side1, int side2) = 0;
+    virtual void setTradeMark(int side, bool agreed) = 0;
+    virtual QCoro::Task<> hideTrade() = 0;
+
+    // ---- session: the game menu and saved games, added by the session engine below this line
+    static constexpr int kSplashFadeMs = 300;
+    static constexpr int kLoadingBarInMs = 350;
+    // The splash screen fades in over the board as the menu's backdrop (not waited for).
+    virtual void showSplash() = 0;
+    // The splash screen fades out and is hidden.
+    virtual QCoro::Task<> fadeOutSplash() = 0;
+    // A new game: the lobby screen fades in, then the splash screen is hidden and its blur runs.
+    virtual QCoro::Task<> showLobbyScreen() = 0;
+    // Loading a saved game: the loading bar appears on the splash screen (waited for) and
+    // fills to `percent` of its track as the load goes on.
+    virtual QCoro::Task<> showLoadingBar() = 0;
+    virtual void setLoadingProgress(int percent) = 0;
+    // The load is done: the lobby and splash screens fade out and hide (waited for), the
+    // loading bar is reset.
+    virtual QCoro::Task<> closeScreensAfterLoad() = 0;
+    // A short notice on the table's screen: what went wrong with a save or a load.
+    virtual void showNotice(const QString &text) = 0;
+    // The background music's volume, 0..1.
+    virtual void setMusicVolume(double volume) = 0;
 };
 
 } // namespace estatica

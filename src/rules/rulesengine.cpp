@@ -1,6 +1,7 @@
 #include "rulesengine.h"
 
 #include "cards.h"
+#include "decimal.h"
 #include "ownership.h"
 
 #include <algorithm>
@@ -42,14 +43,9 @@ bool isTaxField(int p)
     return p == 4 || p == 38;
 }
 
-// A signed decimal 32-bit integer, nothing else (no blanks, no sign alone).
 std::optional<qint32> parseInt(const QString &text)
 {
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    if (!ok || text.trimmed() != text || text.startsWith(QLatin1Char('+')))
-        return std::nullopt;
-    return v;
+    return parseDecimal(text);
 }
 
 } // namespace

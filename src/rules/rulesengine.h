@@ -15,6 +15,7 @@
 #include "gamestate.h"
 #include "handlers.h"
 #include "link.h"
+#include "moneyservice.h"
 #include "presentation.h"
 
 #include <QCoroTask>
@@ -24,7 +25,7 @@ namespace estatica {
 
 Q_DECLARE_LOGGING_CATEGORY(lcRules)
 
-class RulesEngine : public GameHandlers {
+class RulesEngine : public GameHandlers, public MoneyService {
 public:
     RulesEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock, Dice &dice);
     ~RulesEngine() override;
@@ -46,15 +47,15 @@ public:
     // The one writer of balances: adds `sum` to player `id`, asks for the count
     // on screen and sends "Money|". False (nothing done) for an id that is not
     // a registered player or a balance that would leave 32 bits.
-    bool MoneyCash(qint32 sum, int id);
+    bool MoneyCash(qint32 sum, int id) override;
     // Reports that `id` owes `sum` to `comId` (0 = the bank).
     void Dolg(qint32 sum, int id, int comId);
     // "NextTurnOk" for the current player when no double is pending and its balance is not
     // negative.
-    void nextTurnOkRule();
+    void nextTurnOkRule() override;
     // Announces an event and applies its consequence; returns when both are done.
     // Announcements never overlap: a request made while one shows waits for it.
-    QCoro::Task<> Soob(TStatus stat, int NumberCard);
+    QCoro::Task<> Soob(TStatus stat, int NumberCard) override;
     // The cards: the effect of card n on the current player.
     QCoro::Task<> ExeCard(int n);
 

@@ -26,6 +26,23 @@ std::optional<QString> decodeBoardText(const QByteArray &bytes)
     return QString(cp1251(bytes));
 }
 
+std::optional<qint32> decimal32(const QString &text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    for (qsizetype j = i; j < text.size(); ++j)
+        if (text[j] < QLatin1Char('0') || text[j] > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint32 value = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 namespace {
 
 // One line being read: each take() removes a field and its colon. A field
@@ -53,24 +70,6 @@ private:
     bool m_missingColon = false;
 };
 
-// A signed decimal integer that fits 32 bits, nothing else (no blanks, no hex).
-std::optional<qint32> toNumber(const QString &text)
-{
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    if (i == text.size())
-        return std::nullopt;
-    for (qsizetype j = i; j < text.size(); ++j)
-        if (text[j] < QLatin1Char('0') || text[j] > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint32 value = text.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 class LineReader {
 public:
     LineReader(const QString &source, int line, const QString &text)
@@ -81,7 +80,7 @@ public:
     std::optional<BoardFileError> number(qint32 &target)
     {
         const QString field = m_fields.take();
-        if (const auto value = toNumber(field)) {
+        if (const auto value = decimal32(field)) {
             target = *value;
             return std::nullopt;
         }

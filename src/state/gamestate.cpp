@@ -40,7 +40,8 @@ void checkBoard(const GameState &s, QStringList &errors)
             continue;
         }
         if (n.SobstvennikId == 0) {
-            if (n.TekLevel != -1)
+            // -1 until first bought, 0 once sold back to the bank.
+            if (n.TekLevel != -1 && n.TekLevel != 0)
                 errors << at(p) + QStringLiteral(": unowned with level %1").arg(n.TekLevel);
             if (n.InZalog)
                 errors << at(p) + QStringLiteral(": unowned and mortgaged");
@@ -120,6 +121,28 @@ void checkPlayers(const GameState &s, QStringList &errors)
     }
 }
 
+// The dealings' invariants: the complete-group mark of every street, and the trade's sides.
+void checkDealings(const GameState &s, QStringList &errors)
+{
+    for (int p = 0; p < kBoardSize; ++p) {
+        const TNedv &n = s.pos(p);
+        if (n.typeNedv != kStreet)
+            continue;
+        bool complete = n.SobstvennikId != 0;
+        for (const TNedv &k : s.Nedvij)
+            if (k.Kvartal == n.Kvartal && (k.SobstvennikId != n.SobstvennikId || k.InZalog))
+                complete = false;
+        if (n.AllZOne != complete)
+            errors << at(p) + (complete ? QStringLiteral(": complete group without its mark")
+                                        : QStringLiteral(": group mark on an incomplete group"));
+    }
+    for (int id = 1; id <= s.PlayersCount && id <= kMaxPlayers; ++id)
+        if (s.player(id).inObmen && id != s.PlayerObmen1 && id != s.PlayerObmen2)
+            errors << QStringLiteral("player %1: in a trade it is no side of").arg(id);
+    if (s.PlayerObmen1 != 0 && s.PlayerObmen1 == s.PlayerObmen2)
+        errors << QStringLiteral("a trade with player %1 on both sides").arg(s.PlayerObmen1);
+}
+
 } // namespace
 
 QStringList checkConsistency(const GameState &state)
@@ -127,6 +150,7 @@ QStringList checkConsistency(const GameState &state)
     QStringList errors;
     checkBoard(state, errors);
     checkPlayers(state, errors);
+    checkDealings(state, errors);
     return errors;
 }
 

@@ -12,6 +12,11 @@ Item {
     // estatica::BoardModel and estatica::PlayersModel.
     property var boardModel
     property var playersModel
+    // estatica::ScreensModel and estatica::LobbyModel of the lobby screen.
+    property var screensModel: null
+    property var lobbyModel: null
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
     // The display scale factor (device pixels per logical pixel).
     property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // Every text asks for the design family; the application maps it to an
@@ -85,6 +90,7 @@ Item {
                 anchors.fill: parent
                 source: "assets/board.svg"
                 sourceSize: Qt.size(1920, 1070)
+                asynchronous: true
                 fillMode: Image.Stretch
             }
 
@@ -177,6 +183,7 @@ Item {
                 height: parent.height - 2 * root.stripHeight
                 source: "assets/centre.svg"
                 sourceSize: Qt.size(1582, 750)
+                asynchronous: true
                 fillMode: Image.Stretch
 
                 Item {
@@ -199,6 +206,7 @@ Item {
                             height: 270
                             source: "assets/dicetray.svg"
                             sourceSize: Qt.size(600, 600)
+                            asynchronous: true
                         }
                         Image {
                             objectName: "imCube1"
@@ -209,6 +217,7 @@ Item {
                             rotation: -12
                             source: Pictures.cube(root.cubeOne)
                             sourceSize: Qt.size(130, 130)
+                            asynchronous: true
                             smooth: true
                         }
                         Image {
@@ -220,6 +229,7 @@ Item {
                             rotation: 9
                             source: Pictures.cube(root.cubeTwo)
                             sourceSize: Qt.size(130, 130)
+                            asynchronous: true
                             smooth: true
                         }
                     }
@@ -239,6 +249,7 @@ Item {
                         height: width
                         source: "assets/emblem.svg"
                         sourceSize: Qt.size(460, 460)
+                        asynchronous: true
                     }
                     Text {
                         id: title
@@ -300,6 +311,7 @@ Item {
                     opacity: 0.85
                     source: "assets/prisonwall.svg"
                     sourceSize: Qt.size(600, 172)
+                    asynchronous: true
                     z: -1
                 }
                 Image {
@@ -307,6 +319,7 @@ Item {
                     anchors.fill: parent
                     source: "assets/bars.svg"
                     sourceSize: Qt.size(600, 172)
+                    asynchronous: true
                     z: 10
                 }
                 Rectangle { x: 0; y: 0; width: parent.width; height: 1; color: "#9F626A6B"; z: 11 }
@@ -347,10 +360,12 @@ Item {
             height: 600
             visible: false
         }
-        Item {
-            objectName: "Frame11"
+        LobbyScreen {
             anchors.fill: parent
-            visible: false
+            screensModel: root.screensModel
+            lobbyModel: root.lobbyModel
+            joinInfo: root.joinInfo
+            fontFamily: root.fontFamily
         }
         Rectangle {
             objectName: "rLayCard"
@@ -360,11 +375,8 @@ Item {
             visible: opacity > 0
             Image { objectName: "LImg"; anchors.centerIn: parent; visible: false }
         }
-        Item {
-            objectName: "Frame21"
-            anchors.fill: parent
-            visible: false
-        }
+        // The splash screen `Frame21` lies over the whole board in Main.qml, so that
+        // it is on the screen before the board is made.
 
         Token {
             playerId: 1

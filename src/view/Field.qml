@@ -84,6 +84,7 @@ Item {
                 y: fieldItem.column ? 33 * index : 0
                 source: Pictures.info(0)
                 sourceSize: Qt.size(60, 60)
+                asynchronous: true
                 smooth: true
             }
         }
@@ -97,6 +98,7 @@ Item {
                 y: fieldItem.column ? band.height / 2 - 15 : 0
                 source: Pictures.info(1)
                 sourceSize: Qt.size(60, 60)
+                asynchronous: true
                 smooth: true
             }
         }
@@ -162,6 +164,7 @@ Item {
             y: content.pictureOnly ? (parent.height - height) / 2
                                    : content.freeTop + (content.freeBottom - content.freeTop - height) / 2
             sourceSize: Qt.size(192, 192)
+            asynchronous: true
             fillMode: Image.PreserveAspectFit
             smooth: true
             mipmap: true

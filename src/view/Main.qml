@@ -1,5 +1,7 @@
 // The table's one window: borderless, full screen, captioned "Estatica".
-// Escape closes it at once.
+// Escape closes it at once. The splash screen comes first: the board under it
+// is made once the splash screen is on the screen, so the first frame does not
+// wait for the board's pictures and effects.
 import QtQuick
 import QtQuick.Window
 
@@ -8,6 +10,12 @@ Window {
 
     required property var boardModel
     required property var playersModel
+    property var screensModel: null
+    property var lobbyModel: null
+    // The display scale factor (device pixels per logical pixel), as the board's.
+    readonly property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -15,14 +23,42 @@ Window {
     height: 1080
     color: "black"
 
-    Board {
-        id: board
-        objectName: "board"
+    // Loaded by its URL, so that neither the board nor the effects it imports are
+    // compiled before the first frame.
+    Loader {
+        id: boardLoader
+        objectName: "boardLoader"
         anchors.fill: parent
-        boardModel: window.boardModel
-        playersModel: window.playersModel
+        asynchronous: true
         focus: true
-        Keys.onEscapePressed: window.close()
+        onLoaded: item.focus = true
+    }
+    Connections {
+        target: window
+        enabled: boardLoader.status === Loader.Null
+        function onFrameSwapped() {
+            boardLoader.setSource("Board.qml", {
+                objectName: "board",
+                boardModel: window.boardModel,
+                playersModel: window.playersModel,
+                screensModel: window.screensModel,
+                lobbyModel: window.lobbyModel,
+                joinInfo: window.joinInfo
+            })
+        }
+    }
+
+    // In design units, scaled like the board's `lAllLays`.
+    Item {
+        width: window.width * window.displayScale
+        height: window.height * window.displayScale
+        scale: 1 / window.displayScale
+        transformOrigin: Item.TopLeft
+        SplashScreen {
+            anchors.fill: parent
+            screensModel: window.screensModel
+            joinInfo: window.joinInfo
+        }
     }
     Shortcut {
         sequence: "Esc"

@@ -57,6 +57,7 @@ Item {
         height: 60
         source: Pictures.figure(panel.player ? panel.player.imageId : 0)
         sourceSize: Qt.size(120, 120)
+        asynchronous: true
         smooth: true
     }
     Text {

@@ -19,6 +19,7 @@ Item {
         anchors.fill: parent
         source: Pictures.figure(token.player ? token.player.imageId : 0)
         sourceSize: Qt.size(170, 170)
+        asynchronous: true
         smooth: true
         visible: false
     }

@@ -1,6 +1,7 @@
 #include "boardwindow.h"
 
 #include "boardmodel.h"
+#include "joininfo.h"
 #include "playersmodel.h"
 #include "viewsetup.h"
 
@@ -10,6 +11,12 @@
 namespace estatica {
 
 BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
+    : BoardWindow(board, players, nullptr, nullptr, nullptr)
+{
+}
+
+BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby,
+                         JoinInfo *join)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareViewEngine(*m_engine);
@@ -19,9 +26,13 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
                          for (const QQmlError &e : list)
                              errors << e.toString();
                      });
-    m_engine->setInitialProperties(
-        {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-         {QStringLiteral("playersModel"), QVariant::fromValue(players)}});
+    if (join)
+        m_engine->addImageProvider(QStringLiteral("joinqr"), new JoinQrProvider(join));
+    m_engine->setInitialProperties({{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+                                    {QStringLiteral("playersModel"), QVariant::fromValue(players)},
+                                    {QStringLiteral("screensModel"), QVariant::fromValue(screens)},
+                                    {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)},
+                                    {QStringLiteral("joinInfo"), QVariant::fromValue(join)}});
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

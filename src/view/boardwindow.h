@@ -12,11 +12,16 @@ namespace estatica {
 
 class BoardModel;
 class PlayersModel;
+class JoinInfo;
 
 class BoardWindow {
 public:
     // Loads the board; `window()` is nullptr and `error()` says why when it failed.
     BoardWindow(BoardModel *board, PlayersModel *players);
+    // The same with the models of the splash and lobby screens and, when given, the join
+    // card's content (Main.qml's joinInfo, image://joinqr).
+    BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby,
+                JoinInfo *join = nullptr);
     ~BoardWindow();
 
     QQuickWindow *window() const { return m_window; }

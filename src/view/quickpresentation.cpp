@@ -3,9 +3,12 @@
 namespace estatica {
 
 QuickPresentation::QuickPresentation(Clock &clock)
-    : HeadlessPresentation(clock),
-      m_counter(clock, [this](int id, int balance) { m_players.setBalance(id, balance); })
+    : HeadlessPresentation(clock), m_counter(clock, [this](int id, int balance) {
+          m_players.setBalance(id, balance);
+          coinSoundWhileCounting();
+      })
 {
+    m_screens.showSplash();
 }
 
 void QuickPresentation::setOwnerColor(int pos, quint32 argb)
@@ -42,12 +45,14 @@ void QuickPresentation::setPlayerPanel(int id, const QString &name, int balance,
                                        int imageId)
 {
     m_counter.cancel(id);
+    coinSoundWhileCounting();
     m_players.setPanel(id, name, balance, argb, imageId);
 }
 
 void QuickPresentation::setPlayerBalance(int id, int balance)
 {
     m_counter.cancel(id);
+    coinSoundWhileCounting();
     m_players.setBalance(id, balance);
 }
 
@@ -85,11 +90,52 @@ void QuickPresentation::countBalance(int id, int from, int to)
 {
     if (m_players.player(id) != nullptr)
         m_counter.count(id, from, to);
+    coinSoundWhileCounting();
 }
 
 void QuickPresentation::bringTokenToFront(int id)
 {
     m_players.raiseToken(id);
+}
+
+void QuickPresentation::playSound(const QString &name)
+{
+    if (m_audio)
+        m_audio->playEffect(name);
+}
+
+void QuickPresentation::stopSound()
+{
+    if (m_audio)
+        m_audio->stopEffect();
+}
+
+void QuickPresentation::setMusicVolume(double volume)
+{
+    if (m_audio)
+        m_audio->setMusicVolume(float(volume));
+}
+
+QCoro::Task<> QuickPresentation::fadeOutLobby()
+{
+    m_screens.hideLobby(ScreensModel::kFadeMs);
+    // A game never plays under the splash screen, whoever showed it last.
+    m_screens.hideSplash(ScreensModel::kFadeMs);
+    co_await HeadlessPresentation::fadeOutLobby();
+}
+
+// The coin sound plays from the start of a count until no count is left.
+void QuickPresentation::coinSoundWhileCounting()
+{
+    if (m_coinSound == m_counter.counting())
+        return;
+    m_coinSound = m_counter.counting();
+    if (!m_audio)
+        return;
+    if (m_coinSound)
+        m_audio->playMoney();
+    else
+        m_audio->stopMoney();
 }
 
 } // namespace estatica

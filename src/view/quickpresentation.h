@@ -5,10 +5,12 @@
 // while they are not yet animated. Balances count like a till.
 #pragma once
 
+#include "audio.h"
 #include "balancecounter.h"
 #include "boardmodel.h"
 #include "headlesspresentation.h"
 #include "playersmodel.h"
+#include "screensmodel.h"
 
 namespace estatica {
 
@@ -34,6 +36,16 @@ public:
     void countBalance(int id, int from, int to) override;
     void bringTokenToFront(int id) override;
 
+    // ---- sound: the effects go to the table's audio (none: silent)
+    void setAudio(Audio *audio) { m_audio = audio; }
+    void playSound(const QString &name) override;
+    void stopSound() override;
+    void setMusicVolume(double volume) override;
+
+    // ---- the splash and lobby screens (the splash is shown from the start)
+    QCoro::Task<> fadeOutLobby() override;
+    ScreensModel *screens() { return &m_screens; }
+
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
 
@@ -42,6 +54,10 @@ private:
     BoardModel m_board;
     PlayersModel m_players;
     BalanceCounter m_counter;
+    Audio *m_audio = nullptr;
+    bool m_coinSound = false;
+    void coinSoundWhileCounting();
+    ScreensModel m_screens;
 };
 
 } // namespace estatica

@@ -1,21 +1,8 @@
 // A headless table in-process (time scale 0, loopback, a free port, the
 // shipped board) and test controllers over real sockets: the road of one
 // throw message by message, and a scripted game to the winner screen.
-#include "coro.h"
-#include "gamestate.h"
 #include "ownership.h"
-#include "settings.h"
-#include "table.h"
-#include "tablelink.h"
-#include "testcontroller.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "sockettable.h"
 
 using namespace estatica;
 using namespace estatica::test;
@@ -23,87 +10,13 @@ using Msg = TestController::Message;
 
 namespace {
 
-const QString kGamePass = QStringLiteral("1357");
-const QString kPeerPass = QStringLiteral("2468");
-
-class TableOverSockets : public ::testing::Test {
+// The shared socket table, started at once with a script of throws.
+class TableOverSockets : public SocketTable {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<Table> table;
-    std::vector<std::unique_ptr<TestController>> controllers;
-
     void startTable(const QString &dice)
     {
-        const QString data = QString::fromLocal8Bit(qgetenv("ESTATICA_DATA_DIR"));
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(
-            QFile::copy(QDir(data).filePath("Nedvijimost.txt"), dir.filePath("Nedvijimost.txt")));
-        ASSERT_TRUE(QDir(dir.path()).mkdir("Music"));
-        ASSERT_TRUE(
-            QFile::copy(QDir(data).filePath("Music/Start.mp3"), dir.filePath("Music/Start.mp3")));
-        const auto parsed = parseSettings({"estatica", "--headless", "--time-scale", "0", "--bind",
-                                           "127.0.0.1", "--port", "0", "--game-password", kGamePass,
-                                           "--connect-password", kPeerPass, "--dice", dice});
-        ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
-        table = std::make_unique<Table>(std::get<Settings>(parsed), dir.path());
-        const auto error = table->start();
-        ASSERT_FALSE(error) << error->toStdString();
-        ASSERT_NE(table->tableLink().port(), 0);
-    }
-    void TearDown() override
-    {
-        controllers.clear();
-        table.reset();
-    }
-    GameState &st() { return table->state(); }
-
-    // Pairs and registers `players` players (Аня, Борис, Вера, Глеб), then marks all ready; the
-    // countdown (scaled to nothing) starts the game. False on any failure.
-    QCoro::Task<bool> seatPlayers(int players)
-    {
-        const QStringList names = QStringList{"Аня", "Борис", "Вера", "Глеб"}.mid(0, players);
-        QUrl base;
-        base.setScheme("ws");
-        base.setHost("127.0.0.1");
-        base.setPort(table->tableLink().port());
-        for (int i = 0; i < names.size(); ++i) {
-            controllers.push_back(std::make_unique<TestController>(base));
-            TestController &c = *controllers.back();
-            if (!co_await c.pairBoth(kGamePass, kPeerPass))
-                co_return false;
-            if (co_await c.registerPlayer(names[i], i + 1, false) != i + 1)
-                co_return false;
-        }
-        for (auto &c : controllers)
-            c->send(QStringLiteral("Ready|%1").arg(c->id()));
-        co_return bool(
-            co_await controllers.front()->waitFor("Active", 0, 10000, QStringLiteral("1")));
-    }
-    TestController &c(int id) { return *controllers[size_t(id - 1)]; }
-
-    // Game-channel messages of controller `id` from index `from`, as "title=value".
-    QStringList gameLines(int id, qsizetype from)
-    {
-        QStringList out;
-        const auto &all = c(id).messages();
-        for (qsizetype k = from; k < all.size(); ++k)
-            if (all[k].channel == Channel::Game)
-                out << all[k].title + "=" + all[k].value;
-        return out;
-    }
-    // Sends a title from player `id` and waits until `until` (title, value) reaches that
-    // controller.
-    QCoro::Task<bool> order(int id, QString title, QString value, QString untilTitle,
-                            QString untilValue)
-    {
-        const qsizetype from = c(id).count();
-        c(id).send(title, value);
-        co_return bool(co_await c(id).waitFor(untilTitle, from, 10000, untilValue));
-    }
-    void expectConsistent()
-    {
-        const QStringList broken = checkConsistency(st());
-        EXPECT_TRUE(broken.isEmpty()) << broken.join("; ").toStdString();
+        makeTable(dice);
+        SocketTable::startTable();
     }
 };
 

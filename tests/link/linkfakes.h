@@ -53,6 +53,15 @@ public:
         sent.append({channel, to.manager, description, {}, stream, true, now()});
         return !failStreamsTo.contains(to.manager);
     }
+    // Every peer is on 127.0.0.1 unless `hosts` names another address for its manager.
+    std::optional<QHostAddress> peerAddress(Channel channel, const QString &manager) const override
+    {
+        if (!remoteManagers(channel).contains(manager))
+            return std::nullopt;
+        return QHostAddress(hosts.value(manager, QStringLiteral("127.0.0.1")));
+    }
+    QHash<QString, QString> hosts;
+
     bool UnPairManager(Channel channel, const QString &manager) override
     {
         auto &list = peers[channel == Channel::Game ? 0 : 1];

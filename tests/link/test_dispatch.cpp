@@ -167,9 +167,10 @@ TEST_F(DispatchTest, LobbyTitlesActOnlyForTheSendersOwnSeat)
     msg(mgr(1), QStringLiteral("Name|12"), QStringLiteral("Аня 2"));
     EXPECT_EQ(state.player(1).name, QStringLiteral("Аня 2"));
 
-    // "AddManager2" lands only from the controller of the newest player.
-    msg(mgr(1), QStringLiteral("AddManager2"), QStringLiteral("{stolen}"));
+    // "AddManager2" lands on the sender's own player only.
+    msg(mgr(1), QStringLiteral("AddManager2"), QStringLiteral("{own}"));
     EXPECT_EQ(state.player(3).IdManager2, mgr2(3));
+    EXPECT_EQ(state.player(1).IdManager2, QStringLiteral("{own}"));
     msg(mgr(3), QStringLiteral("AddManager2"), QStringLiteral("{fresh}"));
     EXPECT_EQ(state.player(3).IdManager2, QStringLiteral("{fresh}"));
 }

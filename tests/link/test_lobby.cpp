@@ -65,14 +65,22 @@ TEST_F(LobbyTest, RegistrationIsRefusedForAForeignOrTitleLikeIdentifierAndASeven
     EXPECT_EQ(lobby.model().count(), 6);
 }
 
-TEST_F(LobbyTest, BadFigureNumberEndsTheMessageAfterTheAnnouncement)
+// A value that is not one of the table's figures is neither announced nor taken (it would
+// be echoed to every controller, and -2147483648 overflowed on the way to an index).
+TEST_F(LobbyTest, AFigureNumberOutsideTheFiguresIsIgnored)
 {
     join(1);
     msg(mgr(1), QStringLiteral("IconNumber|1"), QStringLiteral("2"));
-    link.clear();
-    msg(mgr(1), QStringLiteral("IconNumber|1"), QStringLiteral("x5"));
-    EXPECT_EQ(link.lines(), QStringList{QStringLiteral("IconNumberReserved|1=2|x5")});
-    EXPECT_EQ(state.player(1).imageId, 1);
+    for (const char *bad : {"x5", "0", "13", "-1", "-2147483648", "2147483648", "", " 3", "+3",
+                            "3.0", "99999999999999999999"}) {
+        link.clear();
+        msg(mgr(1), QStringLiteral("IconNumber|1"), QString::fromLatin1(bad));
+        EXPECT_TRUE(link.lines().isEmpty()) << bad;
+        EXPECT_EQ(state.player(1).imageId, 1) << bad;
+    }
+    msg(mgr(1), QStringLiteral("IconNumber|1"), QStringLiteral("12"));
+    EXPECT_EQ(link.lines(), QStringList{QStringLiteral("IconNumberReserved|1=2|12")});
+    EXPECT_EQ(state.player(1).imageId, 11);
 }
 
 TEST_F(LobbyTest, CountdownNeedsTwoReadyPlayersAndCountsDownInTenthsThenStarts)

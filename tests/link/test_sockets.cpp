@@ -432,12 +432,14 @@ TEST_F(SocketTest, SocketsThatNeverPairAreLimited)
     startTable(1);
     QUrl game = base();
     game.setPath(channelPath(Channel::Game));
+    // From one address (tests/link/test_admission.cpp has the cap in all).
+    const int cap = AdmissionLimits{}.maxUnpairedPerAddress;
     std::vector<std::unique_ptr<QWebSocket>> idle;
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < cap; ++i) {
         idle.push_back(std::make_unique<QWebSocket>());
         idle.back()->open(game);
     }
-    ASSERT_TRUE(until([&] { return table->server().pendingSockets() == 32; }));
+    ASSERT_TRUE(until([&] { return table->server().pendingSockets() == cap; }));
     ASSERT_TRUE(runTask(
         [this, game, &idle]() -> QCoro::Task<> {
             CO_ASSERT_EQ(co_await refusalFor(game, {}), QStringLiteral("protocol"));

@@ -133,6 +133,66 @@ public:
     void playSound(const QString &name) override { rec(QStringLiteral("sound ") + name); }
     void stopSound() override { rec(QStringLiteral("stopSound")); }
 
+    // ---- dealings
+    void loadPosInfo(int pos) override { rec(QStringLiteral("loadPosInfo %1").arg(pos)); }
+    void fadeInPosInfo() override { rec(QStringLiteral("fadeInPosInfo")); }
+    void restoreHouses(int pos) override { rec(QStringLiteral("restoreHouses %1").arg(pos)); }
+    void setPosInfoOwner(int id) override { rec(QStringLiteral("posInfoOwner %1").arg(id)); }
+    QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) override
+    {
+        return wait(QStringLiteral("showAuction %1 %2 %3").arg(lotPos).arg(lotName).arg(kvartal),
+                    kAuctionFadeInMs);
+    }
+    void setAuctionRing(int endAngle, int ms) override
+    {
+        rec(QStringLiteral("ring %1 %2").arg(endAngle).arg(ms));
+    }
+    void setAuctionTimerText(const QString &text) override
+    {
+        rec(QStringLiteral("timer ") + text);
+    }
+    QCoro::Task<> hideAuction() override
+    {
+        return wait(QStringLiteral("hideAuction"), kAuctionFadeOutMs);
+    }
+    QCoro::Task<> showTrade(int side1, int side2) override
+    {
+        return wait(QStringLiteral("showTrade %1 %2").arg(side1).arg(side2), kTradeFadeMs);
+    }
+    void setTradeMark(int side, bool agreed) override
+    {
+        rec(QStringLiteral("tradeMark %1 %2").arg(side).arg(agreed));
+    }
+    QCoro::Task<> hideTrade() override { return wait(QStringLiteral("hideTrade"), kTradeFadeMs); }
+
+    // ---- session
+    void showSplash() override { rec(QStringLiteral("showSplash")); }
+    QCoro::Task<> fadeOutSplash() override
+    {
+        return wait(QStringLiteral("fadeOutSplash"), kSplashFadeMs);
+    }
+    QCoro::Task<> showLobbyScreen() override
+    {
+        return wait(QStringLiteral("showLobbyScreen"), kSplashFadeMs);
+    }
+    QCoro::Task<> showLoadingBar() override
+    {
+        return wait(QStringLiteral("showLoadingBar"), kLoadingBarInMs);
+    }
+    void setLoadingProgress(int percent) override
+    {
+        rec(QStringLiteral("loading %1").arg(percent));
+    }
+    QCoro::Task<> closeScreensAfterLoad() override
+    {
+        return wait(QStringLiteral("closeScreens"), kSplashFadeMs);
+    }
+    void showNotice(const QString &text) override { rec(QStringLiteral("notice ") + text); }
+    void setMusicVolume(double volume) override
+    {
+        rec(QStringLiteral("musicVolume %1").arg(volume));
+    }
+
 private:
     void rec(const QString &line) { ops << line; }
     QCoro::Task<> wait(QString line, int ms)

@@ -55,7 +55,7 @@ TEST(GameState, ConsistencyCheckFindsEachBrokenInvariant)
     };
     const Case cases[] = {
         {"Pole", [](GameState &s) { s.pos(7).Pole = 8; }},
-        {"unowned level", [](GameState &s) { s.pos(1).TekLevel = 0; }},
+        {"unowned level", [](GameState &s) { s.pos(1).TekLevel = 2; }},
         {"owner not a player", [](GameState &s) { s.pos(1).SobstvennikId = 3; }},
         {"street level",
          [](GameState &s) {
@@ -74,6 +74,27 @@ TEST(GameState, ConsistencyCheckFindsEachBrokenInvariant)
         {"position", [](GameState &s) { s.player(2).Position = 40; }},
         {"prison count", [](GameState &s) { s.player(2).Prison = true; }},
         {"mortgaged unowned", [](GameState &s) { s.pos(1).InZalog = true; }},
+        {"group mark on an incomplete group",
+         [](GameState &s) {
+             s.pos(1).SobstvennikId = 1;
+             s.pos(1).TekLevel = 0;
+             s.pos(1).AllZOne = true;
+         }},
+        {"complete group without its mark",
+         [](GameState &s) {
+             for (int p : {1, 3}) {
+                 s.pos(p).typeNedv = kStreet;
+                 s.pos(p).Kvartal = 1;
+                 s.pos(p).SobstvennikId = 2;
+                 s.pos(p).TekLevel = 0;
+             }
+         }},
+        {"in a trade without being a side", [](GameState &s) { s.player(2).inObmen = true; }},
+        {"a trade with itself",
+         [](GameState &s) {
+             s.PlayerObmen1 = 1;
+             s.PlayerObmen2 = 1;
+         }},
     };
     for (const Case &c : cases) {
         GameState s = twoPlayerGame();

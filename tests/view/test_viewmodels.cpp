@@ -159,6 +159,93 @@ TEST_F(viewQuickPresentation, BalancesCountOneDollarPer3msOneCountAtATime)
     EXPECT_EQ(clock.pending(), 0u);
 }
 
+// The engine's effect sounds reach the table's audio; without one they are silent.
+TEST_F(viewQuickPresentation, SoundsGoToTheTableAudio)
+{
+    struct RecordingAudio final : Audio {
+        QStringList calls;
+        void startMusic(const QByteArray &) override { calls << QStringLiteral("music"); }
+        void setMusicVolume(float) override { calls << QStringLiteral("volume"); }
+        void playEffect(const QString &name) override { calls << name; }
+        void stopEffect() override { calls << QStringLiteral("stop"); }
+        void playMoney() override { calls << QStringLiteral("money"); }
+        void stopMoney() override { calls << QStringLiteral("nomoney"); }
+    } audio;
+    port.playSound(QStringLiteral("buy.wav")); // no audio yet: nothing, no failure
+    port.stopSound();
+    view.setAudio(&audio);
+    port.playSound(QStringLiteral("Jump.wav"));
+    port.playSound(QStringLiteral("Jump.wav"));
+    port.stopSound();
+    EXPECT_EQ(audio.calls, (QStringList{QStringLiteral("Jump.wav"), QStringLiteral("Jump.wav"),
+                                        QStringLiteral("stop")}));
+    view.setAudio(nullptr);
+    port.playSound(QStringLiteral("buy.wav"));
+    EXPECT_EQ(audio.calls.size(), 3);
+
+    // The coin sound: from the start of a count until the last queued count is done,
+    // or until a balance set outright drops the counts.
+    view.setAudio(&audio);
+    audio.calls.clear();
+    port.setPlayerPanel(1, QStringLiteral("Аня"), 1500, 0, 0);
+    port.setPlayerPanel(2, QStringLiteral("Борис"), 1500, 0, 1);
+    port.countBalance(1, 1500, 1470);
+    port.countBalance(2, 1500, 1530);
+    EXPECT_EQ(audio.calls, QStringList{QStringLiteral("money")});
+    clock.advance(90);
+    EXPECT_EQ(audio.calls, QStringList{QStringLiteral("money")}); // Борис still counts
+    clock.advance(90);
+    EXPECT_EQ(audio.calls, (QStringList{QStringLiteral("money"), QStringLiteral("nomoney")}));
+    port.countBalance(1, 1470, 100);
+    clock.advance(30);
+    port.setPlayerBalance(1, 100);
+    EXPECT_EQ(audio.calls.size(), 4);
+    EXPECT_EQ(audio.calls.back(), QStringLiteral("nomoney"));
+    port.countBalance(9, 0, 100); // no such player: no count, no sound
+    EXPECT_EQ(audio.calls.size(), 4);
+}
+
+// The splash screen is shown from the start; the game start fades the lobby out and
+// never leaves the splash screen over the game.
+TEST_F(viewQuickPresentation, SplashFromTheStartAndNoScreenOverTheGame)
+{
+    ScreensModel &screens = *view.screens();
+    EXPECT_TRUE(screens.splashShown());
+    EXPECT_EQ(screens.splashFadeMs(), 0);
+    EXPECT_FALSE(screens.lobbyShown());
+    screens.showLobby(ScreensModel::kFadeMs);
+    EXPECT_EQ(screens.lobbyShowings(), 1);
+    const auto start = [&]() -> QCoro::Task<> { co_await port.fadeOutLobby(); };
+    EXPECT_TRUE(test::runTask(start(), clock));
+    EXPECT_EQ(clock.nowMs(), Presentation::kLobbyFadeMs);
+    EXPECT_FALSE(screens.lobbyShown());
+    EXPECT_EQ(screens.lobbyFadeMs(), ScreensModel::kFadeMs);
+    EXPECT_FALSE(screens.splashShown());
+}
+
+TEST(viewScreensModel, VersionTextHasFourNumbers)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"0.1.0", "Версия: 0.1.0.0 Beta"},
+        {"1.0.1.157", "Версия: 1.0.1.157 Beta"},
+        {"2", "Версия: 2.0.0.0 Beta"},
+        {"1.02.3", "Версия: 1.2.3.0 Beta"},
+        // not a version: the design text
+        {"", "Версия: 1.0.1.157"},
+        {"1.2.3.4.5", "Версия: 1.0.1.157"},
+        {"1.x", "Версия: 1.0.1.157"},
+        {"1..2", "Версия: 1.0.1.157"},
+        {"-1.2", "Версия: 1.0.1.157"},
+        {"+1.2", "Версия: 1.0.1.157"},
+    };
+    for (const auto &[version, text] : cases)
+        EXPECT_EQ(ScreensModel::versionText(QString::fromUtf8(version)), QString::fromUtf8(text))
+            << version;
+    EXPECT_EQ(ScreensModel().versionText(),
+              ScreensModel::versionText(QStringLiteral(ESTATICA_VERSION)));
+    EXPECT_TRUE(ScreensModel().versionText().endsWith(QStringLiteral(" Beta")));
+}
+
 TEST(viewBoardModel, DiceFacesOutOfRangeAreRefused)
 {
     BoardModel board;

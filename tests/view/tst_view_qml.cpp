@@ -1,5 +1,7 @@
 // Qt Quick tests of the board. The engine gets the board's module and
-// fonts, and `screenshotDir`, where the screenshot test writes its pictures.
+// fonts, and `screenshotDir`, where the screenshot test writes its pictures;
+// the screens' tests also `lobbyFixture` and `buildVersion`.
+#include "lobbyfixture.h"
 #include "viewsetup.h"
 
 #include <QDir>
@@ -17,7 +19,14 @@ public Q_SLOTS:
         const QString dir = QStringLiteral(ESTATICA_SCREENSHOT_DIR);
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
+        // The splash and lobby screens: the link's lobby model and the build's version.
+        engine->rootContext()->setContextProperty(QStringLiteral("lobbyFixture"), &m_lobby);
+        engine->rootContext()->setContextProperty(QStringLiteral("buildVersion"),
+                                                  QStringLiteral(ESTATICA_VERSION));
     }
+
+private:
+    LobbyFixture m_lobby;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(view, Setup)

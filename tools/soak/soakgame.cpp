@@ -168,6 +168,13 @@ GameResult playGame(const GameOptions &options)
         }
         if (*joined != 1 || !state.StatusGameStart || state.GameOver)
             return;
+        if (options.saveEveryMs > 0 && rand(1, options.saveEveryMs) <= kChaosTickMs) {
+            Bot &bot = *bots[size_t(rand(0, int(bots.size()) - 1))];
+            if (bot.connected() && !bot.bankrupt() && !bot.gameOver()) {
+                ++result.saves;
+                bot.saveAndLoad(QStringLiteral("soak%1").arg(result.saves % 3));
+            }
+        }
         for (size_t i = 0; i < bots.size(); ++i) {
             Bot &bot = *bots[i];
             if (bot.bankrupt() || bot.gameOver())

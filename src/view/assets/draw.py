@@ -383,8 +383,10 @@ def board():
     w, h = 1920, 1070
     defs = rad("bg", "#24343D", "#0B1115", cx=0.5, cy=0.5, r=0.75)
     body = f'<rect width="{w}" height="{h}" fill="url(#bg)"/>'
-    hatch = "".join(f'M{x} 0 L{x - h} {h} ' for x in range(0, w + h, 24))
-    body += f'<path d="{hatch}" stroke="#FFFFFF" stroke-opacity="0.03" stroke-width="2"/>'
+    # One element per hatch line: a single path of crossing strokes takes the
+    # rasteriser seconds, separate lines a few milliseconds.
+    hatch = "".join(f'<line x1="{x}" y1="0" x2="{x - h}" y2="{h}"/>' for x in range(0, w + h, 24))
+    body += f'<g stroke="#FFFFFF" stroke-opacity="0.03" stroke-width="2">{hatch}</g>'
     write("board.svg", body, w, h, defs)
 
 

@@ -64,7 +64,7 @@ Item {
                                 "lPlayerStatistics", "lPrison", "Image18", "Image6"])
                 verify(item(name) !== null, name)
             for (const name of ["rAuktion", "rObmen", "rWinnerGame", "cpPosInfo", "Frame11",
-                                "rLayCard", "Frame21", "lSoob"]) {
+                                "rLayCard", "lSoob"]) {
                 const o = item(name)
                 verify(o !== null, name)
                 verify(!o.visible, name + " hidden at start")
@@ -620,11 +620,14 @@ Item {
             verify(window !== null)
             compare(window.title, "Estatica")
             verify((window.flags & Qt.FramelessWindowHint) !== 0)
-            const main = findChildIn(window.contentItem, "lAllLays")
-            verify(main !== null)
+            // The splash screen first; the board is made once it is on the screen.
+            verify(findChildIn(window.contentItem, "Frame21") !== null)
+            window.show()
+            const loader = findChildIn(window.contentItem, "boardLoader")
+            tryVerify(() => loader.status === Loader.Ready, 10000)
+            verify(findChildIn(window.contentItem, "lAllLays") !== null)
             verify(findChildIn(window.contentItem, "lPos39") !== null)
             // Escape closes it.
-            window.show()
             window.requestActivate()
             tryVerify(() => window.active, 5000, "the window takes the focus")
             keyClick(Qt.Key_Escape)

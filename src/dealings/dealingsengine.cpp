@@ -1,0 +1,682 @@
+#include "dealingsengine.h"
+
+#include "decimal.h"
+#include "offerstream.h"
+#include "ownership.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace estatica {
+
+namespace {
+
+const QString k111 = QStringLiteral("111");
+
+constexpr quint32 kBankColor = 0; // the presentation paints an unowned strip grey
+
+// Fields whose information panel is not shown: start, treasury, chance, prison, parking, the
+// way to prison and the taxes.
+bool plainField(int pos)
+{
+    static constexpr int kPlain[] = {0, 2, 7, 10, 17, 20, 22, 30, 33, 36, 38};
+    return std::find(std::begin(kPlain), std::end(kPlain), pos) != std::end(kPlain);
+}
+
+bool fitsBalance(qint32 money, qint64 change)
+{
+    const qint64 now = qint64(money) + change;
+    return now >= std::numeric_limits<qint32>::min() && now <= std::numeric_limits<qint32>::max();
+}
+
+} // namespace
+
+DealingsEngine::DealingsEngine(GameState &state, Link &link, Presentation &presentation,
+                               Clock &clock, Dice &dice, MoneyService &money)
+    : m_state(state), m_link(link), m_pres(presentation), m_clock(clock), m_dice(dice),
+      m_money(money), m_countdown(clock)
+{
+    m_pres.setDealingsModels(&m_bids, &m_trade);
+}
+
+DealingsEngine::~DealingsEngine()
+{
+    m_pres.setDealingsModels(nullptr, nullptr);
+}
+
+bool DealingsEngine::gameOn() const
+{
+    return m_state.StatusGameStart && !m_state.GameOver;
+}
+
+bool DealingsEngine::playerInGame(int id) const
+{
+    return m_state.registeredId(id) && m_state.player(id).inGame;
+}
+
+template <typename F> void DealingsEngine::both(int id, F &&f)
+{
+    if (!m_state.registeredId(id))
+        return;
+    f(m_state.player(id));
+    if (m_state.CurrentPlayer.id == id)
+        f(m_state.CurrentPlayer);
+}
+
+std::optional<int> DealingsEngine::ownPosition(int id, const QString &text) const
+{
+    const auto pos = parseDecimal(text);
+    if (!pos || !GameState::validPosition(*pos) || !m_state.registeredId(id))
+        return std::nullopt;
+    const TNedv &n = m_state.pos(*pos);
+    if (!n.isProperty() || n.SobstvennikId != id)
+        return std::nullopt;
+    return *pos;
+}
+
+std::optional<std::pair<int, int>> DealingsEngine::positionAndLevel(int id,
+                                                                    const QString &value) const
+{
+    const qsizetype bar = value.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return std::nullopt;
+    const auto pos = ownPosition(id, value.left(bar));
+    const auto level = parseDecimal(value.mid(bar + 1));
+    if (!pos || !level || *level < 1 || *level > 5 || m_state.pos(*pos).typeNedv != kStreet)
+        return std::nullopt;
+    return std::pair{*pos, *level};
+}
+
+void DealingsEngine::paintOwner(int pos)
+{
+    const int owner = m_state.pos(pos).SobstvennikId;
+    m_pres.setOwnerColor(pos,
+                         m_state.registeredId(owner) ? m_state.player(owner).Color : kBankColor);
+}
+
+bool DealingsEngine::currentOnPlainField() const
+{
+    return plainField(m_state.CurrentPlayer.Position);
+}
+
+void DealingsEngine::refreshInfoForCurrent()
+{
+    if (GameState::validPosition(m_state.CurrentPlayer.Position) && !currentOnPlainField())
+        m_pres.loadPosInfo(m_state.CurrentPlayer.Position);
+}
+
+void DealingsEngine::reset()
+{
+    ++m_epoch;
+    m_countdown.stop();
+    m_settling = false;
+    m_tradeClosing = false;
+    m_bids.clear();
+    for (int side : {1, 2}) {
+        m_trade.side(side)->clearOffer();
+        m_trade.side(side)->setAgreed(false);
+    }
+}
+
+// ---------------------------------------------------------------- buying and selling
+
+QCoro::Task<> DealingsEngine::BuyNedv(QString price)
+{
+    // The price is read before anything changes; a purchase takes a position from the bank.
+    const auto p = parseDecimal(price);
+    const int b = m_state.CurrentPlayer.id;
+    if (!p || *p < 0 || !gameOn() || !playerInGame(b))
+        co_return;
+    const int pos = m_state.CurrentPlayer.Position;
+    if (!GameState::validPosition(pos))
+        co_return;
+    TNedv &n = m_state.pos(pos);
+    if (!n.isProperty() || n.SobstvennikId != 0 || !fitsBalance(m_state.player(b).Money, -*p))
+        co_return;
+    const quint64 epoch = m_epoch;
+    m_pres.setPosInfoOwner(b);
+    n.SobstvennikId = b;
+    paintOwner(pos);
+    if (n.typeNedv == kStreet) {
+        n.TekLevel = 0;
+        CheckKvartal(m_state, pos, b);
+    } else {
+        CountPredpr(m_state, n.typeNedv, b);
+    }
+    m_pres.playSound(QStringLiteral("buy.wav"));
+    m_pres.loadPosInfo(pos);
+    co_await m_clock.sleep(kPurchasePauseMs);
+    m_pres.stopSound();
+    if (epoch != m_epoch || !m_state.registeredId(b))
+        co_return;
+    m_money.MoneyCash(-*p, b);
+    // The rule speaks to the current player: only while the buyer still is.
+    if (m_state.CurrentPlayer.id == b)
+        m_money.nextTurnOkRule();
+}
+
+QCoro::Task<> DealingsEngine::SellPredpr(int id, QString posText)
+{
+    const auto pos = gameOn() ? ownPosition(id, posText) : std::nullopt;
+    if (!pos)
+        co_return;
+    TNedv &n = m_state.pos(*pos);
+    if (n.typeNedv != kVokzal && n.typeNedv != kJkh)
+        co_return;
+    const qint32 pay = n.Cost / 2;
+    if (!fitsBalance(m_state.player(id).Money, pay))
+        co_return;
+    n.SobstvennikId = 0;
+    n.TekLevel = 0;
+    CountPredpr(m_state, n.typeNedv, id);
+    paintOwner(*pos);
+    const int here = m_state.CurrentPlayer.Position;
+    if (GameState::validPosition(here) && n.Kvartal == m_state.pos(here).Kvartal)
+        m_pres.loadPosInfo(here);
+    m_money.MoneyCash(pay, id);
+}
+
+QCoro::Task<> DealingsEngine::SellStreet(int id, QString posText)
+{
+    const auto pos = gameOn() ? ownPosition(id, posText) : std::nullopt;
+    if (!pos || m_state.pos(*pos).typeNedv != kStreet)
+        co_return;
+    TNedv &n = m_state.pos(*pos);
+    // Half of every building: a hotel stands on four houses, so it refunds them too.
+    qint64 refund = 0;
+    for (int level = 1; level <= std::min(n.TekLevel, 5); ++level)
+        refund += level <= 4 ? n.CostHome / 2 : n.CostHotel / 2;
+    const qint64 pay = n.Cost / 2 + refund;
+    if (!fitsBalance(m_state.player(id).Money, pay))
+        co_return;
+    for (TNedv &k : m_state.Nedvij)
+        if (k.Kvartal == n.Kvartal)
+            k.AllZOne = false;
+    m_pres.setBuildings(*pos, 0);
+    m_money.MoneyCash(static_cast<qint32>(pay), id);
+    n.TekLevel = 0;
+    n.SobstvennikId = 0;
+    paintOwner(*pos);
+    const int here = m_state.CurrentPlayer.Position;
+    if (GameState::validPosition(here) && n.Kvartal == m_state.pos(here).Kvartal)
+        m_pres.loadPosInfo(here);
+}
+
+// ---------------------------------------------------------------- houses, hotels, mortgage
+
+QCoro::Task<> DealingsEngine::BuyHome(int id, QString value)
+{
+    const auto order = gameOn() ? positionAndLevel(id, value) : std::nullopt;
+    if (!order)
+        co_return;
+    const auto [pos, level] = *order;
+    TNedv &n = m_state.pos(pos);
+    const qint32 price = level <= 4 ? n.CostHome : n.CostHotel;
+    if (!fitsBalance(m_state.player(id).Money, -qint64(price)))
+        co_return;
+    n.TekLevel = level;
+    m_money.MoneyCash(-price, id);
+    m_pres.setBuildings(pos, level);
+    if (pos == m_state.CurrentPlayer.Position)
+        m_pres.loadPosInfo(pos);
+}
+
+QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
+{
+    const auto order = gameOn() ? positionAndLevel(id, value) : std::nullopt;
+    if (!order)
+        co_return;
+    const auto [pos, level] = *order;
+    TNedv &n = m_state.pos(pos);
+    const qint32 refund = level <= 4 ? n.CostHome / 2 : n.CostHotel / 2;
+    if (!fitsBalance(m_state.player(id).Money, refund))
+        co_return;
+    n.TekLevel = level - 1;
+    m_money.MoneyCash(refund, id);
+    if (level <= 4)
+        m_pres.setBuildings(pos, level - 1);
+    else
+        m_pres.restoreHouses(pos);
+    if (pos == m_state.CurrentPlayer.Position)
+        m_pres.loadPosInfo(pos);
+}
+
+qint32 DealingsEngine::redemption(qint32 zalog)
+{
+    // 1.1 × Zalog in tenths, rounded half to even without a binary fraction in the way.
+    const qint64 tenths = qint64(zalog) * 11;
+    qint64 whole = tenths / 10;
+    qint64 rest = tenths % 10;
+    if (rest < 0) {
+        rest += 10;
+        --whole;
+    }
+    if (rest > 5 || (rest == 5 && whole % 2 != 0))
+        ++whole;
+    return static_cast<qint32>(std::clamp<qint64>(whole, std::numeric_limits<qint32>::min(),
+                                                  std::numeric_limits<qint32>::max()));
+}
+
+QCoro::Task<> DealingsEngine::InZalog(int id, QString posText)
+{
+    const auto pos = gameOn() ? ownPosition(id, posText) : std::nullopt;
+    if (!pos)
+        co_return;
+    TNedv &n = m_state.pos(*pos);
+    if (!fitsBalance(m_state.player(id).Money, n.Zalog))
+        co_return;
+    for (TNedv &k : m_state.Nedvij)
+        if (k.Kvartal == n.Kvartal)
+            k.AllZOne = false;
+    n.InZalog = true;
+    if (*pos == m_state.CurrentPlayer.Position)
+        m_pres.loadPosInfo(*pos);
+    m_money.MoneyCash(n.Zalog, id);
+}
+
+QCoro::Task<> DealingsEngine::OutZalog(int id, QString posText)
+{
+    const auto pos = gameOn() ? ownPosition(id, posText) : std::nullopt;
+    if (!pos)
+        co_return;
+    TNedv &n = m_state.pos(*pos);
+    const qint32 price = redemption(n.Zalog);
+    if (!fitsBalance(m_state.player(id).Money, -qint64(price)))
+        co_return;
+    n.InZalog = false;
+    if (n.typeNedv == kStreet)
+        CheckKvartal(m_state, *pos, n.SobstvennikId);
+    if (*pos == m_state.CurrentPlayer.Position)
+        m_pres.loadPosInfo(*pos);
+    m_money.MoneyCash(-price, id);
+}
+
+// ---------------------------------------------------------------- auction
+
+bool DealingsEngine::auctionOpen() const
+{
+    if (m_settling)
+        return true;
+    for (int p = 1; p <= m_state.PlayersCount && p <= kMaxPlayers; ++p)
+        if (m_state.player(p).inAuktion)
+            return true;
+    return false;
+}
+
+QCoro::Task<> DealingsEngine::Auktion(int id, QString posText)
+{
+    // One auction at a time: a second lot would inherit the first one's bids.
+    if (!gameOn() || auctionOpen() || (id != 0 && !m_state.registeredId(id)))
+        co_return;
+    const auto pos = parseDecimal(posText);
+    if (!pos || !GameState::validPosition(*pos) || !m_state.pos(*pos).isProperty())
+        co_return;
+    // A lot is the bank's, the opener's own or one left by a player out of the game.
+    const int owner = m_state.pos(*pos).SobstvennikId;
+    if (owner != 0 && owner != id && playerInGame(owner))
+        co_return;
+    m_state.StavkaCount = 0;
+    m_state.LotVladel = id;
+    m_state.LotAuktion = *pos;
+    m_bids.clear();
+    m_state.PlayerAuktion = id != 0 ? -1 : 0;
+    const QString lotName = m_state.pos(*pos).name;
+    for (int p = 1; p <= m_state.PlayersCount; ++p) {
+        TPlayer &pl = m_state.player(p);
+        pl.Stavka = false;
+        pl.inAuktion = true;
+        if (pl.inGame) {
+            ++m_state.PlayerAuktion;
+            m_link.SendMess(QStringLiteral("StartAuktion|true"), lotName);
+        }
+    }
+    m_pres.setAuctionRing(-360, 0);
+    m_pres.fadeOutPosInfo();
+    co_await m_pres.showAuction(*pos, lotName, m_state.pos(*pos).Kvartal);
+}
+
+QCoro::Task<> DealingsEngine::Stavka(int id, QString bid)
+{
+    // Only a player of an open auction bids: a late bid would restart a closed countdown.
+    if (!gameOn() || m_settling || !playerInGame(id) || !m_state.player(id).inAuktion)
+        co_return;
+    const auto sum = parseDecimal(bid);
+    if (!sum || *sum < 0)
+        co_return;
+    TPlayer &bidder = m_state.player(id);
+    m_state.StavkaCount = 0;
+    m_pres.setAuctionRing(-365, Presentation::kAuctionRingBidMs);
+    m_bids.setBid(id, bidder.name, bidder.imageId, *sum);
+    bidder.Stavka = true;
+    m_link.SendMess(QStringLiteral("ChatStavka"), bidder.name + QLatin1Char('|') + bid);
+    for (int p = 1; p <= m_state.PlayersCount; ++p)
+        if (m_state.player(p).inGame && m_state.player(p).Stavka)
+            ++m_state.StavkaCount;
+    if (m_state.StavkaCount == m_state.PlayerAuktion)
+        restartCountdown();
+}
+
+void DealingsEngine::restartCountdown()
+{
+    m_pres.playSound(QStringLiteral("Auktion.mp3"));
+    m_countdown.start(1000, true, [this] { timAuktionTimer(); });
+    m_pres.setAuctionTimerText(QString::number(kAuctionSeconds));
+    m_state.AuktionTimeLeft = kAuctionSeconds;
+}
+
+void DealingsEngine::timAuktionTimer()
+{
+    const int n = m_state.AuktionTimeLeft;
+    m_pres.setAuctionRing(-36 * (n - 2) - 1, Presentation::kAuctionRingTickMs);
+    m_state.AuktionTimeLeft = n - 1;
+    m_pres.setAuctionTimerText(QString::number(m_state.AuktionTimeLeft));
+    m_state.LotMaxStavka = -1;
+    if (m_state.AuktionTimeLeft > 0)
+        return;
+    m_countdown.stop();
+    const QList<BidListModel::Bid> &bids = m_bids.bids();
+    qint32 max = -1;
+    int winner = 0;
+    for (const auto &b : bids)
+        if (b.bid > max) {
+            max = b.bid;
+            winner = b.playerId;
+        }
+    const auto ties = std::count_if(bids.begin(), bids.end(),
+                                    [max](const BidListModel::Bid &b) { return b.bid == max; });
+    if (ties > 1) {
+        // Equal highest bids: entries are drawn, each equally likely, until one holds the max.
+        for (;;) {
+            const auto &drawn = bids[m_dice.uniform(0, static_cast<int>(bids.size()) - 1)];
+            if (drawn.bid == max) {
+                winner = drawn.playerId;
+                break;
+            }
+        }
+    }
+    m_state.Pobeditel = winner;
+    m_state.LotMaxStavka = max;
+    m_pres.stopSound();
+    m_settling = true;
+    [](DealingsEngine *self, bool tie) -> QCoro::Task<> {
+        const quint64 epoch = self->m_epoch;
+        co_await self->EndAuktion();
+        if (tie && epoch == self->m_epoch) {
+            self->m_pres.setAuctionRing(-360, Presentation::kAuctionRingTickMs);
+            self->m_pres.setAuctionTimerText(QString::number(kAuctionSeconds));
+        }
+    }(this, ties > 1);
+}
+
+QCoro::Task<> DealingsEngine::EndAuktion()
+{
+    const quint64 epoch = m_epoch;
+    m_settling = true;
+    const int w = m_state.Pobeditel;
+    const int lot = m_state.LotAuktion;
+    for (int p = 1; p <= m_state.PlayersCount; ++p)
+        m_state.player(p).inAuktion = false;
+    if (!GameState::validPosition(lot) || !m_state.pos(lot).isProperty() ||
+        !m_state.registeredId(w) || m_bids.count() == 0) {
+        // Nobody to settle with: the panel closes and nothing changes hands.
+        m_bids.clear();
+        m_settling = false;
+        co_await m_pres.hideAuction();
+        co_return;
+    }
+    TNedv &n = m_state.pos(lot);
+    const int old = n.SobstvennikId;
+    m_money.MoneyCash(-m_state.LotMaxStavka, w);
+    m_link.SendMess(QStringLiteral("DeleteLotAuk|%1").arg(old), QString::number(lot));
+    n.TekLevel = 0;
+    m_pres.setBuildings(lot, 0);
+    n.SobstvennikId = w;
+    paintOwner(lot);
+    n.InZalog = false;
+    if (w == m_state.CurrentPlayer.id)
+        m_pres.setPosInfoOwner(w);
+    if (n.typeNedv == kStreet) {
+        CheckKvartal(m_state, lot, w);
+    } else {
+        CountPredpr(m_state, n.typeNedv, w);
+        if (old != w && old != 0)
+            CountPredpr(m_state, n.typeNedv, old);
+    }
+    co_await m_pres.hideAuction();
+    if (epoch != m_epoch)
+        co_return;
+    co_await m_money.Soob(TStatus::Winer, lot);
+    if (epoch != m_epoch)
+        co_return;
+    m_bids.clear();
+    m_pres.setAuctionTimerText(QStringLiteral("00:10"));
+    m_pres.setAuctionRing(-360, 0);
+    m_settling = false;
+    refreshInfoForCurrent();
+}
+
+// ---------------------------------------------------------------- trade
+
+bool DealingsEngine::tradeOpen() const
+{
+    const int s1 = m_state.PlayerObmen1;
+    const int s2 = m_state.PlayerObmen2;
+    return !m_tradeClosing && m_state.registeredId(s1) && m_state.registeredId(s2) && s1 != s2 &&
+           m_state.player(s1).inObmen && m_state.player(s2).inObmen;
+}
+
+int DealingsEngine::tradeSide(int id) const
+{
+    if (id == 0)
+        return 0;
+    if (id == m_state.PlayerObmen1)
+        return 1;
+    if (id == m_state.PlayerObmen2)
+        return 2;
+    return 0;
+}
+
+void DealingsEngine::setAgreed(int side, bool agreed)
+{
+    (side == 1 ? m_state.ObmenAgreed1 : m_state.ObmenAgreed2) = agreed;
+    m_trade.side(side)->setAgreed(agreed);
+    m_pres.setTradeMark(side, agreed);
+}
+
+QCoro::Task<> DealingsEngine::ObmenQuestion(int id, QString partner)
+{
+    // A proposal while a trade is open would hand the open offers to other players.
+    if (!gameOn() || tradeOpen() || m_tradeClosing || !playerInGame(id))
+        co_return;
+    const auto a = parseDecimal(partner);
+    if (!a || *a == id || !playerInGame(*a))
+        co_return;
+    m_link.SendMess(QStringLiteral("ObmenTo|%1").arg(*a), QString::number(id));
+    m_state.PlayerObmen1 = id;
+    m_state.PlayerObmen2 = *a;
+    for (int p = 1; p <= m_state.PlayersCount; ++p)
+        if (p != id && p != *a)
+            m_link.SendMess(QStringLiteral("WaitPlayer"), QString::number(p));
+    for (int side : {1, 2}) {
+        const TPlayer &pl = m_state.player(side == 1 ? id : *a);
+        m_trade.side(side)->setPlayer(pl.id, pl.name, pl.imageId);
+    }
+}
+
+QCoro::Task<> DealingsEngine::ObmenAnsver(int id, QString answer)
+{
+    // Only the player asked answers, and only a proposal that is not yet open.
+    if (!gameOn() || tradeOpen() || m_tradeClosing || id == 0 || id != m_state.PlayerObmen2 ||
+        !playerInGame(m_state.PlayerObmen1) || !playerInGame(id))
+        co_return;
+    m_link.SendMess(QStringLiteral("ObmenOk|%1").arg(id), answer);
+    if (answer != QStringLiteral("1"))
+        co_return;
+    const int s1 = m_state.PlayerObmen1;
+    for (int side : {1, 2}) {
+        setAgreed(side, false);
+        m_trade.side(side)->clearOffer();
+    }
+    m_state.player(s1).inObmen = true;
+    m_state.player(id).inObmen = true;
+    if (m_state.CurrentPlayer.id == s1 || m_state.CurrentPlayer.id == id)
+        m_state.CurrentPlayer.inObmen = true;
+    m_pres.fadeOutPosInfo();
+    co_await m_pres.showTrade(s1, id);
+}
+
+QCoro::Task<> DealingsEngine::ObmenPred(int id, QByteArray bytes)
+{
+    const int side = tradeSide(id);
+    if (!gameOn() || !tradeOpen() || side == 0)
+        co_return;
+    // Money that is not a decimal integer of 0 or more refuses the whole offer here, not
+    // half-way through the exchange.
+    const auto offer = parseOffer(bytes);
+    if (!offer)
+        co_return;
+    QList<TradeSideModel::Item> items;
+    for (const OfferItem &it : offer->items)
+        items.append(
+            {it.name, it.position, it.position >= 0 ? m_state.pos(it.position).Kvartal : 0});
+    m_trade.side(side)->setOffer(offer->money, items);
+}
+
+QCoro::Task<> DealingsEngine::ObmenAtHandsYes(int id)
+{
+    const int side = tradeSide(id);
+    if (!gameOn() || !tradeOpen() || side == 0)
+        co_return;
+    setAgreed(side, true);
+    if (m_state.ObmenAgreed1 && m_state.ObmenAgreed2)
+        co_await completeTrade();
+}
+
+QCoro::Task<> DealingsEngine::ObmenAtHandsNo(int id)
+{
+    const int side = tradeSide(id);
+    if (!gameOn() || !tradeOpen() || side == 0)
+        co_return;
+    setAgreed(side == 1 ? 2 : 1, false);
+}
+
+void DealingsEngine::closeTrade()
+{
+    for (int p : {m_state.PlayerObmen1, m_state.PlayerObmen2})
+        both(p, [](TPlayer &pl) { pl.inObmen = false; });
+}
+
+QCoro::Task<> DealingsEngine::completeTrade()
+{
+    // Closed to every other trade title from here on: a second agreement arriving during the
+    // waits must not run the exchange twice.
+    m_tradeClosing = true;
+    const quint64 epoch = m_epoch;
+    const int s1 = m_state.PlayerObmen1;
+    const int s2 = m_state.PlayerObmen2;
+    QList<int> list[2];
+    for (int side : {1, 2})
+        for (const auto &it : m_trade.side(side)->items())
+            list[side - 1].append(it.position);
+    m_state.ObmenStream1 = encodeOfferList(1, list[0]);
+    m_link.SendStream(QStringLiteral("ObmenLike|%1").arg(s1), m_state.ObmenStream1);
+    m_state.ObmenStream2 = encodeOfferList(2, list[1]);
+    m_link.SendStream(QStringLiteral("ObmenLike|%1").arg(s2), m_state.ObmenStream2);
+    co_await ObmenToPL(list[0], list[1], m_trade.side(1)->money(), m_trade.side(2)->money());
+    if (epoch != m_epoch)
+        co_return;
+    closeTrade();
+    co_await m_clock.sleep(kTradeClosePauseMs);
+    if (epoch != m_epoch)
+        co_return;
+    m_link.SendMess(QStringLiteral("ObmenPlayerExit|%1").arg(s1), QStringLiteral("123"));
+    m_link.SendMess(QStringLiteral("ObmenPlayerExit|%1").arg(s2), QStringLiteral("123"));
+    m_link.SendMess(QStringLiteral("OutWaitPlayer"), k111);
+    if (GameState::validPosition(m_state.CurrentPlayer.Position) && !currentOnPlainField()) {
+        m_pres.loadPosInfo(m_state.CurrentPlayer.Position);
+        m_pres.fadeInPosInfo();
+    }
+    co_await m_pres.hideTrade();
+    if (epoch == m_epoch)
+        m_tradeClosing = false;
+}
+
+QCoro::Task<> DealingsEngine::ObmenToPL(QList<int> list1, QList<int> list2, qint32 m1, qint32 m2)
+{
+    const quint64 epoch = m_epoch;
+    const int s1 = m_state.PlayerObmen1;
+    const int s2 = m_state.PlayerObmen2;
+    // Only the difference moves, and only when both balances can take it.
+    const qint64 diff = qint64(m1) - m2;
+    if (diff >= std::numeric_limits<qint32>::min() && diff <= std::numeric_limits<qint32>::max() &&
+        fitsBalance(m_state.player(s2).Money, diff) &&
+        fitsBalance(m_state.player(s1).Money, -diff)) {
+        m_money.MoneyCash(static_cast<qint32>(diff), s2);
+        co_await m_clock.sleep(kTradeMoneyPauseMs);
+        if (epoch != m_epoch)
+            co_return;
+        m_money.MoneyCash(static_cast<qint32>(-diff), s1);
+    }
+    const auto hand = [this](int p, int giver, int receiver) {
+        if (p == -1) {
+            if (m_state.player(giver).CardOutPrison < 1)
+                return;
+            both(receiver, [](TPlayer &pl) { ++pl.CardOutPrison; });
+            both(giver, [](TPlayer &pl) { --pl.CardOutPrison; });
+            m_link.SendMess(QStringLiteral("AddPrison|%1").arg(receiver),
+                            QStringLiteral("PrisonCard"));
+            return;
+        }
+        if (!GameState::validPosition(p))
+            return;
+        TNedv &n = m_state.pos(p);
+        if (!n.isProperty() || n.SobstvennikId != giver)
+            return;
+        n.SobstvennikId = receiver;
+        paintOwner(p);
+        n.InZalog = false;
+        if (n.typeNedv == kStreet) {
+            CheckKvartal(m_state, p, receiver);
+            // Buildings are lost in a trade, without refund.
+            if (n.TekLevel > 0) {
+                m_pres.setBuildings(p, 0);
+                n.TekLevel = 0;
+            }
+        } else {
+            CountPredpr(m_state, n.typeNedv, receiver);
+            CountPredpr(m_state, n.typeNedv, giver);
+        }
+        m_link.SendMess(QStringLiteral("NedvijObmen|%1").arg(receiver), EncodeNedv(n));
+    };
+    for (const int p : list1)
+        hand(p, s1, s2);
+    for (const int p : list2)
+        hand(p, s2, s1);
+}
+
+QCoro::Task<> DealingsEngine::ObmenExit(int id)
+{
+    if (!gameOn() || m_tradeClosing || tradeSide(id) == 0)
+        co_return;
+    const bool wasOpen = tradeOpen();
+    m_link.SendMess(QStringLiteral("OutWaitPlayer"), k111);
+    for (int k = 1; k <= m_state.PlayersCount; ++k)
+        if (k != id && m_state.player(k).inObmen)
+            m_link.SendMess(QStringLiteral("ObmenPlayerExit|%1").arg(k), QString::number(id));
+    closeTrade();
+    setAgreed(1, false);
+    setAgreed(2, false);
+    if (!wasOpen)
+        co_return;
+    if (!currentOnPlainField())
+        m_pres.fadeInPosInfo();
+    co_await m_pres.hideTrade();
+}
+
+QCoro::Task<> DealingsEngine::CancelObmenAll()
+{
+    m_link.SendMess(QStringLiteral("AllCancelObmen"), k111);
+    co_return;
+}
+
+} // namespace estatica

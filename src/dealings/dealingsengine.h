@@ -1,0 +1,118 @@
+// The dealings engine: buying from and selling to the bank, houses, hotels and
+// mortgages, the auction with its countdown, and the trade between two
+// players. It carries out the dealings titles (as GameHandlers) and talks to
+// the outside only through the ports (link, presentation, clock, dice); the
+// balances, the "NextTurnOk" rule and the announcements belong to the rules
+// engine and are reached through its MoneyService.
+//
+// What the table checks: a sale, a mortgage or a building order acts only on a
+// position of the sender; a trade hands over only what the giving side holds;
+// bids come only from players in an open auction. The game's own conditions
+// (enough money, complete groups, rising bids) are the controllers' business.
+// Anything that does not parse or is out of range changes nothing and sends
+// nothing. After every wait a step checks that its game is still on.
+#pragma once
+
+#include "clock.h"
+#include "dealingsmodels.h"
+#include "dice.h"
+#include "gamestate.h"
+#include "handlers.h"
+#include "link.h"
+#include "moneyservice.h"
+#include "presentation.h"
+
+#include <QCoroTask>
+
+namespace estatica {
+
+class DealingsEngine : public GameHandlers {
+public:
+    // Pauses of the engine's own (ms, scaled by the clock).
+    static constexpr int kPurchasePauseMs = 550;
+    static constexpr int kTradeMoneyPauseMs = 50;
+    static constexpr int kTradeClosePauseMs = 300;
+    static constexpr int kAuctionSeconds = 10;
+
+    DealingsEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock,
+                   Dice &dice, MoneyService &money);
+    ~DealingsEngine() override;
+
+    // ---- buying and selling
+    QCoro::Task<> BuyNedv(QString price) override;
+    QCoro::Task<> SellPredpr(int id, QString pos) override;
+    QCoro::Task<> SellStreet(int id, QString pos) override;
+    // ---- houses, hotels and mortgage
+    QCoro::Task<> BuyHome(int id, QString value) override;
+    QCoro::Task<> SellHome(int id, QString value) override;
+    QCoro::Task<> InZalog(int id, QString pos) override;
+    QCoro::Task<> OutZalog(int id, QString pos) override;
+    // ---- auction
+    QCoro::Task<> Auktion(int id, QString pos) override;
+    QCoro::Task<> Stavka(int id, QString bid) override;
+    // ---- trade
+    QCoro::Task<> ObmenQuestion(int id, QString partner) override;
+    QCoro::Task<> ObmenAnsver(int id, QString answer) override;
+    QCoro::Task<> ObmenPred(int id, QByteArray offer) override;
+    QCoro::Task<> ObmenAtHandsYes(int id) override;
+    QCoro::Task<> ObmenAtHandsNo(int id) override;
+    QCoro::Task<> ObmenExit(int id) override;
+    QCoro::Task<> CancelObmenAll() override;
+
+    // The models the panels show.
+    BidListModel *bids() { return &m_bids; }
+    TradeModel *trade() { return &m_trade; }
+
+    // An auction is open from "Auktion" until its settlement begins.
+    bool auctionOpen() const;
+    bool countdownRunning() const { return m_countdown.isActive(); }
+    // A trade is open from the accepted proposal until it completes or a side leaves.
+    bool tradeOpen() const;
+
+    // The redemption price of a mortgage: Zalog × 1.1 rounded to the nearest integer, an
+    // exact half to the even neighbour.
+    static qint32 redemption(qint32 zalog);
+
+    // Ends every step in progress at its next wait, stops the countdown and empties the
+    // panels' models (a new or loaded game).
+    void reset();
+
+    // The countdown's tick and the settlement, public for the tests.
+    void timAuktionTimer();
+    QCoro::Task<> EndAuktion();
+
+private:
+    bool gameOn() const;
+    bool playerInGame(int id) const;
+    // Writes a field of player `id` in its table entry and, when it is the current player,
+    // in CurrentPlayer too.
+    template <typename F> void both(int id, F &&f);
+    // The position named by `text` when it is a property that player `id` owns.
+    std::optional<int> ownPosition(int id, const QString &text) const;
+    std::optional<std::pair<int, int>> positionAndLevel(int id, const QString &value) const;
+    void paintOwner(int pos);
+    // LoadInfoPos for the current player's field, unless that field has no information.
+    void refreshInfoForCurrent();
+    bool currentOnPlainField() const;
+    int tradeSide(int id) const; // 1, 2 or 0
+    void setAgreed(int side, bool agreed);
+    void closeTrade();
+    QCoro::Task<> completeTrade();
+    QCoro::Task<> ObmenToPL(QList<int> list1, QList<int> list2, qint32 m1, qint32 m2);
+    void restartCountdown();
+
+    GameState &m_state;
+    Link &m_link;
+    Presentation &m_pres;
+    Clock &m_clock;
+    Dice &m_dice;
+    MoneyService &m_money;
+    BidListModel m_bids;
+    TradeModel m_trade;
+    ClockTimer m_countdown;
+    quint64 m_epoch = 0;
+    bool m_settling = false;
+    bool m_tradeClosing = false;
+};
+
+} // namespace estatica

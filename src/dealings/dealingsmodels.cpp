@@ -1,0 +1,137 @@
+#include "dealingsmodels.h"
+
+namespace estatica {
+
+// ---------------------------------------------------------------- bid list
+
+int BidListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant BidListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= count())
+        return {};
+    const Bid &b = m_bids[index.row()];
+    switch (role) {
+    case PlayerIdRole:
+        return b.playerId;
+    case Qt::DisplayRole:
+    case NameRole:
+        return b.name;
+    case ImageIdRole:
+        return b.imageId;
+    case BidRole:
+        return b.bid;
+    case BidTextRole:
+        return bidText(b.bid);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> BidListModel::roleNames() const
+{
+    return {{PlayerIdRole, "playerId"},
+            {NameRole, "name"},
+            {ImageIdRole, "imageId"},
+            {BidRole, "bid"},
+            {BidTextRole, "bidText"}};
+}
+
+void BidListModel::setBid(int playerId, const QString &name, int imageId, qint32 bid)
+{
+    for (int row = 0; row < count(); ++row) {
+        if (m_bids[row].playerId != playerId)
+            continue;
+        m_bids[row].bid = bid;
+        const QModelIndex i = index(row);
+        Q_EMIT dataChanged(i, i, {BidRole, BidTextRole});
+        return;
+    }
+    beginInsertRows({}, count(), count());
+    m_bids.append(Bid{playerId, name, imageId, bid});
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void BidListModel::clear()
+{
+    if (m_bids.isEmpty())
+        return;
+    beginResetModel();
+    m_bids.clear();
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+QString BidListModel::bidText(qint32 bid)
+{
+    return QStringLiteral("cтавка: ") + QString::number(bid) + QLatin1Char('$');
+}
+
+// ---------------------------------------------------------------- trade
+
+int TradeSideModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+}
+
+QVariant TradeSideModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
+        return {};
+    const Item &it = m_items[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+        return it.name;
+    case PositionRole:
+        return it.position;
+    case PositionTextRole:
+        return QString::number(it.position);
+    case KvartalRole:
+        return it.kvartal;
+    case CardRole:
+        return it.position == -1;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TradeSideModel::roleNames() const
+{
+    return {{NameRole, "name"},
+            {PositionRole, "position"},
+            {PositionTextRole, "positionText"},
+            {KvartalRole, "kvartal"},
+            {CardRole, "card"}};
+}
+
+void TradeSideModel::setPlayer(int id, const QString &name, int imageId)
+{
+    m_playerId = id;
+    m_playerName = name;
+    m_imageId = imageId;
+    Q_EMIT playerChanged();
+}
+
+void TradeSideModel::setOffer(qint32 money, const QList<Item> &items)
+{
+    beginResetModel();
+    m_money = money;
+    m_items = items;
+    endResetModel();
+    Q_EMIT offerChanged();
+}
+
+void TradeSideModel::setAgreed(bool agreed)
+{
+    if (m_agreed == agreed)
+        return;
+    m_agreed = agreed;
+    Q_EMIT agreedChanged();
+}
+
+} // namespace estatica

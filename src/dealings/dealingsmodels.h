@@ -1,0 +1,125 @@
+// The dealings' game data as the screens show it: the bid list of the auction
+// and the two sides of a trade (offered items, money, agreement). The engine
+// writes them and reads the bids and offers back from them; the view binds to
+// them and never holds a piece of the game of its own.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+
+namespace estatica {
+
+// One entry per bidder, in the order of their first bids.
+class BidListModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    struct Bid {
+        int playerId = 0;
+        QString name;
+        int imageId = 0;
+        qint32 bid = 0;
+        bool operator==(const Bid &) const = default;
+    };
+    enum Role { PlayerIdRole = Qt::UserRole + 1, NameRole, ImageIdRole, BidRole, BidTextRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Replaces the bid of the bidder's entry, or appends an entry for a new bidder.
+    void setBid(int playerId, const QString &name, int imageId, qint32 bid);
+    void clear();
+    const QList<Bid> &bids() const { return m_bids; }
+    int count() const { return static_cast<int>(m_bids.size()); }
+    // The bid text of an entry: "cтавка: " (a Latin c first) + bid + "$".
+    static QString bidText(qint32 bid);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<Bid> m_bids;
+};
+
+// One side of a trade: its player, the offered money and items, its agreement.
+class TradeSideModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int playerId READ playerId NOTIFY playerChanged)
+    Q_PROPERTY(QString playerName READ playerName NOTIFY playerChanged)
+    Q_PROPERTY(int imageId READ imageId NOTIFY playerChanged)
+    Q_PROPERTY(int money READ money NOTIFY offerChanged)
+    Q_PROPERTY(QString moneyText READ moneyText NOTIFY offerChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY offerChanged)
+    Q_PROPERTY(bool agreed READ agreed NOTIFY agreedChanged)
+public:
+    struct Item {
+        QString name;
+        int position = -1; // board position, -1 a prison-release card
+        int kvartal = 0;   // the position's group (0 for a card)
+        bool operator==(const Item &) const = default;
+    };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        PositionRole,
+        PositionTextRole,
+        KvartalRole,
+        CardRole
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setPlayer(int id, const QString &name, int imageId);
+    // Replaces the whole offer.
+    void setOffer(qint32 money, const QList<Item> &items);
+    void clearOffer() { setOffer(0, {}); }
+    void setAgreed(bool agreed);
+
+    int playerId() const { return m_playerId; }
+    QString playerName() const { return m_playerName; }
+    int imageId() const { return m_imageId; }
+    qint32 money() const { return m_money; }
+    QString moneyText() const { return QString::number(m_money) + QLatin1Char('$'); }
+    // The lines of the offer as it came: the money line and one per item.
+    int lineCount() const { return static_cast<int>(m_items.size()) + 1; }
+    bool agreed() const { return m_agreed; }
+    const QList<Item> &items() const { return m_items; }
+
+Q_SIGNALS:
+    void playerChanged();
+    void offerChanged();
+    void agreedChanged();
+
+private:
+    int m_playerId = 0;
+    QString m_playerName;
+    int m_imageId = 0;
+    qint32 m_money = 0;
+    QList<Item> m_items;
+    bool m_agreed = false;
+};
+
+// Both sides of the trade, for the trade panel.
+class TradeModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(estatica::TradeSideModel *side1 READ side1 CONSTANT)
+    Q_PROPERTY(estatica::TradeSideModel *side2 READ side2 CONSTANT)
+public:
+    using QObject::QObject;
+    TradeSideModel *side1() { return &m_side1; }
+    TradeSideModel *side2() { return &m_side2; }
+    TradeSideModel *side(int n) { return n == 1 ? &m_side1 : &m_side2; }
+
+private:
+    TradeSideModel m_side1;
+    TradeSideModel m_side2;
+};
+
+} // namespace estatica

@@ -1,0 +1,61 @@
+#include "statepush.h"
+
+#include "ownership.h"
+
+namespace estatica {
+
+void SendDataToId(GameState &state, Link &link, int id)
+{
+    if (!state.registeredId(id))
+        return;
+    // The table entry, also for the active player: the working copy is not read.
+    TPlayer &p = state.player(id);
+    const QString n = QString::number(id);
+    const QString bar = QStringLiteral("|") + n;
+    link.SendMess(QStringLiteral("idChoise") + bar, p.name);
+    link.SendMess(QStringLiteral("PlayerName") + bar, p.name);
+    link.SendMess(QStringLiteral("PlayerFigure") + bar, QString::number(p.imageId));
+    // The controller starts every balance at 1500 and adds each change.
+    link.SendMess(QStringLiteral("Money") + bar, QString::number(qint64(p.Money) - kStartMoney));
+    if (p.Prison)
+        link.SendMess(QStringLiteral("InPrison"), n);
+    for (int c = 0; c < p.CardOutPrison; ++c)
+        link.SendMess(QStringLiteral("AddPrison") + bar, QStringLiteral("PrisonCard"));
+    if (!p.inAuktion)
+        link.SendMess(QStringLiteral("StartGameId"), n);
+    p.InNetwork = true;
+    p.Error = 0;
+    for (int k = 0; k < kBoardSize; ++k)
+        if (state.pos(k).SobstvennikId == id)
+            link.SendMess(QStringLiteral("AddLot") + bar, EncodeNedv(state.pos(k)));
+    if (p.inTurn) {
+        const TNedv *here = GameState::validPosition(p.Position) ? &state.pos(p.Position) : nullptr;
+        if (here && here->SobstvennikId <= 0 && here->Kvartal >= 1) {
+            link.SendMess(QStringLiteral("NedvijBuy") + bar, EncodeNedv(*here));
+            link.SendMess(QStringLiteral("Active"), n);
+        } else {
+            link.SendMess(p.brosok ? QStringLiteral("Active") : QStringLiteral("NextTurnOk"), n);
+        }
+    } else {
+        link.SendMess(QStringLiteral("NoTurn"), n);
+    }
+    if (p.inAuktion) {
+        const bool ownLot = GameState::validPosition(state.LotAuktion) &&
+                            state.pos(state.LotAuktion).SobstvennikId == id;
+        const QString lotName = GameState::validPosition(state.LotAuktion)
+                                    ? state.pos(state.LotAuktion).name
+                                    : QString();
+        link.SendMess(ownLot ? QStringLiteral("StartAuktion|false")
+                             : QStringLiteral("StartAuktion|true"),
+                      lotName);
+    }
+    for (int k = 1; k <= state.PlayersCount; ++k) {
+        const TPlayer &q = state.player(k);
+        link.SendMess(QStringLiteral("AddObmenPlayer|") + QString::number(q.id),
+                      q.name + (q.inGame ? QStringLiteral("|True") : QStringLiteral("|False")));
+    }
+    if (p.inObmen)
+        link.SendMess(QStringLiteral("ObmenOk") + bar, QStringLiteral("1"));
+}
+
+} // namespace estatica

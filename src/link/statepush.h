@@ -1,0 +1,15 @@
+// The state push: everything a controller that claims a player needs to
+// show that player's game, as a fixed sequence of ordinary messages. The
+// link delivers in order, so the sequence goes out at once, without pauses.
+#pragma once
+
+#include "gamestate.h"
+#include "link.h"
+
+namespace estatica {
+
+// Sends the state of registered player `id` and marks its controller present
+// (InNetwork, Error 0). Nothing for an id that is not a registered player.
+void SendDataToId(GameState &state, Link &link, int id);
+
+} // namespace estatica

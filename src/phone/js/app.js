@@ -1,0 +1,522 @@
+// The phone controller's screens (Preact with htm): joining, the lobby, the
+// turn, property, auction, trade and the game menu. The game's state and
+// rules live in client.js and rules.js; this file only shows them and turns
+// touches into the client's decisions. Every text from the table is shown as
+// text (Preact escapes it); no HTML is built from messages.
+
+import { html, render, useEffect, useState } from '../vendor/preact-htm.js';
+import { Client, FIGURES } from './client.js';
+import { Link } from './link.js';
+import { newManagerId, parseFragment, validManagerId, validPin } from './protocol.js';
+import * as rules from './rules.js';
+
+// ---------------------------------------------------------------- identity
+
+const STORE_KEY = `estatica:${location.host}`;
+
+function loadStored() {
+  try {
+    const s = JSON.parse(localStorage.getItem(STORE_KEY) || '{}');
+    return s && typeof s === 'object' ? s : {};
+  } catch {
+    return {};
+  }
+}
+function store(data) {
+  try {
+    localStorage.setItem(STORE_KEY, JSON.stringify(data));
+  } catch {
+    /* private mode: the seat is claimed by name instead */
+  }
+}
+
+const stored = loadStored();
+const fragment = parseFragment(location.hash);
+const pins = {
+  game: fragment.game ?? (validPin(stored.pins?.game) ? stored.pins.game : null),
+  connect: fragment.connect ?? (validPin(stored.pins?.connect) ? stored.pins.connect : null),
+};
+const ids = {
+  game: validManagerId(stored.game) ? stored.game : newManagerId(),
+  connect: validManagerId(stored.connect) ? stored.connect : newManagerId(),
+};
+
+let link = null;
+// ?debug in the address logs every message on the console.
+const debug = new URLSearchParams(location.search).has('debug');
+const client = new Client({ ...stored, ...ids }, (title, value, stream) => link?.send(title, value, stream));
+const ui = { status: 'connecting', refusal: null };
+
+function persist() {
+  store({ ...client.saved(), pins });
+}
+client.subscribe(persist);
+
+function connect() {
+  if (link) link.stop();
+  ui.refusal = null;
+  link = new Link({
+    base: `ws://${location.host}`,
+    ids,
+    pins,
+    onMessage: (title, value) => {
+      if (debug) console.debug('<', title, value);
+      client.receive(title, value);
+    },
+    onStatus: (status, refusal) => {
+      ui.status = status;
+      ui.refusal = refusal;
+      if (status === 'online') client.connected();
+      client.changed();
+    },
+  });
+  link.start();
+  ui.status = 'connecting';
+  client.changed();
+}
+
+setInterval(() => client.checkTimeouts(), 500);
+window.addEventListener('pagehide', () => persist());
+
+// The screen stays awake during a game where the browser allows it (a secure
+// context); elsewhere nothing happens.
+let wakeLock = null;
+async function keepAwake(on) {
+  try {
+    if (on && !wakeLock && navigator.wakeLock && document.visibilityState === 'visible') {
+      wakeLock = await navigator.wakeLock.request('screen');
+      wakeLock.addEventListener('release', () => (wakeLock = null));
+    } else if (!on && wakeLock) {
+      await wakeLock.release();
+      wakeLock = null;
+    }
+  } catch {
+    wakeLock = null;
+  }
+}
+document.addEventListener('visibilitychange', () => {
+  keepAwake(client.phase === 'game');
+  // Back from the background: pair again at once instead of waiting out the pause.
+  if (document.visibilityState === 'visible' && link && ui.status === 'reconnecting') connect();
+});
+
+// ---------------------------------------------------------------- helpers
+
+const GROUP_COLOURS = {
+  1: '#814300', 2: '#ACE2EB', 3: '#C10093', 4: '#FF8809', 5: '#B60000',
+  6: '#FFEE09', 7: '#00AA12', 8: '#4300C1', 9: '#8E8E8E', 10: '#8E8E8E',
+};
+const figureSrc = (icon) => `assets/token${Math.min(FIGURES - 1, Math.max(0, (icon || 1) - 1))}.svg`;
+const money = (n) => `${n}$`;
+const playerName = (id) => client.players.get(id)?.name || `Игрок ${id}`;
+
+function levelText(p) {
+  if (p.kind !== 'street') return '';
+  if (p.level >= 5) return 'отель';
+  if (p.level > 0) return `домов: ${p.level}`;
+  return '';
+}
+
+function Reason({ text }) {
+  return text ? html`<p class="reason">${text}</p>` : null;
+}
+
+// A button that shows why it is disabled.
+function Act({ label, why, onClick, kind = '', big = false }) {
+  return html`<div>
+    <button class=${`${kind} ${big ? 'big' : ''}`} disabled=${!!why} onClick=${onClick}>${label}</button>
+    ${why && why !== true ? html`<${Reason} text=${why} />` : null}
+  </div>`;
+}
+
+// ---------------------------------------------------------------- joining
+
+function PinForm() {
+  const [game, setGame] = useState(pins.game ?? '');
+  const [peer, setPeer] = useState(pins.connect ?? '');
+  const ok = validPin(game) && validPin(peer) && game !== peer;
+  const wrong = ui.refusal?.reason === 'password';
+  const submit = (e) => {
+    e.preventDefault();
+    if (!ok) return;
+    pins.game = game;
+    pins.connect = peer;
+    persist();
+    connect();
+  };
+  return html`<form class="screen" onSubmit=${submit}>
+    <h1>Подключение к столу</h1>
+    ${wrong
+      ? html`<p class="banner" role="alert">Неверный PIN ${ui.refusal.channel === 'game' ? 'игры' : 'связи'}. Проверьте цифры на экране стола.</p>`
+      : html`<p class="muted">Введите два PIN-кода, которые показывает экран стола.</p>`}
+    <div class="pins">
+      <div><label for="pin-g">PIN игры</label>
+        <input id="pin-g" inputmode="numeric" maxlength="4" autocomplete="off" value=${game}
+          onInput=${(e) => setGame(e.target.value.replace(/\D/g, ''))} /></div>
+      <div><label for="pin-c">PIN связи</label>
+        <input id="pin-c" inputmode="numeric" maxlength="4" autocomplete="off" value=${peer}
+          onInput=${(e) => setPeer(e.target.value.replace(/\D/g, ''))} /></div>
+    </div>
+    <button class="primary big" type="submit" disabled=${!ok}>Подключиться</button>
+  </form>`;
+}
+
+function FigureGrid({ chosen, onPick }) {
+  const cells = [];
+  for (let icon = 1; icon <= FIGURES; icon++) {
+    const free = client.figureFree(icon);
+    cells.push(html`<button type="button" class=${icon === chosen ? 'chosen' : ''} disabled=${!free}
+      aria-label=${`Фигура ${icon}${free ? '' : ' (занята)'}`} aria-pressed=${icon === chosen}
+      onClick=${() => onPick(icon)}><img src=${figureSrc(icon)} alt="" /></button>`);
+  }
+  return html`<div class="figures">${cells}</div>`;
+}
+
+function JoinScreen() {
+  const [name, setName] = useState(client.identity.name);
+  const [icon, setIcon] = useState(client.figureFree(client.identity.icon) ? client.identity.icon : 0);
+  const ok = name.trim().length > 0 && icon > 0 && client.figureFree(icon) && link?.online();
+  return html`<div class="screen">
+    <h1>Новый игрок</h1>
+    ${client.phase === 'full'
+      ? html`<p class="banner" role="alert">Стол заполнен: за ним уже шесть игроков или идёт игра без свободных мест.</p>`
+      : null}
+    <label for="name">Ваше имя</label>
+    <input id="name" type="text" maxlength="24" autocomplete="nickname" value=${name}
+      onInput=${(e) => setName(e.target.value)} />
+    <h2>Фигура</h2>
+    <${FigureGrid} chosen=${icon} onPick=${setIcon} />
+    <button class="primary big" disabled=${!ok || client.phase === 'joining'}
+      onClick=${() => client.join(name, icon)}>${client.phase === 'joining' ? 'Подключаемся…' : 'За стол'}</button>
+  </div>`;
+}
+
+function LobbyScreen() {
+  const me = client.identity;
+  const [name, setName] = useState(me.name);
+  return html`<div class="screen">
+    <h1>Лобби</h1>
+    <p class="muted">Вы — игрок ${client.id}. Когда все будут готовы (не меньше двух игроков), через 10 секунд начнётся игра.</p>
+    <label for="lname">Имя</label>
+    <div class="row">
+      <input id="lname" type="text" maxlength="24" value=${name} onInput=${(e) => setName(e.target.value)} />
+    </div>
+    <button disabled=${!name.trim() || name.trim() === me.name} onClick=${() => client.setName(name)}>Сменить имя</button>
+    <h2>Фигура</h2>
+    <${FigureGrid} chosen=${me.icon} onPick=${(icon) => client.setIcon(icon)} />
+    ${me.ready
+      ? html`<p class="notice center" role="status">Вы готовы. Ждём остальных — отсчёт идёт на экране стола.</p>
+          <button class="big" onClick=${() => client.setReady(false)}>Я не готов</button>`
+      : html`<${Act} big kind="primary" label="Я готов" why=${!me.name ? 'Введите имя' : !me.icon ? 'Выберите фигуру' : null}
+          onClick=${() => client.setReady(true)} />`}
+    ${client.menuVisible ? html`<button onClick=${() => client.openMenu()}>Меню игры</button>` : null}
+  </div>`;
+}
+
+function ClaimScreen() {
+  const list = [...client.claimable.entries()];
+  return html`<div class="screen">
+    <h1>Идёт игра</h1>
+    ${client.claimSentAt
+      ? html`<p class="notice" role="status">Возвращаем ваше место…</p>`
+      : html`<p class="muted">Выберите своего игрока, чтобы вернуться в игру.</p>`}
+    ${list.length === 0 ? html`<p class="muted">Свободных мест нет.</p>` : null}
+    ${list.map(([id, name]) => html`<button class="big" disabled=${!!client.claimSentAt}
+      onClick=${() => client.claim(id)}>${name || `Игрок ${id}`}</button>`)}
+  </div>`;
+}
+
+// ---------------------------------------------------------------- the game
+
+function StatusBar() {
+  const g = client.g;
+  const me = client.identity;
+  const turn = g.mine ? 'Ваш ход' : g.active ? `Ходит ${playerName(g.active)}` : 'Ожидание хода';
+  return html`<header class="status">
+    <img src=${figureSrc(me.icon)} alt="" />
+    <div class="who">
+      <div class="name">${me.name}</div>
+      <div class=${`turn ${g.mine ? 'mine' : ''}`} data-testid="turn">${turn}${g.prison ? ' · в тюрьме' : ''}${g.cards ? ` · карточек: ${g.cards}` : ''}</div>
+    </div>
+    <div class=${`balance ${g.money < 0 ? 'negative' : ''}`} data-testid="balance">${money(g.money)}</div>
+  </header>`;
+}
+
+function PositionCard({ p, children }) {
+  return html`<section class="card">
+    <div class="band" style=${{ background: GROUP_COLOURS[p.kvartal] || '#555' }}></div>
+    <h2>${p.name}</h2>
+    <div class="dl">
+      <span>Цена</span><span class="v">${money(p.cost)}</span>
+      ${p.kind === 'street'
+        ? html`<span>Рента</span><span class="v">${money(p.rent0)}</span>
+          <span>С домом</span><span class="v">${money(p.rent1)}</span>
+          <span>С отелем</span><span class="v">${money(p.rentHotel)}</span>
+          <span>Дом / отель</span><span class="v">${money(p.costHome)} / ${money(p.costHotel)}</span>`
+        : null}
+      <span>Залог</span><span class="v">${money(p.zalog)}</span>
+    </div>
+    ${children}
+  </section>`;
+}
+
+function DebtPanel() {
+  const g = client.g;
+  const debt = g.debts[0];
+  const [sure, setSure] = useState(false);
+  const to = debt.creditor === 0 ? 'банку' : `игроку ${playerName(debt.creditor)}`;
+  return html`<section class="card" role="alert">
+    <h2>Долг: ${money(debt.sum)} ${to}</h2>
+    <p class="muted">Соберите деньги: заложите или продайте собственность, продайте дома. Затем оплатите.</p>
+    <${Act} big kind="primary" label=${`Оплатить ${money(debt.sum)}`}
+      why=${rules.canPayDebt(debt, g.money) ? null : `Не хватает ${money(debt.sum - g.money)}`} onClick=${() => client.payDebt()} />
+    ${sure
+      ? html`<p>Всё имущество уйдёт банку, и вы выбудете из игры.</p>
+        <div class="row"><button class="danger" onClick=${() => client.declareBankruptcy()}>Да, я банкрот</button>
+        <button onClick=${() => setSure(false)}>Отмена</button></div>`
+      : html`<button class="danger" onClick=${() => setSure(true)}>Объявить банкротство</button>`}
+  </section>`;
+}
+
+function AuctionPanel() {
+  const a = client.g.auction;
+  const [amount, setAmount] = useState('');
+  const [, tick] = useState(0);
+  useEffect(() => {
+    const t = setInterval(() => tick((x) => x + 1), 1000);
+    return () => clearInterval(t);
+  }, []);
+  const value = Number.parseInt(amount, 10);
+  const why = a.canBid ? rules.whyNotBid(value, a.highest, client.g.money) : 'Это ваш лот';
+  const left = a.lastBid ? Math.max(0, 10 - Math.floor((client.now() - a.lastBid) / 1000)) : null;
+  const suggest = (step) => setAmount(String(a.highest + step));
+  return html`<section class="card">
+    <h2>Аукцион: ${a.lot}</h2>
+    <p class="countdown" aria-live="polite">${left === null ? 'Ждём первую ставку' : `${left} с`}</p>
+    <p class="muted center">Отсчёт — на экране стола: 10 секунд после последней ставки, когда все сделали ставки.</p>
+    <ul class="bids">${a.bids.map((b) => html`<li class=${b.bid === a.highest ? 'top' : ''}><span>${b.name}</span><b>${money(b.bid)}</b></li>`)}</ul>
+    ${a.canBid
+      ? html`<div class="row">${[10, 50, 100].map((s) => html`<button class="small" onClick=${() => suggest(s)}>+${s}</button>`)}</div>
+        <label for="bid">Ваша ставка</label>
+        <input id="bid" inputmode="numeric" value=${amount} onInput=${(e) => setAmount(e.target.value.replace(/\D/g, ''))} />
+        <${Act} big kind="primary" label="Сделать ставку" why=${amount === '' ? true : why}
+          onClick=${() => client.bid(value) && setAmount('')} />`
+      : html`<p class="muted">Вы не участвуете в торгах за свой лот.</p>`}
+  </section>`;
+}
+
+function TurnTab() {
+  const g = client.g;
+  if (g.waiting) return html`<p class="notice center" role="status">Подождите: другой игрок действует.</p>`;
+  if (g.debts.length) return html`<${DebtPanel} />`;
+  if (g.auction) return html`<${AuctionPanel} />`;
+  if (g.cardChoice)
+    return html`<section class="card"><h2>Карточка: заплатите штраф или возьмите «Шанс»</h2>
+      <${Act} big label=${`Заплатить ${money(rules.CARD_FINE)}`} why=${rules.canPayCardFine(g.money) ? null : 'Не хватает денег'}
+        onClick=${() => client.chooseCard(true)} />
+      <button class="big accent" onClick=${() => client.chooseCard(false)}>Взять «Шанс»</button></section>`;
+  const offer = g.buyOffer;
+  const kind = client.throwKind();
+  return html`<div>
+    ${offer
+      ? html`<${PositionCard} p=${offer}>
+          <${Act} big kind="primary" label=${`Купить за ${money(offer.cost)}`} why=${rules.canBuy(offer, g.money) ? null : 'Не хватает денег'}
+            onClick=${() => client.buy()} />
+          <div class="row"><button onClick=${() => client.decline(true)}>На аукцион</button>
+          <button onClick=${() => client.decline(false)}>Отказаться</button></div>
+        </${PositionCard}>`
+      : null}
+    ${g.mine && g.prison && g.canThrow && !offer
+      ? html`<section class="card"><h2>Вы в тюрьме</h2>
+          <p class="muted">Выбросьте дубль, заплатите штраф или используйте карточку.</p>
+          <${Act} big kind="primary" label="Бросить кубики" why=${kind ? null : true} onClick=${() => client.throwDice()} />
+          <${Act} label=${`Заплатить ${money(rules.PRISON_FINE)}`} why=${rules.canPayPrisonFine(g.money) ? null : 'Не хватает денег'}
+            onClick=${() => client.payPrisonFine()} />
+          <${Act} label=${`Использовать карточку (${g.cards})`} why=${g.cards > 0 ? null : 'Нет карточки'}
+            onClick=${() => client.usePrisonCard()} /></section>`
+      : kind
+        ? html`<button class="primary big" onClick=${() => client.throwDice()}>${kind === 'Renta' ? 'Бросить кубики для ренты' : 'Бросить кубики'}</button>`
+        : null}
+    ${g.mine && client.canEndTurn() ? html`<button class="accent big" onClick=${() => client.endTurn()}>Завершить ход</button>` : null}
+    ${!g.mine && !offer ? html`<p class="muted center">Ходит ${g.active ? playerName(g.active) : '…'}. Между ходами можно строить, закладывать и меняться.</p>` : null}
+    ${g.mine && !kind && !offer && !client.canEndTurn() && !g.prison ? html`<p class="muted center">Ждём стол…</p>` : null}
+  </div>`;
+}
+
+function PropertyTab() {
+  const g = client.g;
+  const [open, setOpen] = useState(null);
+  const list = [...g.props.values()].sort((a, b) => a.kvartal - b.kvartal || a.pole - b.pole);
+  if (list.length === 0) return html`<p class="muted center">У вас пока нет собственности.</p>`;
+  return html`<ul class="props">${list.map((p) => html`<li>
+    <button class=${`prop ${open === p.pole ? 'open' : ''}`} onClick=${() => setOpen(open === p.pole ? null : p.pole)}>
+      <span class="chip" style=${{ background: GROUP_COLOURS[p.kvartal] || '#555' }}></span>
+      <span class="title">${p.name}${p.inZalog ? html`<br /><span class="mortgaged">в залоге</span>` : null}</span>
+      <span class="level">${levelText(p)}</span>
+    </button>
+    ${open === p.pole ? html`<${PropertyActions} p=${p} />` : null}
+  </li>`)}</ul>`;
+}
+
+function PropertyActions({ p }) {
+  const g = client.g;
+  const pos = p.pole;
+  const street = p.kind === 'street';
+  return html`<div class="card">
+    ${street
+      ? html`<${Act} kind="primary" label=${`${p.level >= 4 ? 'Построить отель' : 'Построить дом'} за ${money(rules.nextBuildingPrice(p))}`}
+          why=${rules.whyNotBuild(g.props, pos, g.money)} onClick=${() => client.build(pos)} />
+        <${Act} label=${`Продать ${p.level >= 5 ? 'отель' : 'дом'} за ${money(rules.buildingRefund(p))}`}
+          why=${rules.whyNotSellBuilding(g.props, pos)} onClick=${() => client.sellBuilding(pos)} />`
+      : null}
+    ${p.inZalog
+      ? html`<${Act} label=${`Выкупить за ${money(rules.redeemCost(p.zalog))}`} why=${rules.whyNotRedeem(g.props, pos, g.money)}
+          onClick=${() => client.redeem(pos)} />`
+      : html`<${Act} label=${`Заложить за ${money(p.zalog)}`} why=${rules.whyNotMortgage(g.props, pos)}
+          onClick=${() => client.mortgage(pos)} />`}
+    <${Act} kind="danger" label=${`Продать банку за ${money(rules.bankPrice(p))}`} why=${rules.whyNotSellToBank(g.props, pos)}
+      onClick=${() => client.sellToBank(pos)} />
+  </div>`;
+}
+
+function TradeTab() {
+  const g = client.g;
+  const t = g.trade;
+  if (!t) {
+    const partners = client.partners();
+    return html`<div><h2>Предложить обмен</h2>
+      ${g.auction ? html`<p class="muted">Во время аукциона обмен недоступен.</p>` : null}
+      ${partners.length === 0 ? html`<p class="muted">Не с кем меняться.</p>` : null}
+      ${partners.map((p) => html`<button disabled=${!!g.auction} onClick=${() => client.proposeTrade(p.id)}>${p.name}</button>`)}
+      <button class="small" onClick=${() => client.cancelAllTrades()}>Отменить все обмены</button></div>`;
+  }
+  if (t.stage === 'asking')
+    return html`<section class="card"><h2>Обмен с ${playerName(t.partner)}</h2><p role="status">Ждём ответа…</p>
+      <button onClick=${() => client.leaveTrade()}>Отменить</button></section>`;
+  if (t.stage === 'asked')
+    return html`<section class="card" role="alert"><h2>${playerName(t.partner)} предлагает обмен</h2>
+      <div class="row"><button class="primary" onClick=${() => client.answerTrade(true)}>Принять</button>
+      <button onClick=${() => client.answerTrade(false)}>Отказаться</button></div></section>`;
+  return html`<${TradeComposer} t=${t} />`;
+}
+
+function TradeComposer({ t }) {
+  const g = client.g;
+  const [moneyText, setMoney] = useState(String(t.money || ''));
+  const amount = moneyText === '' ? 0 : Number.parseInt(moneyText, 10);
+  const toggle = (pos) => {
+    const items = new Set(t.items);
+    if (items.has(pos)) items.delete(pos);
+    else items.add(pos);
+    client.setOffer({ items });
+  };
+  const list = [...g.props.values()].sort((a, b) => a.pole - b.pole);
+  return html`<section class="card">
+    <h2>Обмен с ${t.partner ? playerName(t.partner) : 'партнёром'}</h2>
+    <p class="muted">Соберите своё предложение. Предложение партнёра и согласие сторон — на экране стола.</p>
+    <label for="tmoney">Деньги (у вас ${money(g.money)})</label>
+    <div class="row"><input id="tmoney" inputmode="numeric" value=${moneyText} onInput=${(e) => setMoney(e.target.value.replace(/\D/g, ''))} />
+      <button class="small" disabled=${!rules.canOfferMoney(amount, g.money) || amount === t.money}
+        onClick=${() => client.setOffer({ money: amount })}>Предложить</button></div>
+    ${!rules.canOfferMoney(amount, g.money) ? html`<${Reason} text="Не больше, чем у вас есть" />` : null}
+    ${list.map((p) => {
+      const why = rules.whyNotTrade(g.props, p.pole);
+      return html`<label class=${`check ${why ? 'disabled' : ''}`}>
+        <input type="checkbox" checked=${t.items.has(p.pole)} disabled=${!!why} onChange=${() => toggle(p.pole)} />
+        <span>${p.name}${why ? html`<br /><small class="reason">${why}</small>` : null}</span></label>`;
+    })}
+    ${g.cards > 0
+      ? html`<label class="check"><input type="checkbox" checked=${t.cards > 0} onChange=${() => client.setOffer({ cards: t.cards > 0 ? 0 : 1 })} />
+          <span>Карточка «Выход из тюрьмы»</span></label>`
+      : null}
+    <p class="muted">Вы предлагаете: ${money(t.money)}${t.items.size ? `, собственность: ${t.items.size}` : ''}${t.cards ? ', карточка' : ''}.</p>
+    <button class="primary big" disabled=${t.agreed} onClick=${() => client.agreeTrade()}>${t.agreed ? 'Вы согласны' : 'Согласен'}</button>
+    <button onClick=${() => client.leaveTrade()}>Выйти из обмена</button>
+  </section>`;
+}
+
+function MenuScreen() {
+  const m = client.menu;
+  const [name, setName] = useState('');
+  const [sure, setSure] = useState(false);
+  const [giveUp, setGiveUp] = useState(false);
+  return html`<div class="screen">
+    <h1>Меню игры</h1>
+    ${m.notice ? html`<p class="notice" role="status">${m.notice}</p>` : null}
+    ${client.phase === 'game'
+      ? html`<label for="slot">Сохранить под именем</label>
+        <input id="slot" type="text" maxlength="40" value=${name} onInput=${(e) => setName(e.target.value)} />
+        <${Act} kind="primary" label="Сохранить" why=${name && !Client.validSlot(name) ? 'Без / \\ : и точек в начале' : name ? null : true}
+          onClick=${() => client.saveGame(name) && client.listSaves()} />`
+      : null}
+    <h2>Сохранённые игры</h2>
+    ${m.saves.length === 0 ? html`<p class="muted">Нет сохранённых игр.</p>` : null}
+    ${m.saves.map((s) => html`<div class="card"><b>${s}</b>
+      <div class="row"><button onClick=${() => client.loadGame(s)}>Загрузить</button>
+      <button class="danger" onClick=${() => client.deleteGame(s)}>Удалить</button></div></div>`)}
+    <button class="small" onClick=${() => client.listSaves()}>Обновить список</button>
+    ${sure
+      ? html`<div class="row"><button class="danger" onClick=${() => client.newGame()}>Да, новая игра</button>
+          <button onClick=${() => setSure(false)}>Отмена</button></div>`
+      : html`<button class="danger" onClick=${() => setSure(true)}>Новая игра</button>`}
+    ${client.phase === 'game'
+      ? giveUp
+        ? html`<p>Всё ваше имущество уйдёт банку, и вы выбудете из игры.</p>
+          <div class="row"><button class="danger" onClick=${() => { client.closeMenu(); client.declareBankruptcy(); }}>Да, сдаюсь</button>
+          <button onClick=${() => setGiveUp(false)}>Отмена</button></div>`
+        : html`<button class="danger" onClick=${() => setGiveUp(true)}>Сдаться</button>`
+      : null}
+    <button class="accent big" onClick=${() => client.closeMenu()}>Вернуться в игру</button>
+  </div>`;
+}
+
+function GameScreen() {
+  const [tab, setTab] = useState('turn');
+  const g = client.g;
+  // A trade keeps its tab in front (the holdings stay reachable).
+  const current = g.trade && tab !== 'props' ? 'trade' : tab;
+  const tabs = [['turn', 'Ход'], ['props', `Имущество`], ['trade', 'Обмен'], ['menu', 'Меню']];
+  return html`<div class="screen">
+    ${client.notice ? html`<p class="notice" role="status" onClick=${() => { client.notice = ''; client.changed(); }}>${client.notice}</p>` : null}
+    ${current === 'turn' ? html`<${TurnTab} />` : null}
+    ${current === 'props' ? html`<${PropertyTab} />` : null}
+    ${current === 'trade' ? html`<${TradeTab} />` : null}
+    <nav class="tabs"><div class="inner">
+      ${tabs.map(([key, label]) => html`<button class=${current === key ? 'on' : ''} aria-pressed=${current === key}
+        onClick=${() => (key === 'menu' ? client.openMenu() : setTab(key))}>${label}${key === 'props' ? html`<span class="badge">${g.props.size}</span>` : null}</button>`)}
+    </div></nav>
+  </div>`;
+}
+
+function OutScreen({ over }) {
+  return html`<div class="screen center">
+    <h1>${over ? 'Игра окончена' : 'Вы банкрот'}</h1>
+    <p class="muted">${over ? 'Победитель показан на экране стола.' : 'Ваше имущество вернулось банку. Игра для вас окончена.'}</p>
+    ${over || client.menuVisible ? html`<button class="big" onClick=${() => client.openMenu()}>Меню игры</button>` : null}
+  </div>`;
+}
+
+function App() {
+  const [, redraw] = useState(0);
+  useEffect(() => client.subscribe(() => redraw((x) => x + 1)), []);
+  useEffect(() => {
+    keepAwake(client.phase === 'game');
+  });
+  if (!pins.game || !pins.connect || ui.status === 'refused') return html`<${PinForm} />`;
+  const banner = ui.status === 'reconnecting'
+    ? html`<p class="banner" role="status">Связь потеряна — переподключение…</p>`
+    : ui.status === 'connecting' ? html`<p class="banner info" role="status">Подключение к столу…</p>` : null;
+  let body;
+  if (client.menu.open) body = html`<${MenuScreen} />`;
+  else if (client.phase === 'game') body = html`<${GameScreen} />`;
+  else if (client.phase === 'lobby') body = html`<${LobbyScreen} />`;
+  else if (client.phase === 'claim') body = html`<${ClaimScreen} />`;
+  else if (client.phase === 'out' || client.phase === 'over') body = html`<${OutScreen} over=${client.phase === 'over'} />`;
+  else body = html`<${JoinScreen} />`;
+  return html`${banner}${client.phase === 'game' || client.phase === 'out' ? html`<${StatusBar} />` : null}${body}`;
+}
+
+const root = document.getElementById('app');
+root.textContent = '';
+render(html`<${App} />`, root);
+if (pins.game && pins.connect) connect();

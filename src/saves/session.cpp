@@ -1,0 +1,335 @@
+#include "session.h"
+
+#include "boardfile.h"
+#include "statepush.h"
+
+namespace estatica {
+
+Q_LOGGING_CATEGORY(lcSaves, "estatica.saves", QtInfoMsg)
+
+namespace {
+
+const QString kOutWait = QStringLiteral("OutWaitPlayer");
+const QString kOutWaitValue = QStringLiteral("111");
+
+} // namespace
+
+SessionEngine::SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,
+                             RulesEngine &rules, QString workDir)
+    : m_state(state), m_link(link), m_pres(presentation), m_lobby(lobby), m_rules(rules),
+      m_workDir(std::move(workDir))
+{
+    setPanels({});
+}
+
+SessionEngine::~SessionEngine() = default;
+
+void SessionEngine::setPanels(Panels panels)
+{
+    m_panels = std::move(panels);
+    if (!m_panels.auctionOpen)
+        m_panels.auctionOpen = [this] {
+            for (int k = 1; k <= m_state.PlayersCount; ++k)
+                if (m_state.player(k).inAuktion)
+                    return true;
+            return false;
+        };
+    if (!m_panels.tradeOpen)
+        m_panels.tradeOpen = [this] {
+            return m_state.registeredId(m_state.PlayerObmen1) &&
+                   m_state.player(m_state.PlayerObmen1).inObmen;
+        };
+    if (!m_panels.reopen)
+        m_panels.reopen = [](bool, bool) {};
+}
+
+void SessionEngine::fail(const QString &text)
+{
+    qCWarning(lcSaves) << text;
+    m_pres.showNotice(text);
+}
+
+// ---- the state push
+
+QCoro::Task<> SessionEngine::SendDataToId(int id)
+{
+    estatica::SendDataToId(m_state, m_link, id);
+    co_return;
+}
+
+// ---- the menu
+
+QCoro::Task<> SessionEngine::OpenMenu(QString value)
+{
+    if (m_state.TokenMoving || m_menuShown)
+        co_return;
+    const std::optional<qint32> asking = decimal32(value);
+    for (int i = 1; i <= m_state.PlayersCount; ++i)
+        if (!asking || i != *asking)
+            m_link.SendMess(QStringLiteral("WaitPlayer"), QString::number(i));
+    m_menuShown = true;
+    m_pres.showSplash();
+}
+
+QCoro::Task<> SessionEngine::CloseMenu()
+{
+    m_menuShown = false;
+    co_await m_pres.fadeOutSplash();
+    m_link.SendMess(kOutWait, kOutWaitValue);
+}
+
+QCoro::Task<> SessionEngine::GameMenu(QString choice)
+{
+    const std::optional<qint32> c = decimal32(choice);
+    if (!c)
+        co_return;
+    switch (*c) {
+    case 0:
+        if (const auto error = co_await NewGame())
+            fail(*error);
+        break;
+    case 1:
+        m_state.GameOver = false;
+        listSaves();
+        break;
+    case 2:
+        listSaves();
+        break;
+    case 4:
+        m_link.SendMess(kOutWait, kOutWaitValue);
+        if (m_state.StatusGameStart) {
+            m_menuShown = false;
+            co_await m_pres.fadeOutSplash();
+        }
+        m_link.SendMess(QStringLiteral("tuk"), QStringLiteral("123"));
+        break;
+    default:
+        break;
+    }
+}
+
+void SessionEngine::listSaves()
+{
+    for (const QString &name : listSlots(m_workDir))
+        m_link.SendMess(QStringLiteral("GameSave"), name);
+}
+
+QCoro::Task<> SessionEngine::DeleteGame(QString name)
+{
+    if (const auto error = deleteSlot(m_workDir, name))
+        qCInfo(lcSaves) << "delete of a slot failed:" << slotErrorText(*error);
+    co_return;
+}
+
+QCoro::Task<> SessionEngine::SavingGame(QString name)
+{
+    const std::optional<QString> error = SaveGame(name);
+    if (error)
+        fail(*error);
+    else
+        m_pres.showNotice(kSavedText);
+    m_link.SendMess(QStringLiteral("MessSave"), error ? QStringLiteral("0") : QStringLiteral("1"));
+    co_return;
+}
+
+QCoro::Task<> SessionEngine::LoadingGame(QString name)
+{
+    if (const auto error = co_await LoadGame(name))
+        fail(*error);
+}
+
+// ---- saving
+
+std::optional<QString> SessionEngine::SaveGame(const QString &name)
+{
+    if (!validSlotName(name))
+        return slotErrorText(SlotError::BadName);
+    if (!m_state.StatusGameStart || m_state.PlayersCount < 1)
+        return kNoGameText;
+    const QByteArray bytes = encodeSavedGame(m_state, m_panels.auctionOpen(), m_panels.tradeOpen());
+    // What is written must load again: a state the reader would refuse is not saved.
+    const auto check = parseSavedGame(bytes);
+    if (const auto *bad = std::get_if<SaveFileError>(&check)) {
+        qCWarning(lcSaves) << "the running game cannot be saved:" << bad->message;
+        return slotErrorText(SlotError::CannotWrite);
+    }
+    if (const auto error = estatica::SaveGame(m_workDir, name, bytes))
+        return slotErrorText(*error);
+    return std::nullopt;
+}
+
+// ---- loading
+
+QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
+{
+    if (m_busy)
+        co_return std::nullopt; // the load or new game under way ends the menu
+    const auto bytes = readSlot(m_workDir, name);
+    if (const auto *error = std::get_if<SlotError>(&bytes))
+        co_return slotErrorText(*error);
+    auto parsed = parseSavedGame(std::get<QByteArray>(bytes));
+    if (const auto *error = std::get_if<SaveFileError>(&parsed)) {
+        qCWarning(lcSaves) << "saved game" << name << "refused:" << error->message;
+        co_return QStringLiteral("Сохранение повреждено: ") + error->message;
+    }
+    const SavedGame game = std::move(std::get<SavedGame>(parsed));
+
+    // The file is good: from here the game follows it.
+    m_busy = true;
+    m_link.SendMess(kOutWait, kOutWaitValue);
+    co_await m_pres.showLoadingBar();
+    applyLoaded(game);
+    m_busy = false;
+
+    const int P = m_state.PlayersCount;
+    for (int id = 1; id <= P; ++id)
+        if (m_state.player(id).inGame)
+            m_link.SendMess(QStringLiteral("GameInProgress"), QString::number(id));
+    int infoPos = -1;
+    for (int id = 1; id <= P; ++id) {
+        const TPlayer &p = m_state.player(id);
+        if (p.inGame && !p.InNetwork)
+            m_link.SendMess(QStringLiteral("PlayerInGame"),
+                            QString::number(id) + QLatin1Char('|') + p.name);
+        if (p.inTurn && !m_state.pos(p.Position).name.isEmpty() && !game.Obmen)
+            infoPos = p.Position;
+    }
+    m_pres.setMusicVolume(kLoadedMusicVolume);
+    m_panels.reopen(game.Auktion, game.Obmen);
+    if (infoPos >= 0)
+        co_await m_pres.showPosInfo(infoPos);
+    m_menuShown = false;
+    co_await m_pres.closeScreensAfterLoad();
+    qCInfo(lcSaves) << "loaded" << name;
+    co_return std::nullopt;
+}
+
+void SessionEngine::applyLoaded(const SavedGame &game)
+{
+    GameState &s = m_state;
+    // Every step of the game before the load ends at its next wait; the lobby stops.
+    m_rules.abortSteps();
+    m_lobby.clear();
+    s = withSavedGame(game, s);
+    s.StavkaCount = 0;
+    s.TokenMoving = false;
+    s.GameOver = false;
+    s.MenuOnJoin = false;
+    for (int k = 1; k <= kMaxPlayers; ++k)
+        s.player(k).Color = kPlayerColors[k - 1];
+    for (int k = 1; k <= s.PlayersCount; ++k) {
+        TPlayer &p = s.player(k);
+        // Nobody's controller is known after a load: every player waits for a claim.
+        p.InNetwork = false;
+        p.Error = Lobby::kGone;
+        p.IdManager2.clear();
+    }
+    if (game.Obmen) {
+        // The trade goes on with its offers emptied.
+        s.ObmenAgreed1 = false;
+        s.ObmenAgreed2 = false;
+        s.ObmenStream1.clear();
+        s.ObmenStream2.clear();
+        if (s.registeredId(s.PlayerObmen1))
+            s.player(s.PlayerObmen1).inObmen = true;
+        if (s.registeredId(s.PlayerObmen2))
+            s.player(s.PlayerObmen2).inObmen = true;
+    }
+    rebuildBoardView();
+
+    // The player on turn becomes current again; what the new turn would reset (the
+    // doubles of this turn) stays as saved.
+    for (int k = 1; k <= s.PlayersCount; ++k) {
+        const TPlayer p = s.player(k);
+        if (!p.inTurn)
+            continue;
+        m_rules.ActivePlayer(p);
+        s.PlayerDouble = game.PlayerDouble;
+        s.player(k).DoubleCount = p.DoubleCount;
+        s.CurrentPlayer.DoubleCount = p.DoubleCount;
+        m_pres.slideInfoPanel(p.Position);
+    }
+}
+
+void SessionEngine::rebuildBoardView()
+{
+    const GameState &s = m_state;
+    for (int k = 1; k <= kMaxPlayers; ++k) {
+        const TPlayer &p = s.player(k);
+        const bool shown = k <= s.PlayersCount && p.inGame;
+        if (shown) {
+            m_pres.setPlayerPanel(k, p.name, p.Money, p.Color, p.imageId);
+            // A prisoner sits in the cell his record names, so the rules and the screen agree.
+            if (p.Prison)
+                m_pres.placeTokenInPrison(k, p.PrisonNumber);
+            else
+                m_pres.placeToken(k, p.Position);
+        }
+        m_pres.showPlayerPanel(k, shown);
+        m_pres.setTokenVisible(k, shown);
+    }
+    m_pres.setLoadingProgress(20);
+    for (int k = 0; k < kBoardSize; ++k) {
+        const TNedv &n = s.pos(k);
+        const bool owned = s.registeredId(n.SobstvennikId);
+        m_pres.setOwnerColor(k, owned ? s.player(n.SobstvennikId).Color : 0);
+        m_pres.setBuildings(k, owned && n.typeNedv == kStreet ? std::clamp(n.TekLevel, 0, 5) : 0);
+        m_pres.setLoadingProgress(20 + 2 * (k + 1));
+    }
+}
+
+// ---- a new game
+
+QCoro::Task<std::optional<QString>> SessionEngine::NewGame()
+{
+    if (m_busy)
+        co_return std::nullopt;
+    // The board file is read into a copy: a file that went bad changes nothing.
+    GameState fresh;
+    fresh.reset();
+    if (const auto error = NedvijLoading(fresh, m_workDir))
+        co_return error->message;
+
+    GameState &s = m_state;
+    m_rules.abortSteps();
+    s.Nedvij = fresh.Nedvij;
+    for (int k = 0; k < kBoardSize; ++k) {
+        m_pres.setBuildings(k, 0);
+        m_pres.setOwnerColor(k, 0);
+    }
+    m_pres.restoreStatisticsPanel();
+    s.GameOver = false;
+    m_pres.hidePosInfo();
+
+    // The players of the old game are gone from the table; their controllers register again.
+    m_lobby.clear();
+    s.MenuOnJoin = false;
+    s.StatusGameStart = false;
+    s.ReadyCount = 0;
+    s.CurrentPlayer = TPlayer{};
+    for (int k = 1; k <= kMaxPlayers; ++k) {
+        s.player(k) = TPlayer{};
+        m_pres.setTokenVisible(k, false);
+        m_pres.showPlayerPanel(k, false);
+    }
+    s.inPrisonCount = 0;
+    s.PlayerDouble = false;
+    s.TokenMoving = false;
+    s.PlayerAuktion = s.LotAuktion = s.LotVladel = s.Pobeditel = s.LotMaxStavka = 0;
+    s.AuktionTimeLeft = s.StavkaCount = 0;
+    s.PlayerObmen1 = s.PlayerObmen2 = 0;
+    s.ObmenAgreed1 = s.ObmenAgreed2 = false;
+    s.ObmenStream1.clear();
+    s.ObmenStream2.clear();
+    m_lobby.model().setStatusColors(LobbyModel::kWaitingText, LobbyModel::kNoReadyGlow, 1);
+
+    m_busy = true;
+    co_await m_pres.showLobbyScreen();
+    m_busy = false;
+    m_menuShown = false;
+    s.MenuOnJoin = false;
+    m_link.SendMess(QStringLiteral("NewGame"), QStringLiteral("Start"));
+    co_return std::nullopt;
+}
+
+} // namespace estatica

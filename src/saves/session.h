@@ -1,0 +1,88 @@
+// The session engine: the game menu a controller opens (the other players
+// wait, a new game, the listing, saving, loading and deleting of saved games,
+// back to the game) and the state push for a controller that claims a
+// player. It carries out those incoming titles as GameHandlers.
+//
+// A load is checked whole before anything changes; then the state, the board
+// view and the controllers follow the saved game. A failed save or load is
+// shown on the table's screen and never reported as success.
+#pragma once
+
+#include "clock.h"
+#include "gamestate.h"
+#include "handlers.h"
+#include "link.h"
+#include "lobby.h"
+#include "presentation.h"
+#include "rulesengine.h"
+#include "savefile.h"
+
+#include <QLoggingCategory>
+#include <functional>
+
+namespace estatica {
+
+Q_DECLARE_LOGGING_CATEGORY(lcSaves)
+
+class SessionEngine : public GameHandlers {
+public:
+    static constexpr double kLoadedMusicVolume = 0.07;
+    static inline const QString kNoGameText = QStringLiteral("Нет идущей игры для сохранения");
+    static inline const QString kSavedText = QStringLiteral("Игра сохранена");
+
+    // What the dealings own of a running game: whether the auction and trade panels are
+    // open, and showing them again after a load. Until set, a panel counts as open while
+    // its players are marked in it, and nothing is reopened on screen.
+    struct Panels {
+        std::function<bool()> auctionOpen;
+        std::function<bool()> tradeOpen;
+        // After a load: the auction of LotAuktion and the trade of PlayerObmen1/2 (its offers
+        // empty) are shown again, each when the saved game had it open.
+        std::function<void(bool auction, bool trade)> reopen;
+    };
+
+    SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,
+                  RulesEngine &rules, QString workDir);
+    ~SessionEngine() override;
+
+    void setPanels(Panels panels);
+    // The game menu's backdrop is on screen.
+    bool menuShown() const { return m_menuShown; }
+
+    // ---- incoming titles
+    QCoro::Task<> SendDataToId(int id) override;
+    QCoro::Task<> OpenMenu(QString value) override;
+    QCoro::Task<> CloseMenu() override;
+    QCoro::Task<> GameMenu(QString choice) override;
+    QCoro::Task<> LoadingGame(QString name) override;
+    QCoro::Task<> DeleteGame(QString name) override;
+    QCoro::Task<> SavingGame(QString name) override;
+
+    // ---- operations
+    // Writes the running game into slot `name`; the error text for the screen on failure.
+    std::optional<QString> SaveGame(const QString &name);
+    // Loads slot `name` into the running table; the error text when the slot cannot be
+    // read or its file is refused (nothing has changed then).
+    QCoro::Task<std::optional<QString>> LoadGame(QString name);
+    // A new game: the board read again, the board emptied, the lobby open. The error text
+    // when the board file cannot be read (nothing has changed then).
+    QCoro::Task<std::optional<QString>> NewGame();
+
+private:
+    void listSaves();
+    void applyLoaded(const SavedGame &game);
+    void rebuildBoardView();
+    void fail(const QString &text);
+
+    GameState &m_state;
+    Link &m_link;
+    Presentation &m_pres;
+    Lobby &m_lobby;
+    RulesEngine &m_rules;
+    QString m_workDir;
+    Panels m_panels;
+    bool m_menuShown = false;
+    bool m_busy = false; // a load or a new game is under way
+};
+
+} // namespace estatica

@@ -1,0 +1,53 @@
+// One player of the lobby list: the frame (its colours follow the ready mark),
+// the figure and the name. Height 85.
+import QtQuick
+
+Item {
+    id: item
+
+    required property int index
+    required property string name
+    required property int figure
+    required property string ready
+    required property string strokeColor
+    required property string fillColor
+    property string fontFamily: "PF BeauSans Pro"
+
+    objectName: "lbPlayersItem" + index
+    width: ListView.view ? ListView.view.width : 500
+    height: 85
+
+    Rectangle {
+        objectName: "Rectangle23"
+        anchors.fill: parent
+        anchors.topMargin: 5
+        anchors.bottomMargin: 5
+        radius: 6
+        // The style's own colours until the player is marked.
+        color: item.fillColor !== "" ? item.fillColor : "#14C4C4C4"
+        border.color: item.strokeColor !== "" ? item.strokeColor : "#32C4C4C4"
+        border.width: 2
+    }
+    Image {
+        objectName: "icon"
+        x: 16
+        y: (parent.height - height) / 2
+        width: 60
+        height: 60
+        source: Pictures.figure(item.figure)
+        sourceSize: Qt.size(120, 120)
+        asynchronous: true
+    }
+    Text {
+        objectName: "text"
+        x: 92
+        width: parent.width - x - 16
+        height: parent.height
+        text: item.name
+        font.family: item.fontFamily
+        font.pixelSize: 26
+        color: "#FFE6E6E6"
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}

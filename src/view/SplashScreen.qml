@@ -1,0 +1,351 @@
+// The splash screen `Frame21`: the game's title, three short rules, the history
+// of the game, the version and the spinner that waits for players. Sizes are
+// design units of the 1920 x 1070 client area. Its spinners and the pulsing
+// "Ожидание игроков..." run whenever it is shown.
+import QtQuick
+import QtQuick.Shapes
+
+Item {
+    id: frame
+
+    // estatica::ScreensModel; without one the screen stays hidden.
+    property var screensModel: null
+    // The join card's content (JoinInfo); null in the view tests.
+    property var joinInfo: null
+    property string fontFamily: "PF BeauSans Pro"
+    readonly property color panelFill: "#E1191F22"
+    readonly property color titleColor: "#FFE0D6A6"
+    readonly property color bodyColor: "#FFB4B4B4"
+    // The pulse of "Ожидание игроков..." and the two spinning arcs.
+    readonly property var animations: [floatAnimation6, floatAnimation7, floatAnimation8]
+
+    objectName: "Frame21"
+    width: 1920
+    height: 1070
+    opacity: 0
+    visible: opacity > 0 || (screensModel !== null && screensModel.splashShown)
+
+    readonly property ScreenFade fade: ScreenFade { target: frame }
+    Connections {
+        target: frame.screensModel
+        function onSplashChanged() {
+            frame.fade.set(frame.screensModel.splashShown, frame.screensModel.splashFadeMs)
+        }
+    }
+    Component.onCompleted: opacity = screensModel && screensModel.splashShown ? 1 : 0
+    // The screen takes the clicks and hovers over the board it covers.
+    MouseArea { anchors.fill: parent; hoverEnabled: true }
+
+    Image {
+        objectName: "Image1"
+        anchors.fill: parent
+        source: "assets/screen_city.svg"
+        sourceSize: Qt.size(1920, 1070)
+        fillMode: Image.Stretch
+        asynchronous: true
+    }
+
+    Item {
+        objectName: "Layout1"
+        x: 0
+        y: 0
+        width: 530
+        height: 648
+        Rectangle {
+            objectName: "Rectangle3"
+            x: 50
+            y: 50
+            width: 450
+            height: 255
+            color: frame.panelFill
+            radius: 5
+            Text {
+                objectName: "Text5"
+                x: 20; y: 0; width: parent.width - 40; height: 50
+                text: "Одинаковое число очков на обоих кубиках"
+                font.family: frame.fontFamily
+                font.pixelSize: 21
+                color: frame.titleColor
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "Text6"
+                x: 20; y: 50; width: parent.width - 40; height: parent.height - 65
+                text: "Выбросив дубль, игрок передвигает фишку и делает всё, что требует поле, на котором " +
+                      "она остановилась, а затем бросает кубики ещё раз. Так можно ходить снова и снова, " +
+                      "пока выпадают дубли. Но три дубля подряд отправляют игрока прямо в тюрьму."
+                font.family: frame.fontFamily
+                font.pixelSize: 18
+                color: frame.bodyColor
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignTop
+            }
+        }
+    }
+
+    Item {
+        objectName: "Layout2"
+        x: frame.width - width
+        y: 0
+        width: 530
+        height: 648
+        Rectangle {
+            objectName: "Rectangle1"
+            x: parent.width - 50 - width
+            y: 50
+            width: 480
+            height: 151
+            color: frame.panelFill
+            radius: 5
+            Text {
+                objectName: "Text1"
+                x: 20; y: 0; width: parent.width - 40; height: 50
+                text: "АУКЦИОН"
+                font.family: frame.fontFamily
+                font.pixelSize: 21
+                color: frame.titleColor
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                objectName: "Text2"
+                x: 20; y: 45; width: parent.width - 40; height: parent.height - 55
+                text: "Если по истечению времени у нескольких игроков максимальня ставка, то победа в " +
+                      "аукционе засчитывается случайным образом между игроками сделавшими максимальную ставку!"
+                font.family: frame.fontFamily
+                font.pixelSize: 18
+                color: frame.bodyColor
+                wrapMode: Text.WordWrap
+                verticalAlignment: Text.AlignTop
+            }
+        }
+        Rectangle {
+            objectName: "Rectangle2"
+            x: parent.width - 50 - width
+            y: 251
+            width: 500
+            height: 254
+            color: frame.panelFill
+            radius: 5
+            Text {
+                objectName: "Text3"
+                x: 20; y: 0; width: parent.width - 40; height: 50
+                text: "ВЛАДЕНИЕ НЕДВИЖИМОСТЬЮ"
+                font.family: frame.fontFamily
+                font.pixelSize: 21
+                color: frame.titleColor
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                objectName: "Text4"
+                x: 20; y: 50; width: parent.width - 40; height: parent.height - 65
+                text: "Владелец недвижимости получает арендную плату с каждого игрока, который " +
+                      "остановился на его поле. Собрать весь квартал одного цвета очень выгодно: " +
+                      "аренда растёт. Строить дома на улицах квартала может только тот, кто владеет им целиком."
+                font.family: frame.fontFamily
+                font.pixelSize: 18
+                color: frame.bodyColor
+                wrapMode: Text.WordWrap
+                verticalAlignment: Text.AlignTop
+            }
+        }
+    }
+
+    Image {
+        objectName: "Image2"
+        x: (frame.width - width) / 2
+        y: -85
+        width: 860
+        height: 367
+        source: "assets/screen_logo.svg"
+        sourceSize: Qt.size(860, 367)
+        asynchronous: true
+    }
+
+    // The join card of the phone controllers goes here (address, QR code, PINs).
+    Item {
+        objectName: "joinCard"
+        x: 530
+        y: 290
+        width: 860
+        height: 340
+        JoinCard {
+            anchors.fill: parent
+            info: frame.joinInfo
+            fontFamily: frame.fontFamily
+            visible: frame.joinInfo !== null
+        }
+    }
+
+    Image {
+        objectName: "Image4"
+        x: (frame.width - width) / 2
+        y: frame.height - height + 50
+        width: 860
+        height: 372
+        source: "assets/screen_dice.svg"
+        sourceSize: Qt.size(860, 372)
+        asynchronous: true
+    }
+
+    Rectangle {
+        objectName: "Rectangle4"
+        x: 0
+        y: frame.height - height
+        width: frame.width
+        height: 422
+        color: frame.panelFill
+
+        Image {
+            objectName: "Image3"
+            x: 70
+            y: (parent.height - height) / 2
+            width: 450
+            height: 392
+            source: "assets/screen_houses.svg"
+            sourceSize: Qt.size(450, 392)
+            asynchronous: true
+        }
+        Text {
+            objectName: "Text7"
+            x: 580
+            y: 30
+            text: "ЭСТАТИКА"
+            font.family: frame.fontFamily
+            font.pixelSize: 39
+            color: frame.titleColor
+            horizontalAlignment: Text.AlignLeft
+        }
+        Text {
+            objectName: "Text8"
+            x: 580
+            y: 90
+            width: 1200
+            height: 240
+            text: "Игры о недвижимости родились больше ста лет назад: их придумывали, чтобы показать, " +
+                  "как земля и аренда делают одних богаче, а других беднее. Игру полюбили за другое — " +
+                  "за азарт сделок. Её переписывали от руки, рисовали на клеёнке, переносили на улицы " +
+                  "своих городов. Эстатика продолжает эту традицию: большое поле на общем экране, " +
+                  "телефон в руке у каждого игрока, торг, аукционы и обмены — за одним столом."
+            font.family: frame.fontFamily
+            font.pixelSize: 21
+            color: "#FFD0D0D0"
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignTop
+        }
+        Text {
+            objectName: "Text9"
+            x: 12
+            y: 387
+            width: 361
+            height: 32
+            text: frame.screensModel ? frame.screensModel.versionText : "Версия: 1.0.1.157"
+            font.family: frame.fontFamily
+            font.pixelSize: 16
+            color: "#FF888888"
+            opacity: 0.7
+            verticalAlignment: Text.AlignVCenter
+        }
+        Item {
+            objectName: "Layout4"
+            x: 776
+            y: 344
+            width: 601
+            height: 56
+            visible: false
+            Text {
+                objectName: "Text11"
+                x: 0; y: 0; width: parent.width; height: 40
+                text: "Загрузка игры"
+                font.family: frame.fontFamily
+                font.pixelSize: 16
+                color: "#FFD3D3D3"
+                verticalAlignment: Text.AlignVCenter
+            }
+            Rectangle {
+                objectName: "Rectangle5"
+                x: 0; y: 46; width: 601; height: 3
+                color: "#82FFFFFF"
+                radius: 1.5
+                Rectangle {
+                    objectName: "Rectangle6"
+                    x: 0; y: 0; width: 0; height: parent.height
+                    color: "#F0FFFFFF"
+                    radius: 1.5
+                }
+            }
+        }
+    }
+
+    // The spinner: two arcs turning at different speeds.
+    Shape {
+        objectName: "Arc1"
+        x: frame.width - 55; y: frame.height - 51; width: 30; height: 30
+        antialiasing: true
+        ShapePath {
+            strokeColor: "#FF959595"
+            strokeWidth: 3
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc { centerX: 15; centerY: 15; radiusX: 13.5; radiusY: 13.5; startAngle: 0; sweepAngle: -90 }
+        }
+        NumberAnimation on rotation {
+            id: floatAnimation7
+            objectName: "FloatAnimation7"
+            from: 0; to: 360; duration: 350
+            loops: Animation.Infinite
+            running: frame.visible
+        }
+    }
+    Shape {
+        objectName: "Arc2"
+        x: frame.width - 60; y: frame.height - 56; width: 40; height: 40
+        antialiasing: true
+        ShapePath {
+            strokeColor: "#FFA0A0A0"
+            strokeWidth: 3
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc { centerX: 20; centerY: 20; radiusX: 18.5; radiusY: 18.5; startAngle: 0; sweepAngle: -120 }
+        }
+        NumberAnimation on rotation {
+            id: floatAnimation8
+            objectName: "FloatAnimation8"
+            from: 0; to: 360; duration: 500
+            loops: Animation.Infinite
+            running: frame.visible
+        }
+    }
+    Image {
+        objectName: "Image5"
+        x: text10.x - width - 6
+        y: text10.y + (text10.height - height) / 2
+        width: 26
+        height: 26
+        source: "assets/screen_waiting.svg"
+        sourceSize: Qt.size(52, 52)
+        asynchronous: true
+    }
+    Text {
+        id: text10
+        objectName: "Text10"
+        x: frame.width - 280
+        y: frame.height - 64
+        width: 211
+        text: "Ожидание игроков..."
+        font.family: frame.fontFamily
+        font.pixelSize: 18
+        color: "silver"
+        SequentialAnimation on opacity {
+            id: floatAnimation6
+            objectName: "FloatAnimation6"
+            loops: Animation.Infinite
+            running: frame.visible
+            NumberAnimation { from: 1; to: 0; duration: 1000 }
+            NumberAnimation { from: 0; to: 1; duration: 1000 }
+        }
+    }
+}

@@ -1,0 +1,60 @@
+// Which of the two full-window screens over the board are shown: the splash
+// screen and the lobby. Each is shown or hidden at once or faded over a given
+// time; the QML runs the fade. The version text of the splash screen comes
+// from the build.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace estatica {
+
+class ScreensModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool splashShown READ splashShown NOTIFY splashChanged)
+    Q_PROPERTY(int splashFadeMs READ splashFadeMs NOTIFY splashChanged)
+    Q_PROPERTY(bool lobbyShown READ lobbyShown NOTIFY lobbyChanged)
+    Q_PROPERTY(int lobbyFadeMs READ lobbyFadeMs NOTIFY lobbyChanged)
+    Q_PROPERTY(int lobbyShowings READ lobbyShowings NOTIFY lobbyChanged)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+public:
+    static constexpr int kFadeMs = 300;
+    // The splash screen after the winner screen.
+    static constexpr int kSplashReturnMs = 1000;
+
+    explicit ScreensModel(QObject *parent = nullptr);
+
+    bool splashShown() const { return m_splashShown; }
+    int splashFadeMs() const { return m_splashFadeMs; }
+    bool lobbyShown() const { return m_lobbyShown; }
+    int lobbyFadeMs() const { return m_lobbyFadeMs; }
+    // Counts the showings of the lobby: its frosted panel is made once per showing.
+    int lobbyShowings() const { return m_lobbyShowings; }
+
+    // "Версия: " + the program's version as four numbers + " Beta".
+    QString versionText() const { return versionText(QStringLiteral(ESTATICA_VERSION)); }
+    // The version text of `version` ("1.2" reads 1.2.0.0); the design text when it
+    // is not one to four decimal numbers.
+    static QString versionText(const QString &version);
+
+    // `ms` 0 shows or hides at once.
+    Q_INVOKABLE void showSplash(int ms = 0);
+    Q_INVOKABLE void hideSplash(int ms = 0);
+    Q_INVOKABLE void showLobby(int ms = 0);
+    Q_INVOKABLE void hideLobby(int ms = 0);
+
+Q_SIGNALS:
+    void splashChanged();
+    void lobbyChanged();
+
+private:
+    bool m_splashShown = false;
+    int m_splashFadeMs = 0;
+    bool m_lobbyShown = false;
+    int m_lobbyFadeMs = 0;
+    int m_lobbyShowings = 0;
+};
+
+} // namespace estatica

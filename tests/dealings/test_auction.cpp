@@ -1,0 +1,291 @@
+// The auction: who is expected to bid, when the countdown starts and restarts,
+// the countdown on the virtual clock, the highest bid and the draw between
+// equal ones, the settlement and its announcement, and the bids and openings
+// that must change nothing.
+#include "dealingsfixture.h"
+
+#include <map>
+
+namespace estatica::test {
+namespace {
+
+class Auction : public DealingsTest {
+protected:
+    void open(int opener, int pos)
+    {
+        run(deal.Auktion(opener, QString::number(pos)));
+        ASSERT_TRUE(deal.auctionOpen());
+    }
+    void bid(int id, int sum) { run(deal.Stavka(id, QString::number(sum))); }
+    QList<BidListModel::Bid> bids() { return deal.bids()->bids(); }
+};
+
+TEST_F(Auction, OpeningTellsEveryPlayerInTheGameAndShowsThePanel)
+{
+    startGame(4);
+    st.player(4).inGame = false; // out of the game: not told, not expected to bid
+    open(1, 21);
+    EXPECT_EQ(st.PlayerAuktion, 2);
+    EXPECT_EQ(st.LotAuktion, 21);
+    EXPECT_EQ(st.LotVladel, 1);
+    EXPECT_EQ(sent(), QStringList(3, "StartAuktion|true=" + st.pos(21).name));
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_TRUE(st.player(p).inAuktion);
+    EXPECT_EQ(pres.ops, (QStringList{"ring -360 0", "fadeOutPosInfo",
+                                     "showAuction 21 " + st.pos(21).name + " 5",
+                                     "done showAuction 21 " + st.pos(21).name + " 5"}));
+    // Opened for nobody: every player in the game is expected.
+    startGame(3);
+    open(0, 21);
+    EXPECT_EQ(st.PlayerAuktion, 3);
+}
+
+TEST_F(Auction, TheCountdownStartsWhenEveryExpectedBidderHasBidAndRestartsOnEachBid)
+{
+    startGame(3);
+    open(1, 21);
+    link.clear();
+    bid(2, 150);
+    EXPECT_FALSE(deal.countdownRunning());
+    EXPECT_EQ(sent(), QStringList{"ChatStavka=Борис|150"});
+    pres.clear();
+    bid(3, 200);
+    EXPECT_TRUE(deal.countdownRunning());
+    EXPECT_EQ(st.StavkaCount, 2);
+    EXPECT_EQ(pres.ops, (QStringList{"ring -365 100", "sound Auktion.mp3", "timer 10"}));
+    clock.advance(1000);
+    EXPECT_EQ(st.AuktionTimeLeft, 9);
+    EXPECT_TRUE(pres.ops.contains("timer 9"));
+    EXPECT_TRUE(pres.ops.contains("ring -289 1000"));
+    clock.advance(3000);
+    EXPECT_EQ(st.AuktionTimeLeft, 6);
+    bid(2, 250); // restarts at 10
+    EXPECT_EQ(st.AuktionTimeLeft, 10);
+    clock.advance(1000);
+    EXPECT_EQ(st.AuktionTimeLeft, 9);
+    // The opener bids too: three have bid, two were expected, so bids no longer restart.
+    bid(1, 300);
+    EXPECT_EQ(st.StavkaCount, 3);
+    EXPECT_EQ(st.AuktionTimeLeft, 9);
+    bid(3, 350);
+    EXPECT_EQ(st.AuktionTimeLeft, 9);
+    // One entry per bidder, in the order of first bids, with the latest bid.
+    EXPECT_EQ(bids(), (QList<BidListModel::Bid>{
+                          {2, s("Борис"), 1, 250}, {3, s("Вера"), 2, 350}, {1, s("Аня"), 0, 300}}));
+    settle();
+    EXPECT_EQ(st.Pobeditel, 3);
+    EXPECT_EQ(st.pos(21).SobstvennikId, 3);
+}
+
+TEST_F(Auction, SettlementFollowsTenSecondsAfterTheLastRestart)
+{
+    startGame(2);
+    own(5, 2);
+    open(0, 15);
+    bid(1, 120);
+    bid(2, 100);
+    link.clear();
+    pres.clear();
+    clock.advance(9999);
+    EXPECT_TRUE(deal.auctionOpen());
+    EXPECT_TRUE(link.sent.isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(st.AuktionTimeLeft, 0);
+    EXPECT_FALSE(deal.countdownRunning());
+    settle();
+    EXPECT_FALSE(deal.auctionOpen());
+    EXPECT_EQ(st.Pobeditel, 1);
+    EXPECT_EQ(st.LotMaxStavka, 120);
+    EXPECT_EQ(money(1), 1380);
+    EXPECT_EQ(money(2), 1500); // nobody else receives money
+    EXPECT_EQ(st.pos(15).SobstvennikId, 1);
+    EXPECT_EQ(st.pos(15).TekLevel, 1);
+    EXPECT_EQ(st.pos(5).TekLevel, 1);
+    const QStringList expected{"Money|1=-120", "DeleteLotAuk|0=15", "EndAuktion=111",
+                               "AddLot|1=" + EncodeNedv(st.pos(15))};
+    EXPECT_EQ(sent(), expected);
+    ASSERT_EQ(pres.announcements.size(), 1);
+    EXPECT_EQ(pres.announcements[0].kind, TStatus::Winer);
+    EXPECT_EQ(pres.announcements[0].figureId, 1);
+    EXPECT_EQ(deal.bids()->count(), 0);
+    EXPECT_TRUE(pres.ops.contains("timer 00:10"));
+    for (int p = 1; p <= 2; ++p)
+        EXPECT_FALSE(st.player(p).inAuktion);
+}
+
+TEST_F(Auction, TheLotPassesClearedOfMortgageAndBuildingsWithItsGroupRecounted)
+{
+    struct Case {
+        const char *what;
+        std::function<void(DealingsTest &)> stage;
+        int lot;
+        int opener;
+        std::function<void(const GameState &)> check;
+    };
+    const QList<Case> cases{
+        {"a mortgaged street of the opener",
+         [](DealingsTest &t) {
+             t.own(13, 1, 0);
+             t.st.pos(13).InZalog = true;
+         },
+         13, 1,
+         [](const GameState &s) {
+             EXPECT_FALSE(s.pos(13).InZalog);
+             EXPECT_EQ(s.pos(13).TekLevel, 0);
+         }},
+        {"the last street of the winner's group",
+         [](DealingsTest &t) {
+             t.own(11, 2);
+             t.own(14, 2);
+         },
+         13, 0,
+         [](const GameState &s) {
+             for (int p : {11, 13, 14})
+                 EXPECT_TRUE(s.pos(p).AllZOne) << p;
+         }},
+        {"a street taken from a complete group of the opener",
+         [](DealingsTest &t) {
+             t.own(11, 1);
+             t.own(14, 1);
+             t.own(13, 1, 3);
+         },
+         13, 1,
+         [](const GameState &s) {
+             EXPECT_EQ(s.pos(13).SobstvennikId, 2);
+             EXPECT_EQ(s.pos(13).TekLevel, 0);
+             for (int p : {11, 13, 14})
+                 EXPECT_FALSE(s.pos(p).AllZOne) << p;
+         }},
+        {"a station of the opener goes to a holder of another",
+         [](DealingsTest &t) {
+             t.own(5, 1);
+             t.own(15, 1);
+             t.own(25, 2);
+         },
+         15, 1,
+         [](const GameState &s) {
+             EXPECT_EQ(s.pos(5).TekLevel, 1);
+             EXPECT_EQ(s.pos(15).TekLevel, 2);
+             EXPECT_EQ(s.pos(25).TekLevel, 2);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(2);
+        c.stage(*this);
+        open(c.opener, c.lot);
+        bid(2, 90);
+        if (c.opener == 0)
+            bid(1, 80);
+        settle();
+        EXPECT_EQ(st.pos(c.lot).SobstvennikId, 2);
+        EXPECT_EQ(money(2), 1410);
+        c.check(st);
+        EXPECT_TRUE(pres.ops.contains(QStringLiteral("buildings %1 0").arg(c.lot)));
+        EXPECT_TRUE(pres.ops.contains(QStringLiteral("ownerColor %1 ff344fb9").arg(c.lot)));
+    }
+}
+
+TEST_F(Auction, EqualHighestBidsAreDrawnEvenlyOverSeeds)
+{
+    std::map<int, int> wins;
+    constexpr int kSeeds = 200;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        startGame(3);
+        dice = Dice(quint64(seed));
+        open(1, 21);
+        bid(2, 150);
+        bid(3, 200);
+        bid(2, 200);
+        ASSERT_EQ(bids().size(), 2);
+        settle();
+        ++wins[st.Pobeditel];
+        EXPECT_EQ(money(st.Pobeditel), 1300);
+        EXPECT_TRUE(pres.ops.contains("timer 10")); // the draw leaves the countdown at 10
+    }
+    EXPECT_EQ(wins.size(), 2u);
+    // Each side of a fair coin over 200 draws stays well inside 70..130.
+    EXPECT_GT(wins[2], 70);
+    EXPECT_GT(wins[3], 70);
+}
+
+TEST_F(Auction, ASingleHighestBidWinsWithoutADraw)
+{
+    startGame(4);
+    open(0, 21);
+    bid(1, 100);
+    bid(2, 100);
+    bid(3, 300);
+    bid(4, 100);
+    const Dice before = dice; // no entry is drawn: the dice stay untouched
+    settle();
+    EXPECT_EQ(st.Pobeditel, 3);
+    EXPECT_EQ(dice.uniform(0, 1000000), Dice(before).uniform(0, 1000000));
+}
+
+TEST_F(Auction, BidsWithoutAnOpenAuctionOrFromOutsideItChangeAndSendNothing)
+{
+    startGame(3);
+    // No auction at all.
+    expectIgnored([&] { return deal.Stavka(2, "100"); });
+    EXPECT_FALSE(deal.countdownRunning());
+    open(1, 21);
+    // Malformed and negative bids, players who are not in the auction.
+    st.player(3).inGame = false;
+    for (const char *b : {"-5", "abc", "", " 5", "5$"})
+        expectIgnored([&] { return deal.Stavka(2, b); });
+    expectIgnored([&] { return deal.Stavka(3, "100"); });
+    expectIgnored([&] { return deal.Stavka(0, "100"); });
+    expectIgnored([&] { return deal.Stavka(5, "100"); });
+    st.player(3).inGame = true;
+    bid(2, 100);
+    bid(3, 110);
+    ASSERT_TRUE(deal.countdownRunning());
+    // A second opening while this one runs: the bids would count for the new lot.
+    expectIgnored([&] { return deal.Auktion(2, "23"); });
+    EXPECT_EQ(st.LotAuktion, 21);
+    settle();
+    ASSERT_FALSE(deal.auctionOpen());
+    // A late bid after the settlement restarts nothing.
+    expectIgnored([&] { return deal.Stavka(2, "500"); });
+    EXPECT_FALSE(deal.countdownRunning());
+    EXPECT_EQ(clock.pending(), 0u);
+}
+
+TEST_F(Auction, ABidDuringTheWinAnnouncementIsRefusedAndTheNextAuctionStartsClean)
+{
+    startGame(2);
+    open(0, 21);
+    bid(1, 100);
+    bid(2, 90);
+    // Into the settlement: the announcement is on screen.
+    clock.advance(10000 + Presentation::kAuctionFadeOutMs + 100);
+    ASSERT_EQ(pres.announcements.size(), 1);
+    ASSERT_TRUE(deal.auctionOpen());
+    expectIgnored([&] { return deal.Stavka(2, "999"); });
+    expectIgnored([&] { return deal.Auktion(2, "23"); });
+    settle();
+    EXPECT_EQ(money(1), 1400);
+    EXPECT_EQ(deal.bids()->count(), 0);
+    open(0, 23);
+    EXPECT_EQ(deal.bids()->count(), 0);
+    EXPECT_FALSE(deal.countdownRunning());
+}
+
+TEST_F(Auction, OpeningsOutOfRangeOrOfAnotherPlayersLotAreIgnored)
+{
+    startGame(3);
+    own(13, 2);
+    for (const char *pos : {"40", "-1", "x", "", "0", "30"})
+        expectIgnored([&] { return deal.Auktion(1, pos); });
+    expectIgnored(
+        [&] { return deal.Auktion(1, "13"); }); // player 2's street, player 2 still in the game
+    expectIgnored([&] { return deal.Auktion(0, "13"); });
+    expectIgnored([&] { return deal.Auktion(7, "21"); });
+    // A lot left by a player out of the game can be auctioned.
+    st.player(2).inGame = false;
+    open(0, 13);
+}
+
+} // namespace
+} // namespace estatica::test

@@ -1,0 +1,228 @@
+// The session engine in-process on a virtual clock: the menu's edge cases,
+// the board view a load rebuilds, and loads and saves that fail.
+#include "coro.h"
+#include "linkfakes.h"
+#include "lobby.h"
+#include "recordinglink.h"
+#include "recordingpresentation.h"
+#include "rulesengine.h"
+#include "savedgames.h"
+#include "session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace estatica;
+using namespace estatica::test;
+
+namespace {
+
+class Session : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    VirtualClock clock;
+    GameState state;
+    RecordingLink link;
+    FakeTethering tethering{&clock};
+    RecordingPresentation pres{clock};
+    Dice dice{1};
+    Lobby lobby{state, link, tethering, clock, pres, 350};
+    RulesEngine rules{state, link, pres, clock, dice};
+    std::unique_ptr<SessionEngine> session;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::copy(QDir(shippedDataDir()).filePath("Nedvijimost.txt"),
+                                dir.filePath("Nedvijimost.txt")));
+        state = gameInTheMiddle();
+        session = std::make_unique<SessionEngine>(state, link, pres, lobby, rules, dir.path());
+    }
+    void run(QCoro::Task<> task) { ASSERT_TRUE(runTask(std::move(task), clock)); }
+    void writeSlot(const QString &name, const QByteArray &bytes)
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkpath("Saves"));
+        QFile f(dir.filePath("Saves/" + name + ".smg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void clear()
+    {
+        link.clear();
+        pres.clear();
+    }
+};
+
+TEST_F(Session, OpenMenuTellsTheOthersToWaitOnce)
+{
+    run(session->OpenMenu("2"));
+    EXPECT_EQ(link.lines(), (QStringList{"WaitPlayer=1", "WaitPlayer=3", "WaitPlayer=4"}));
+    EXPECT_EQ(pres.ops, QStringList{"showSplash"});
+    EXPECT_TRUE(session->menuShown());
+    clear();
+    run(session->OpenMenu("3"));
+    EXPECT_TRUE(link.lines().isEmpty());
+    run(session->CloseMenu());
+    EXPECT_EQ(link.lines(), QStringList{"OutWaitPlayer=111"});
+    EXPECT_FALSE(session->menuShown());
+    // While a token walks the menu does not open.
+    clear();
+    state.TokenMoving = true;
+    run(session->OpenMenu("1"));
+    EXPECT_TRUE(link.lines().isEmpty());
+    EXPECT_TRUE(pres.ops.isEmpty());
+}
+
+TEST_F(Session, BackToTheGameBeforeAndDuringAGame)
+{
+    state.StatusGameStart = false;
+    run(session->GameMenu("4"));
+    EXPECT_EQ(link.lines(), (QStringList{"OutWaitPlayer=111", "tuk=123"}));
+    EXPECT_TRUE(pres.ops.isEmpty()); // the splash screen stays as it was
+    clear();
+    state.StatusGameStart = true;
+    run(session->OpenMenu("1"));
+    run(session->GameMenu("4"));
+    EXPECT_TRUE(pres.ops.contains("done fadeOutSplash"));
+    EXPECT_FALSE(session->menuShown());
+    clear();
+    for (const char *other : {"3", "5", "x", ""})
+        run(session->GameMenu(other));
+    EXPECT_TRUE(link.lines().isEmpty());
+}
+
+TEST_F(Session, NewGameAfterAFinishedGame)
+{
+    state.GameOver = true;
+    lobby.model().append({"Аня", 3, LobbyModel::Mark::Ready, 0, 0});
+    run(session->GameMenu("0"));
+    EXPECT_FALSE(state.GameOver);
+    EXPECT_FALSE(state.StatusGameStart);
+    EXPECT_FALSE(state.MenuOnJoin);
+    EXPECT_EQ(state.PlayersCount, 0);
+    EXPECT_EQ(state.ReadyCount, 0);
+    EXPECT_EQ(lobby.model().count(), 0);
+    EXPECT_EQ(lobby.model().statusText(), Lobby::kWaitingText);
+    EXPECT_EQ(lobby.model().glowArgb(), LobbyModel::kNoReadyGlow);
+    for (int k = 0; k < kBoardSize; ++k) {
+        EXPECT_EQ(state.pos(k).SobstvennikId, 0);
+        EXPECT_TRUE(pres.ops.contains(QStringLiteral("buildings %1 0").arg(k)));
+        EXPECT_TRUE(pres.ops.contains(QStringLiteral("ownerColor %1 00000000").arg(k)));
+    }
+    EXPECT_EQ(state.pos(1).TekLevel, -1);
+    EXPECT_TRUE(pres.ops.contains("restoreStatistics"));
+    EXPECT_TRUE(pres.ops.contains("done showLobbyScreen"));
+    EXPECT_EQ(link.lines(), QStringList{"NewGame=Start"});
+    EXPECT_TRUE(checkConsistency(state).isEmpty());
+}
+
+TEST_F(Session, NewGameWithoutABoardFileChangesNothing)
+{
+    ASSERT_TRUE(QFile::remove(dir.filePath("Nedvijimost.txt")));
+    const GameState before = state;
+    run(session->GameMenu("0"));
+    EXPECT_TRUE(state.Nedvij == before.Nedvij);
+    EXPECT_TRUE(state.StatusGameStart);
+    EXPECT_TRUE(link.lines().isEmpty());
+    ASSERT_EQ(pres.opsStartingWith("notice").size(), 1);
+}
+
+TEST_F(Session, ListingSendsEachSlotWithoutItsExtension)
+{
+    writeSlot("b", "x");
+    writeSlot("a.v2", "x");
+    state.GameOver = true;
+    run(session->GameMenu("2"));
+    EXPECT_TRUE(state.GameOver);
+    EXPECT_EQ(link.lines(), (QStringList{"GameSave=a.v2", "GameSave=b"}));
+    clear();
+    run(session->GameMenu("1"));
+    EXPECT_FALSE(state.GameOver);
+    EXPECT_EQ(link.lines().size(), 2);
+}
+
+TEST_F(Session, LoadRebuildsTheBoardView)
+{
+    const GameState saved = gameInTheMiddle();
+    writeSlot("s", encodeSavedGame(saved, false, true));
+    state.reset();
+    run(session->LoadingGame("s"));
+    EXPECT_TRUE(checkConsistency(state).isEmpty());
+    EXPECT_EQ(encodeSavedGame(state, false, true), encodeSavedGame(saved, false, true));
+    const QStringList &ops = pres.ops;
+    // Prisoners sit in the cells their records name; the others stand on their fields.
+    EXPECT_TRUE(ops.contains("placeTokenInPrison 2 2"));
+    EXPECT_TRUE(ops.contains("placeTokenInPrison 3 0"));
+    EXPECT_TRUE(ops.contains("placeTokenInPrison 4 1"));
+    EXPECT_TRUE(ops.contains("placeToken 1 5"));
+    EXPECT_TRUE(ops.contains("setPlayerPanel 2 Борис Ёлкин 1426 4"));
+    EXPECT_TRUE(ops.contains("tokenVisible 5 0"));
+    // The hotel, one house, a station without pictures, owners in their colours.
+    EXPECT_TRUE(ops.contains("buildings 1 5"));
+    EXPECT_TRUE(ops.contains("buildings 3 1"));
+    EXPECT_TRUE(ops.contains("buildings 5 0"));
+    EXPECT_TRUE(ops.contains("ownerColor 5 ff344fb9"));
+    EXPECT_TRUE(ops.contains("ownerColor 6 00000000"));
+    EXPECT_EQ(ops.indexOf("done showLoadingBar") < ops.indexOf("loading 100"), true);
+    EXPECT_TRUE(ops.contains("musicVolume 0.07"));
+    EXPECT_TRUE(ops.last() == "done closeScreens");
+    // The trade is open: no information panel; the active player is current again.
+    EXPECT_TRUE(pres.opsStartingWith("showPosInfo").isEmpty());
+    EXPECT_EQ(state.CurrentPlayer.id, 1);
+    EXPECT_TRUE(state.player(1).inObmen && state.player(3).inObmen);
+    QStringList expected{"OutWaitPlayer=111", "Active=1"};
+    for (int id = 1; id <= 4; ++id)
+        expected << QStringLiteral("GameInProgress=%1").arg(id);
+    for (int id = 1; id <= 4; ++id)
+        expected << QStringLiteral("PlayerInGame=%1|%2").arg(id).arg(saved.player(id).name);
+    EXPECT_EQ(link.lines(), expected);
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(state.player(id).Error, Lobby::kGone);
+}
+
+TEST_F(Session, AFailedLoadChangesNothingAndTellsNobody)
+{
+    GameState other = gameInTheMiddle();
+    other.player(1).Money = 5;
+    QByteArray truncated = encodeSavedGame(other);
+    truncated.chop(40);
+    writeSlot("cut", truncated);
+    const SavedGame before = snapshotGame(state, false, true);
+    for (const char *name : {"cut", "absent", "../Nedvijimost"}) {
+        clear();
+        run(session->LoadingGame(name));
+        EXPECT_TRUE(link.lines().isEmpty()) << name;
+        EXPECT_EQ(pres.ops.size(), 1) << name;
+        EXPECT_TRUE(pres.ops.value(0).startsWith("notice ")) << name;
+        EXPECT_TRUE(snapshotGame(state, false, true) == before) << name;
+    }
+}
+
+TEST_F(Session, SavesThatFailAnswerZero)
+{
+    // Saves is a file: the folder cannot be made.
+    QFile blocker(dir.filePath("Saves"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    run(session->SavingGame("a"));
+    EXPECT_EQ(link.lines(), QStringList{"MessSave=0"});
+    EXPECT_EQ(pres.opsStartingWith("notice").size(), 1);
+    ASSERT_TRUE(QFile::remove(dir.filePath("Saves")));
+    clear();
+    run(session->SavingGame("a"));
+    EXPECT_EQ(link.lines(), QStringList{"MessSave=1"});
+    EXPECT_TRUE(QFile::exists(dir.filePath("Saves/a.smg")));
+    // In the lobby there is no game to save.
+    clear();
+    state.StatusGameStart = false;
+    run(session->SavingGame("b"));
+    EXPECT_EQ(link.lines(), QStringList{"MessSave=0"});
+    EXPECT_FALSE(QFile::exists(dir.filePath("Saves/b.smg")));
+    // Delete removes the slot; a missing one is quietly nothing.
+    run(session->DeleteGame("a"));
+    run(session->DeleteGame("a"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Saves/a.smg")));
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+import QtQuick
+import QtTest
+import Estatica.View
+
+// The splash screen over the board and the lobby on it, with the link's lobby model
+// (`lobbyFixture`) and a screens model the tests switch.
+Item {
+    id: top
+    width: 1920
+    height: 1070
+
+    BoardModel { id: boardModel }
+    PlayersModel { id: playersModel }
+    ScreensModel { id: screens }
+
+    Board {
+        id: board
+        width: 1920
+        height: 1070
+        displayScale: 1
+        boardModel: boardModel
+        playersModel: playersModel
+        screensModel: screens
+        lobbyModel: lobbyFixture.model
+    }
+    // Over the whole board, as in the window.
+    SplashScreen {
+        width: 1920
+        height: 1070
+        screensModel: screens
+    }
+
+    readonly property string design: "PF BeauSans Pro"
+
+    function item(name) { return findChildIn(top, name) }
+    function findChildIn(root, name) {
+        let queue = [root]
+        while (queue.length > 0) {
+            const o = queue.shift()
+            if (!o)
+                continue
+            if (o.objectName === name)
+                return o
+            if (o.children)
+                for (let i = 0; i < o.children.length; ++i)
+                    queue.push(o.children[i])
+        }
+        return null
+    }
+    function allTexts(root) {
+        let found = []
+        let queue = [root]
+        while (queue.length > 0) {
+            const o = queue.shift()
+            if (o.text !== undefined && o.font !== undefined && o.wrapMode !== undefined)
+                found.push(o)
+            for (let i = 0; i < o.children.length; ++i)
+                queue.push(o.children[i])
+        }
+        return found
+    }
+    // Place of an item in the frame's coordinates.
+    function place(it, frame) { return it.mapToItem(frame, 0, 0) }
+    function reset() {
+        screens.hideSplash()
+        screens.hideLobby()
+        lobbyFixture.clear()
+    }
+    function save(test, frame, name) {
+        test.waitForRendering(frame)
+        test.wait(100)
+        const path = screenshotDir + "/" + name
+        const image = test.grabImage(top)
+        image.save(path)
+        console.log("screenshot: " + path)
+        // A drawn screen, not a blank picture.
+        test.verify(image.pixel(960, 80) !== image.pixel(960, 1000))
+    }
+
+    TestCase {
+        id: splash
+        name: "Splash"
+        when: windowShown
+
+        function init() { top.reset() }
+
+        // Element, place and size in the frame, text, pixel size and colour.
+        function test_elements_data() {
+            return [
+                { tag: "Layout1", x: 0, y: 0, w: 530, h: 648 },
+                { tag: "Rectangle3", x: 50, y: 50, w: 450, h: 255, fill: "#E1191F22", radius: 5 },
+                { tag: "Text5", text: "Одинаковое число очков на обоих кубиках", size: 21, color: "#FFE0D6A6" },
+                { tag: "Text6", size: 18, color: "#FFB4B4B4", contains: "тюрьм" },
+                { tag: "Layout2", x: 1390, y: 0, w: 530, h: 648 },
+                { tag: "Rectangle1", x: 1390 + 530 - 50 - 480, y: 50, w: 480, h: 151, fill: "#E1191F22", radius: 5 },
+                { tag: "Rectangle2", y: 251, w: 500, h: 254, fill: "#E1191F22", radius: 5 },
+                { tag: "Text1", text: "АУКЦИОН", size: 21, color: "#FFE0D6A6" },
+                { tag: "Text2", size: 18, color: "#FFB4B4B4",
+                  text: "Если по истечению времени у нескольких игроков максимальня ставка, то победа в аукционе засчитывается случайным образом между игроками сделавшими максимальную ставку!" },
+                { tag: "Text3", text: "ВЛАДЕНИЕ НЕДВИЖИМОСТЬЮ", size: 21, color: "#FFE0D6A6" },
+                { tag: "Text4", size: 18, color: "#FFB4B4B4", contains: "квартал" },
+                { tag: "Image1", x: 0, y: 0, w: 1920, h: 1070 },
+                { tag: "Image2", x: 530, y: -85, w: 860, h: 367 },
+                { tag: "Image4", x: 530, y: 1070 - 372 + 50, w: 860, h: 372 },
+                { tag: "Rectangle4", x: 0, y: 648, w: 1920, h: 422, fill: "#E1191F22" },
+                { tag: "Image3", x: 70, w: 450, h: 392 },
+                { tag: "Text7", y: 648 + 30, text: "ЭСТАТИКА", size: 39, color: "#FFE0D6A6" },
+                { tag: "Text8", size: 21, color: "#FFD0D0D0", contains: "Эстатика" },
+                { tag: "Text9", x: 12, y: 648 + 387, w: 361, h: 32, size: 16, color: "#FF888888", opacity: 0.7 },
+                { tag: "Layout4", x: 776, y: 648 + 344, w: 601, h: 56, hidden: true },
+                { tag: "Text11", text: "Загрузка игры", size: 16 },
+                { tag: "Rectangle5", w: 601, h: 3, fill: "#82FFFFFF", radius: 1.5 },
+                { tag: "Rectangle6", w: 0, fill: "#F0FFFFFF" },
+                { tag: "Arc1", x: 1865, y: 1019, w: 30, h: 30, turning: true },
+                { tag: "Arc2", x: 1860, y: 1014, w: 40, h: 40, turning: true },
+                { tag: "Text10", x: 1640, y: 1006, w: 211, text: "Ожидание игроков...", size: 18, color: "silver" },
+                { tag: "Image5" },
+                { tag: "joinCard" },
+            ]
+        }
+        function test_elements(data) {
+            screens.showSplash()
+            const frame = item("Frame21")
+            const it = findChildIn(frame, data.tag)
+            verify(it !== null, data.tag)
+            // A turning arc's mapped corner turns with it: its own place then.
+            const p = data.turning ? Qt.point(it.x, it.y) : place(it, frame)
+            if (data.x !== undefined) compare(p.x, data.x, "x")
+            if (data.y !== undefined) compare(p.y, data.y, "y")
+            if (data.w !== undefined) compare(it.width, data.w, "width")
+            if (data.h !== undefined) compare(it.height, data.h, "height")
+            if (data.fill !== undefined) compare(it.color, Qt.color(data.fill), "fill")
+            if (data.radius !== undefined) compare(it.radius, data.radius, "radius")
+            if (data.text !== undefined) compare(it.text, data.text)
+            if (data.contains !== undefined) verify(it.text.indexOf(data.contains) >= 0, it.text)
+            if (data.size !== undefined) compare(it.font.pixelSize, data.size, "size")
+            if (data.color !== undefined) compare(it.color, Qt.color(data.color), "colour")
+            if (data.opacity !== undefined) compare(it.opacity, data.opacity, "opacity")
+            if (data.hidden) verify(!it.visible, "hidden")
+            if (it.source !== undefined && it.source !== "") {
+                // Pictures load off the main thread, at the size they are shown.
+                verify(it.asynchronous, data.tag + " asynchronous")
+                verify(it.sourceSize.width >= it.width && it.sourceSize.width <= 2 * it.width,
+                       data.tag + " sourceSize")
+                tryCompare(it, "status", Image.Ready)
+            }
+        }
+
+        // The version of the build, as four numbers.
+        function test_version() {
+            let parts = buildVersion.split(".")
+            while (parts.length < 4)
+                parts.push("0")
+            compare(item("Text9").text, "Версия: " + parts.join(".") + " Beta")
+            verify(/^Версия: \d+\.\d+\.\d+\.\d+ Beta$/.test(item("Text9").text))
+        }
+
+        // Every text of both screens asks for the common family.
+        function test_font() {
+            for (const name of ["Frame21", "Frame11"]) {
+                const texts = allTexts(item(name))
+                verify(texts.length >= (name === "Frame21" ? 11 : 2), name + " " + texts.length)
+                for (const t of texts)
+                    compare(t.font.family, top.design, t.objectName)
+            }
+        }
+
+        // The spinners and the pulse run whenever the screen is shown, also the
+        // second time; hidden, they stop.
+        function test_spinners() {
+            const frame = item("Frame21")
+            verify(!frame.visible)
+            for (const a of frame.animations)
+                verify(!a.running)
+            for (let round = 0; round < 2; ++round) {
+                screens.showSplash()
+                tryCompare(frame, "visible", true)
+                compare(frame.opacity, 1)
+                for (const a of frame.animations)
+                    verify(a.running, "round " + round)
+                const turned = item("Arc1").rotation
+                tryVerify(() => item("Arc1").rotation !== turned)
+                screens.hideSplash()
+                tryCompare(frame, "visible", false)
+                for (const a of frame.animations)
+                    verify(!a.running)
+            }
+        }
+
+        // Faded in over 0.3 s (the game menu) or 1 s (after the winner), out over
+        // 0.3 s, each from the opacity the screen has; at once without a time.
+        function test_fades() {
+            const frame = item("Frame21")
+            const fade = frame.fade.animation
+            screens.showSplash(1000)
+            verify(fade.running)
+            compare(fade.duration, 1000)
+            compare(fade.from, 0)
+            compare(fade.to, 1)
+            verify(frame.visible)
+            tryCompare(frame, "opacity", 1, 5000)
+            verify(!fade.running)
+            screens.hideSplash(300)
+            compare(fade.duration, 300)
+            compare(fade.from, 1)
+            compare(fade.to, 0)
+            tryCompare(frame, "visible", false, 5000)
+            screens.showSplash(300)
+            screens.hideSplash()
+            verify(!fade.running)
+            compare(frame.opacity, 0)
+            verify(!frame.visible)
+        }
+
+        function test_screenshot() {
+            screens.showSplash()
+            save(splash, item("Frame21"), "splash.png")
+        }
+    }
+
+    TestCase {
+        id: lobby
+        name: "Lobby"
+        when: windowShown
+
+        function init() { top.reset() }
+
+        function test_elements_data() {
+            return [
+                { tag: "Image1", x: 0, y: 0, w: 1920, h: 1070 },
+                { tag: "Image4", x: 595, y: 0, w: 730, h: 1070 },
+                { tag: "Rectangle2", x: 595, y: 0, w: 730, h: 1070, fill: "#0FB9B9B9", border: "#416A6A6A", radius: 0 },
+                { tag: "Image2", x: 685, y: 50, w: 550, h: 300 },
+                { tag: "Text1", y: 350, h: 50, text: "Игроки:", size: 23, color: "#FFCFCFCF" },
+                { tag: "lbPlayers", x: 710, w: 500 },
+                { tag: "Layout5", h: 56, y: 1070 - 70 - 56 },
+                { tag: "tGameStartTime", text: "Ожидание игроков...", size: 30 },
+                { tag: "GlowEffect1" },
+                { tag: "joinCard" },
+            ]
+        }
+        function test_elements(data) {
+            screens.showLobby()
+            const frame = item("Frame11")
+            const it = findChildIn(frame, data.tag)
+            verify(it !== null, data.tag)
+            const p = place(it, frame)
+            if (data.x !== undefined) compare(p.x, data.x, "x")
+            if (data.y !== undefined) compare(p.y, data.y, "y")
+            if (data.w !== undefined) compare(it.width, data.w, "width")
+            if (data.h !== undefined) compare(it.height, data.h, "height")
+            if (data.fill !== undefined) compare(it.color, Qt.color(data.fill), "fill")
+            if (data.border !== undefined) compare(it.border.color, Qt.color(data.border), "border")
+            if (data.radius !== undefined) compare(it.radius, data.radius, "radius")
+            if (data.text !== undefined) compare(it.text, data.text)
+            if (data.size !== undefined) compare(it.font.pixelSize, data.size, "size")
+            if (data.color !== undefined) compare(it.color, Qt.color(data.color), "colour")
+        }
+
+        // Part of the look follows the lobby: the caption from the first
+        // registration, the items' frames by their marks, the status line's
+        // colours, the list's opacity and the pulse.
+        function test_players() {
+            screens.showLobby()
+            const frame = item("Frame11")
+            const caption = findChildIn(frame, "Text1")
+            const list = findChildIn(frame, "lbPlayers")
+            const status = findChildIn(frame, "tGameStartTime")
+            const glow = findChildIn(frame, "GlowEffect1")
+            verify(!caption.visible)
+            compare(list.count, 0)
+            compare(status.text, "Ожидание игроков...")
+
+            lobbyFixture.add("Аня", 3)
+            lobbyFixture.add("Борис", 0)
+            lobbyFixture.add("Вера", 7)
+            verify(caption.visible)
+            compare(list.count, 3)
+            compare(status.color, Qt.color("#FFB2A7A7"))
+            compare(glow.color, Qt.color("#FFB2A7A7"))
+            compare(list.opacity, 1)
+            verify(frame.pulse.running)
+
+            const names = ["Аня", "Борис", "Вера"]
+            const figures = [3, 0, 7]
+            for (let i = 0; i < 3; ++i) {
+                tryVerify(() => list.itemAtIndex(i) !== null)
+                const row = list.itemAtIndex(i)
+                verify(row !== null, "item " + i)
+                compare(row.height, 85)
+                compare(findChildIn(row, "text").text, names[i])
+                compare(findChildIn(row, "icon").source, Qt.resolvedUrl(Pictures.figure(figures[i])))
+                compare(findChildIn(row, "text").font.family, top.design)
+            }
+            const frameOf = i => findChildIn(list.itemAtIndex(i), "Rectangle23")
+            const unmarked = Qt.color("" + frameOf(1).color) // a copy, not a reference
+            lobbyFixture.mark(0, true)
+            lobbyFixture.mark(1, false)
+            compare(frameOf(0).border.color, Qt.color("#000CFF0C"))
+            compare(frameOf(0).color, Qt.color("#1E0CFF0C"))
+            compare(frameOf(1).border.color, Qt.color("#1EC4C4C4"))
+            compare(frameOf(1).color, Qt.color("#1EC4C4C4"))
+            compare(frameOf(2).color, unmarked)
+
+            lobbyFixture.mark(1, true)
+            lobbyFixture.mark(2, true)
+            lobbyFixture.countdown(9900)
+            verify(status.text.indexOf("До начала игры 9") === 0, status.text)
+            compare(status.color, Qt.color("#FF930000"))
+            compare(glow.color, Qt.color("#B4DC0000"))
+            compare(list.opacity, 0.5)
+            verify(!frame.pulse.running)
+            compare(status.opacity, 1)
+        }
+
+        // The frosted panel is made once per showing, only after the fade-in.
+        function test_blur() {
+            const frame = item("Frame11")
+            const before = frame.blurCount
+            screens.showLobby(300)
+            tryVerify(() => frame.opacity > 0)
+            verify(frame.opacity < 1)
+            compare(frame.blurCount, before)
+            verify(frame.timerBlur.running)
+            tryCompare(frame, "opacity", 1, 5000)
+            tryCompare(frame, "blurCount", before + 1)
+            verify(!frame.timerBlur.running)
+            verify(findChildIn(frame, "glass").visible)
+            wait(200)
+            compare(frame.blurCount, before + 1)
+            screens.hideLobby(300)
+            tryCompare(frame, "visible", false, 5000)
+            screens.showLobby(300)
+            verify(!findChildIn(frame, "glass").visible)
+            tryCompare(frame, "blurCount", before + 2, 5000)
+        }
+
+        function test_screenshot() {
+            lobbyFixture.add("Аня", 3)
+            lobbyFixture.add("Борис", 0)
+            lobbyFixture.add("Вера", 7)
+            lobbyFixture.mark(0, true)
+            lobbyFixture.mark(2, true)
+            screens.showLobby(300)
+            const frame = item("Frame11")
+            tryVerify(() => findChildIn(frame, "glass").visible, 5000)
+            save(lobby, frame, "lobby.png")
+        }
+    }
+}
