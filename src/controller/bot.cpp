@@ -154,6 +154,11 @@ QCoro::Task<bool> Bot::reconnect()
     ++m_stats.reconnects;
     const qsizetype claimed = c.count();
     c.claim(id);
+    if (m_bankrupt) {
+        // It gave up while its connection was going: the table may not have heard it.
+        send(QStringLiteral("Bankrot"));
+        co_return true;
+    }
     const auto push =
         co_await c.waitFor(QStringLiteral("idChoise|%1").arg(id), claimed, m_options.stallMs);
     if (!push && c.paired(Channel::Game)) {

@@ -12,7 +12,10 @@ RealClock::RealClock(double timeScale, QObject *parent)
 {
 }
 
-RealClock::~RealClock() = default;
+RealClock::~RealClock()
+{
+    *m_alive = false;
+}
 
 qint64 RealClock::nowMs() const
 {
@@ -28,11 +31,16 @@ int RealClock::scaled(int ms, Scaling scaling) const
 
 QCoro::Task<> RealClock::sleep(int ms, Scaling scaling)
 {
+    const std::shared_ptr<bool> alive = m_alive;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     timer.start(std::max(0, scaled(ms, scaling)));
     co_await timer;
+    // The timer lives in this frame, not in the clock: when the clock (and the table that
+    // waits on it) is gone, the step that waited must not go on into what is destroyed.
+    if (!*alive)
+        co_await std::suspend_always{};
 }
 
 Clock::TimerId RealClock::startTimer(int intervalMs, bool repeating, std::function<void()> callback,

@@ -79,6 +79,7 @@ private:
     TimerId m_next = 1;
     std::map<TimerId, std::unique_ptr<QTimer>> m_timers;
     qint64 m_origin;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the sleeps under way
 };
 
 class VirtualClock final : public Clock {
