@@ -15,7 +15,12 @@ public:
     void setDealings(GameHandlers *dealings) { m_dealings = dealings ? dealings : &m_none; }
     void setSession(GameHandlers *session) { m_session = session ? session : &m_none; }
 
-    QCoro::Task<> StartGame() override { return m_rules->StartGame(); }
+    // A new game ends the dealings of the last one before the rules set the table up.
+    QCoro::Task<> StartGame() override
+    {
+        co_await m_dealings->StartGame();
+        co_await m_rules->StartGame();
+    }
     QCoro::Task<> SendDataToId(int id) override { return m_session->SendDataToId(id); }
 
     QCoro::Task<> OpenMenu(QString v) override { return m_session->OpenMenu(std::move(v)); }

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// What a signal does once the table runs: stop it, then quit. Before, it quits at once.
+std::function<void()> onStopSignal;
 
 void onSignal(int)
 {
@@ -28,8 +31,8 @@ void onSignal(int)
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM end the event loop through a self-pipe, so the table
-// stops from the event loop like any other quit.
+// SIGINT and SIGTERM reach the event loop through a self-pipe: the table
+// stops there, its waiting steps run to their end, and the event loop ends.
 void quitOnSignals(QCoreApplication &app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
@@ -38,7 +41,10 @@ void quitOnSignals(QCoreApplication &app)
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-        app.quit();
+        if (onStopSignal)
+            onStopSignal();
+        else
+            app.quit();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -102,7 +108,9 @@ int main(int argc, char *argv[])
             window->show();
         // One line once the table is up; scripts and tests wait for it.
         print(stdout, QStringLiteral("estatica: started in %1").arg(table.workDir()));
+        onStopSignal = [&table, &app] { table.stop([&app] { app->quit(); }); };
         status = app->exec();
+        onStopSignal = nullptr;
     }
     return status;
 }

@@ -1,15 +1,18 @@
 #include "table.h"
 
 #include "boardfile.h"
-#include "dealingsengine.h"
 #include "botseats.h"
+#include "dealingsengine.h"
+#include "guard.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
 #include "session.h"
 #include "tablelink.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <random>
 
 namespace estatica {
@@ -51,6 +54,8 @@ void Table::makeRules()
     m_handlers.setSession(nullptr);
     m_session.reset();
     m_handlers.setDealings(nullptr);
+    if (m_rules)
+        m_rules->setOnAbort({});
     m_dealings.reset();
     m_rules =
         std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock, m_dice);
@@ -58,6 +63,8 @@ void Table::makeRules()
     m_dealings = std::make_unique<DealingsEngine>(m_state, m_link->link(), *m_presentation, m_clock,
                                                   m_dice, *m_rules);
     m_handlers.setDealings(m_dealings.get());
+    // A new or loaded game ends the auction and trade of the last one with the rules' steps.
+    m_rules->setOnAbort([dealings = m_dealings.get()] { dealings->reset(); });
     makeSession();
 }
 
@@ -67,6 +74,41 @@ void Table::makeSession()
                                                 m_link->lobby(), *m_rules, m_workDir);
     m_handlers.setSession(m_session.get());
     m_link->dispatcher().setMenuShown([this] { return m_session && m_session->menuShown(); });
+    SessionEngine::Panels panels;
+    panels.auctionOpen = [this] { return m_dealings->auctionOpen(); };
+    panels.tradeOpen = [this] { return m_dealings->tradeOpen(); };
+    panels.reset = [this] { resetDealings(); };
+    panels.reopen = [this](bool auction, bool trade) { return reopenDealings(auction, trade); };
+    m_session->setPanels(std::move(panels));
+}
+
+void Table::resetDealings()
+{
+    const bool auction = m_dealings->auctionOpen();
+    const bool trade = m_dealings->tradeOpen();
+    m_dealings->reset();
+    if (auction)
+        guarded(m_presentation->hideAuction());
+    if (trade)
+        guarded(m_presentation->hideTrade());
+}
+
+QCoro::Task<> Table::reopenDealings(bool auction, bool trade)
+{
+    GameState &s = m_state;
+    if (trade && s.registeredId(s.PlayerObmen1) && s.registeredId(s.PlayerObmen2)) {
+        for (int side : {1, 2}) {
+            const TPlayer &p = s.player(side == 1 ? s.PlayerObmen1 : s.PlayerObmen2);
+            m_dealings->trade()->side(side)->setPlayer(p.id, p.name, p.imageId);
+            m_presentation->setTradeMark(side, false);
+        }
+        co_await m_presentation->showTrade(s.PlayerObmen1, s.PlayerObmen2);
+    }
+    if (auction && GameState::validPosition(s.LotAuktion)) {
+        const TNedv &lot = s.pos(s.LotAuktion);
+        m_presentation->setAuctionRing(-360, 0);
+        co_await m_presentation->showAuction(s.LotAuktion, lot.name, lot.Kvartal);
+    }
 }
 
 Table::~Table()
@@ -151,6 +193,30 @@ void Table::startMusic()
 {
     if (m_audio)
         m_audio->startMusic(m_musicBuffer);
+}
+
+void Table::stop(std::function<void()> stopped)
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    m_link->stopTaking();
+    m_clock.finishWaits();
+    auto *poll = new QTimer(this);
+    QElapsedTimer since;
+    since.start();
+    // Idle twice in a row: a step that has just left a wait gets to its next one first.
+    auto quiet = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, since, quiet, stopped] {
+        const bool idle = m_clock.pendingSleeps() == 0 && m_link->idle();
+        *quiet = idle ? *quiet + 1 : 0;
+        if (*quiet < 2 && since.elapsed() < kStopDeadlineMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        stopped();
+    });
+    poll->start(5);
 }
 
 } // namespace estatica

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,7 @@ private:
     QByteArray m_musicBuffer;
     QByteArray m_soundBuffer;
     bool m_started = false;
+    bool m_stopping = false;
 
     // The controller link: the server on settings().bind/port with both passwords, the
     // sender that is the engine's Link, the lobby and the dispatcher. The dispatcher
@@ -82,6 +84,12 @@ public:
     RulesEngine &rules() { return *m_rules; }
     // The automated players of --bots; null without them.
     BotSeats *bots() { return m_bots.get(); }
+
+    // Stops the table (a signal): no message is taken any more, every wait ends at once so
+    // that the steps under way run to their end, then `stopped` is called (at the latest
+    // after kStopDeadlineMs).
+    static constexpr int kStopDeadlineMs = 3000;
+    void stop(std::function<void()> stopped);
 
 private:
     // The rules engine, the dispatcher's handlers. Made with the presentation and the
@@ -104,6 +112,10 @@ private:
     // the rules engine, whose steps a load or a new game ends.
     std::unique_ptr<SessionEngine> m_session;
     void makeSession();
+    // The dealings' panels as the session sees them: closed before a load or a new game,
+    // shown again after a load.
+    void resetDealings();
+    QCoro::Task<> reopenDealings(bool auction, bool trade);
 
 public:
     // The table's sound (window mode); only before start(). Without one the table is

@@ -57,7 +57,8 @@ public:
           m_join(std::make_unique<JoinInfo>(table.settings().bind, table.settings().port,
                                             table.settings().gamePassword,
                                             table.settings().connectPassword)),
-          m_board(view->board(), view->players(), view->screens(), lobby, m_join.get())
+          m_board(view->board(), view->players(), view->screens(), lobby, m_join.get(),
+                  view->dealingsPanels())
     {
     }
     bool loaded() const { return m_board.window() != nullptr; }

@@ -112,10 +112,30 @@ void DealingsEngine::reset()
     m_settling = false;
     m_tradeClosing = false;
     m_bids.clear();
+    for (int p = 1; p <= kMaxPlayers; ++p) {
+        TPlayer &pl = m_state.player(p);
+        pl.inAuktion = false;
+        pl.Stavka = false;
+        pl.inObmen = false;
+    }
+    m_state.CurrentPlayer.inAuktion = false;
+    m_state.CurrentPlayer.Stavka = false;
+    m_state.CurrentPlayer.inObmen = false;
+    m_state.StavkaCount = 0;
+    m_state.PlayerObmen1 = 0;
+    m_state.PlayerObmen2 = 0;
+    m_state.ObmenAgreed1 = false;
+    m_state.ObmenAgreed2 = false;
     for (int side : {1, 2}) {
         m_trade.side(side)->clearOffer();
         m_trade.side(side)->setAgreed(false);
     }
+}
+
+QCoro::Task<> DealingsEngine::StartGame()
+{
+    reset();
+    co_return;
 }
 
 // ---------------------------------------------------------------- buying and selling

@@ -38,6 +38,8 @@ public:
                    Dice &dice, MoneyService &money);
     ~DealingsEngine() override;
 
+    // A new game: whatever auction or trade was running ends (see reset()).
+    QCoro::Task<> StartGame() override;
     // ---- buying and selling
     QCoro::Task<> BuyNedv(QString price) override;
     QCoro::Task<> SellPredpr(int id, QString pos) override;
@@ -73,8 +75,8 @@ public:
     // exact half to the even neighbour.
     static qint32 redemption(qint32 zalog);
 
-    // Ends every step in progress at its next wait, stops the countdown and empties the
-    // panels' models (a new or loaded game).
+    // Ends every step in progress at its next wait, stops the countdown, closes the auction
+    // and the trade (the players' flags, the sides) and empties the panels' models.
     void reset();
 
     // The countdown's tick and the settlement, public for the tests.

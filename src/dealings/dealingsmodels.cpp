@@ -126,6 +126,18 @@ void TradeSideModel::setOffer(qint32 money, const QList<Item> &items)
     Q_EMIT offerChanged();
 }
 
+void TradeSideModel::appendItem(const QString &name, int position, int kvartal)
+{
+    QList<Item> items = m_items;
+    items.append(Item{name, position, kvartal});
+    setOffer(m_money, items);
+}
+
+void TradeSideModel::setMoney(qint32 money)
+{
+    setOffer(money, m_items);
+}
+
 void TradeSideModel::setAgreed(bool agreed)
 {
     if (m_agreed == agreed)

@@ -11,7 +11,7 @@
 namespace estatica {
 
 // One entry per bidder, in the order of their first bids.
-class BidListModel final : public QAbstractListModel {
+class BidListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
@@ -31,8 +31,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // Replaces the bid of the bidder's entry, or appends an entry for a new bidder.
-    void setBid(int playerId, const QString &name, int imageId, qint32 bid);
-    void clear();
+    Q_INVOKABLE void setBid(int playerId, const QString &name, int imageId, qint32 bid);
+    Q_INVOKABLE void clear();
     const QList<Bid> &bids() const { return m_bids; }
     int count() const { return static_cast<int>(m_bids.size()); }
     // The bid text of an entry: "cтавка: " (a Latin c first) + bid + "$".
@@ -46,7 +46,7 @@ private:
 };
 
 // One side of a trade: its player, the offered money and items, its agreement.
-class TradeSideModel final : public QAbstractListModel {
+class TradeSideModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int playerId READ playerId NOTIFY playerChanged)
     Q_PROPERTY(QString playerName READ playerName NOTIFY playerChanged)
@@ -76,11 +76,14 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setPlayer(int id, const QString &name, int imageId);
+    Q_INVOKABLE void setPlayer(int id, const QString &name, int imageId);
     // Replaces the whole offer.
     void setOffer(qint32 money, const QList<Item> &items);
-    void clearOffer() { setOffer(0, {}); }
-    void setAgreed(bool agreed);
+    Q_INVOKABLE void clearOffer() { setOffer(0, {}); }
+    // One more item and the money of the offer, for a view shown without an engine.
+    Q_INVOKABLE void appendItem(const QString &name, int position, int kvartal);
+    Q_INVOKABLE void setMoney(qint32 money);
+    Q_INVOKABLE void setAgreed(bool agreed);
 
     int playerId() const { return m_playerId; }
     QString playerName() const { return m_playerName; }
@@ -107,7 +110,7 @@ private:
 };
 
 // Both sides of the trade, for the trade panel.
-class TradeModel final : public QObject {
+class TradeModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(estatica::TradeSideModel *side1 READ side1 CONSTANT)
     Q_PROPERTY(estatica::TradeSideModel *side2 READ side2 CONSTANT)

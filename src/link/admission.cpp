@@ -228,7 +228,7 @@ void AdmissionServer::incomingConnection(qintptr handle)
 
 void AdmissionServer::onReadable(QTcpSocket *socket, Watch *watch)
 {
-    if (watch->upgraded)
+    if (watch->upgraded || !socket->isOpen())
         return;
     // Before the hand-over nobody reads the socket: the new bytes are those after `seen`.
     // After it the HTTP server reads all there is at each readyRead, after this slot.
@@ -275,7 +275,10 @@ void AdmissionServer::onReadable(QTcpSocket *socket, Watch *watch)
     watch->handedOver = true;
     addPendingConnection(socket);
     Q_EMIT newConnection();
-    QTimer::singleShot(0, socket, [socket] { Q_EMIT socket->readyRead(); });
+    QTimer::singleShot(0, socket, [socket] {
+        if (socket->isOpen())
+            Q_EMIT socket->readyRead();
+    });
 }
 
 void AdmissionServer::reject(QTcpSocket *socket, QByteArrayView status, const QString &why)

@@ -34,6 +34,8 @@ struct AdmissionLimits {
     qint64 maxPendingOutputBytes = 4 * 1024 * 1024; // written to a socket and not yet taken
     int messageBurst = 200;                         // frames a paired socket may send at once
     int messagesPerSecond = 40;                     // and then on average
+    int pingIntervalMs = 20000; // a paired socket is pinged this often (WebSocket ping)
+    int silentPeerMs = 60000;   // and let go when nothing, not even a pong, came for this long
     // ---- passwords, per address over both channels
     int freeWrongPasswords = 5; // wrong tries before the pauses begin
     int firstPauseMs = 1000;    // the pause after the first try beyond them; doubled each time

@@ -1,10 +1,26 @@
 #include "tablelink.h"
 
+#include <algorithm>
+
 namespace estatica {
+
+namespace {
+
+// A controller answers every heartbeat ping: a short heartbeat raises the rate it may send at.
+TetheringServer::Options withHeartbeat(TetheringServer::Options server, int heartbeatMs)
+{
+    if (heartbeatMs > 0)
+        server.limits.messagesPerSecond =
+            std::max(server.limits.messagesPerSecond, 2 * 1000 / heartbeatMs + 10);
+    return server;
+}
+
+} // namespace
 
 TableLink::TableLink(Options options, GameState &state, Clock &clock, Presentation &presentation,
                      QObject *parent)
-    : QObject(parent), m_server(std::move(options.server)), m_sender(m_server, clock),
+    : QObject(parent), m_server(withHeartbeat(std::move(options.server), options.heartbeatMs)),
+      m_sender(m_server, clock),
       m_lobby(state, m_sender, m_server, clock, presentation, options.heartbeatMs),
       m_dispatcher(state, m_lobby, m_server)
 {
@@ -25,6 +41,12 @@ std::optional<QString> TableLink::start()
         return error;
     m_lobby.start();
     return std::nullopt;
+}
+
+void TableLink::stopTaking()
+{
+    disconnect(&m_server, &TetheringServer::resourceReceived, &m_dispatcher, &Dispatcher::receive);
+    m_server.stopListening();
 }
 
 void TableLink::setHandlers(GameHandlers &handlers)

@@ -40,6 +40,11 @@ public:
     Dispatcher &dispatcher() { return m_dispatcher; }
     quint16 port() const { return m_server.port(); }
 
+    // The table is stopping: no message is taken any more and no new connection.
+    void stopTaking();
+    // No message waiting or being handled, nothing waiting to be sent.
+    bool idle() const { return m_dispatcher.idle() && m_sender.idle(); }
+
 private:
     TetheringServer m_server;
     LinkSender m_sender;

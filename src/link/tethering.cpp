@@ -249,6 +249,9 @@ TetheringServer::TetheringServer(Options options, QObject *parent)
     m_ids[0] = QUuid::createUuid().toString();
     m_ids[1] = QUuid::createUuid().toString();
     m_uptime.start();
+    // Dead peers (a phone gone off the network without a word) are found by pings.
+    m_pings = new QTimer(this);
+    connect(m_pings, &QTimer::timeout, this, &TetheringServer::pingPeers);
     m_http = std::make_unique<QHttpServer>();
     // A WebSocket request is upgraded only when a route matches its path and
     // the route writes no response.
@@ -298,6 +301,7 @@ std::optional<QString> TetheringServer::listen()
     m_front = front;
     m_http->bind(front);
     m_port = front->serverPort();
+    m_pings->start(m_options.limits.pingIntervalMs);
     if (m_options.discovery) {
         m_udp = std::make_unique<QUdpSocket>();
         if (m_udp->bind(m_options.bind, m_port, QUdpSocket::ShareAddress))
@@ -339,6 +343,10 @@ void TetheringServer::takeSockets()
                 [this, socket](const QByteArray &) { onBinary(socket); });
         connect(socket, &QWebSocket::disconnected, this,
                 [this, socket] { onDisconnected(socket); });
+        connect(socket, &QWebSocket::pong, this, [this, socket] {
+            if (auto it = m_peers.find(socket); it != m_peers.end())
+                it->heard = m_uptime.elapsed();
+        });
         if ((path != channelPath(Channel::Game) && path != channelPath(Channel::Connect)) ||
             !admitSocket(socket)) {
             refuse(socket, QStringLiteral("protocol"));
@@ -375,6 +383,7 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
 
     if (!it->manager.isEmpty() && !withinRate(*it))
         return refuse(socket, QStringLiteral("protocol"));
+    it->heard = m_uptime.elapsed();
     if (it->manager.isEmpty()) {
         if (in->type != Type::Pair)
             return refuse(socket, QStringLiteral("protocol"));
@@ -399,6 +408,7 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         it = m_peers.find(socket);
         it->manager = id;
         it->profile = in->profile.isEmpty() ? id : in->profile;
+        it->heard = m_uptime.elapsed();
         it->rate = std::make_shared<RateLimiter>(m_options.limits.messageBurst,
                                                  m_options.limits.messagesPerSecond);
         m_order[index(channel)].append(socket);
@@ -588,6 +598,39 @@ bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame)
                 Q_EMIT remoteManagerShutdown(channel, manager);
         });
     return false;
+}
+
+void TetheringServer::pingPeers()
+{
+    const qint64 now = m_uptime.elapsed();
+    QList<QWebSocket *> silent;
+    for (auto it = m_peers.begin(); it != m_peers.end(); ++it) {
+        if (it->manager.isEmpty())
+            continue; // the pairing deadline looks after these
+        if (now - it->heard >= m_options.limits.silentPeerMs)
+            silent.append(it.key());
+        else
+            it.key()->ping();
+    }
+    for (QWebSocket *socket : silent) {
+        auto it = m_peers.find(socket);
+        if (it == m_peers.end())
+            continue;
+        const Channel channel = it->channel;
+        const QString manager = it->manager;
+        qCInfo(lcLink) << "a silent controller was let go:" << managerText(channel);
+        closeQuietly(socket);
+        socket->abort();
+        Q_EMIT remoteManagerShutdown(channel, manager);
+    }
+}
+
+void TetheringServer::stopListening()
+{
+    m_pings->stop();
+    if (m_front)
+        m_front->close();
+    m_udp.reset();
 }
 
 void TetheringServer::serveStatic(const QString &path, const QByteArray &contentType,

@@ -23,6 +23,7 @@
 
 class QHttpServer;
 class QTcpSocket;
+class QTimer;
 class QUdpSocket;
 class QWebSocket;
 
@@ -146,6 +147,8 @@ public:
     // never reach it). serveStatic() is the common case.
     QHttpServer &http() { return *m_http; }
     void serveStatic(const QString &path, const QByteArray &contentType, const QByteArray &bytes);
+    // Takes no new connection; the open ones stay.
+    void stopListening();
     // The front that admits connections (null before listen()).
     AdmissionServer *admission() const { return m_front; }
 
@@ -164,6 +167,7 @@ private:
         QWebSocket *socket = nullptr;
         std::shared_ptr<RateLimiter> rate; // frames of a paired socket
         QPointer<QTcpSocket> tcp;          // the socket under it, for its pending output
+        qint64 heard = 0;                  // when it last sent anything, a pong included
     };
 
     void takeSockets();
@@ -179,6 +183,7 @@ private:
     bool admitSocket(QWebSocket *socket);
     bool sendFrame(QWebSocket *socket, const QString &frame);
     bool withinRate(Peer &peer);
+    void pingPeers();
 
     struct LastFrame {
         QString hint;
@@ -192,6 +197,7 @@ private:
     QPointer<AdmissionServer> m_front; // owned by m_http
     PasswordBackoff m_backoff{m_options.limits};
     QElapsedTimer m_uptime;
+    QTimer *m_pings = nullptr;
     std::unique_ptr<QUdpSocket> m_udp;
     quint16 m_port = 0;
     QString m_ids[2];

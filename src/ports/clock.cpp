@@ -35,7 +35,19 @@ QCoro::Task<> RealClock::sleep(int ms, Scaling scaling)
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    timer.start(std::max(0, scaled(ms, scaling)));
+    timer.start(m_finishing ? 0 : std::max(0, scaled(ms, scaling)));
+    // Known while it waits, so that a stop can end it early.
+    struct Pending {
+        const std::shared_ptr<bool> &alive;
+        std::vector<QTimer *> &sleeps;
+        QTimer *timer;
+        ~Pending()
+        {
+            if (*alive)
+                std::erase(sleeps, timer);
+        }
+    } pending{alive, m_sleeps, &timer};
+    m_sleeps.push_back(&timer);
     co_await timer;
     // The timer lives in this frame, not in the clock: when the clock (and the table that
     // waits on it) is gone, the step that waited must not go on into what is destroyed.
@@ -43,10 +55,24 @@ QCoro::Task<> RealClock::sleep(int ms, Scaling scaling)
         co_await std::suspend_always{};
 }
 
+void RealClock::finishWaits()
+{
+    m_finishing = true;
+    for (QTimer *timer : m_sleeps)
+        timer->start(0);
+    for (auto &[id, timer] : m_timers) {
+        timer->stop();
+        timer.release()->deleteLater();
+    }
+    m_timers.clear();
+}
+
 Clock::TimerId RealClock::startTimer(int intervalMs, bool repeating, std::function<void()> callback,
                                      Scaling scaling)
 {
     const TimerId id = m_next++;
+    if (m_finishing)
+        return id; // never runs
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(!repeating);
     timer->setTimerType(Qt::PreciseTimer);

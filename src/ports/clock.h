@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace estatica {
 
@@ -74,11 +75,21 @@ public:
 
     int scaled(int ms, Scaling scaling) const;
 
+    // ---- stopping
+    // The table is stopping: every pending sleep ends now and every later one at once, so
+    // that the steps waiting on them run to their end; timers stop and start no more.
+    void finishWaits();
+    bool finishing() const { return m_finishing; }
+    // Sleeps under way.
+    int pendingSleeps() const { return static_cast<int>(m_sleeps.size()); }
+
 private:
     double m_scale;
     TimerId m_next = 1;
     std::map<TimerId, std::unique_ptr<QTimer>> m_timers;
     qint64 m_origin;
+    bool m_finishing = false;
+    std::vector<QTimer *> m_sleeps; // the timers of the sleeps under way
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the sleeps under way
 };
 

@@ -20,6 +20,7 @@
 
 #include <QCoroTask>
 #include <QLoggingCategory>
+#include <functional>
 
 namespace estatica {
 
@@ -71,7 +72,14 @@ public:
     QCoro::Task<> NextTurn();
 
     // Every step in progress ends at its next wait (a new game, a loaded game).
-    void abortSteps() { ++m_epoch; }
+    void abortSteps()
+    {
+        ++m_epoch;
+        if (m_onAbort)
+            m_onAbort();
+    }
+    // Called by abortSteps(): the other engines of a game end their steps too.
+    void setOnAbort(std::function<void()> onAbort) { m_onAbort = std::move(onAbort); }
     // A card-15 choice is waiting for "Shance" or "Shtraf"; a utility throw for "Brosok" "Renta".
     bool choicePending() const { return m_choicePending; }
     bool utilityThrowPending() const { return m_utilityPending; }
@@ -104,6 +112,7 @@ private:
     AsyncMutex m_soob;
     ClockTimer m_endGameTimer;
     quint64 m_epoch = 0;
+    std::function<void()> m_onAbort;
     bool m_choicePending = false;
     bool m_utilityPending = false;
 };

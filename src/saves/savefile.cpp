@@ -482,6 +482,9 @@ std::optional<SlotError> SaveGame(const QString &workDir, const QString &sName,
         return SlotError::BadName;
     if (!QDir(workDir).mkpath(kSavesFolder))
         return SlotError::CannotCreateFolder;
+    // A link would carry the write out of the folder.
+    if (QFileInfo(path).isSymLink())
+        return SlotError::CannotWrite;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return SlotError::CannotWrite;
@@ -500,9 +503,11 @@ std::variant<QByteArray, SlotError> readSlot(const QString &workDir, const QStri
     if (path.isEmpty())
         return SlotError::BadName;
     QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return SlotError::Missing;
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    // Only a plain file inside the folder is read, never what a link points to.
+    if (info.isSymLink() || !info.isFile() || !file.open(QIODevice::ReadOnly))
         return SlotError::CannotRead;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -530,9 +535,9 @@ QStringList listSlots(const QString &workDir)
 {
     const QDir dir(QDir(workDir).filePath(kSavesFolder));
     QStringList out;
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*") + kSaveExtension}, QDir::Files | QDir::CaseSensitive,
-                          QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = dir.entryInfoList(
+        {QStringLiteral("*") + kSaveExtension},
+        QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &f : files) {
         const QString name = f.completeBaseName();
         if (validSlotName(name))

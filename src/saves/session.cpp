@@ -39,8 +39,10 @@ void SessionEngine::setPanels(Panels panels)
             return m_state.registeredId(m_state.PlayerObmen1) &&
                    m_state.player(m_state.PlayerObmen1).inObmen;
         };
+    if (!m_panels.reset)
+        m_panels.reset = [] {};
     if (!m_panels.reopen)
-        m_panels.reopen = [](bool, bool) {};
+        m_panels.reopen = [](bool, bool) -> QCoro::Task<> { co_return; };
 }
 
 void SessionEngine::fail(const QString &text)
@@ -195,9 +197,9 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
             infoPos = p.Position;
     }
     m_pres.setMusicVolume(kLoadedMusicVolume);
-    m_panels.reopen(game.Auktion, game.Obmen);
     if (infoPos >= 0)
         co_await m_pres.showPosInfo(infoPos);
+    co_await m_panels.reopen(game.Auktion, game.Obmen);
     m_menuShown = false;
     co_await m_pres.closeScreensAfterLoad();
     qCInfo(lcSaves) << "loaded" << name;
@@ -209,12 +211,13 @@ void SessionEngine::applyLoaded(const SavedGame &game)
     GameState &s = m_state;
     // Every step of the game before the load ends at its next wait; the lobby stops.
     m_rules.abortSteps();
+    m_panels.reset();
     m_lobby.clear();
     s = withSavedGame(game, s);
     s.StavkaCount = 0;
     s.TokenMoving = false;
+    // The loaded game is not over, whatever the game before it was.
     s.GameOver = false;
-    s.MenuOnJoin = false;
     for (int k = 1; k <= kMaxPlayers; ++k)
         s.player(k).Color = kPlayerColors[k - 1];
     for (int k = 1; k <= s.PlayersCount; ++k) {
@@ -292,6 +295,7 @@ QCoro::Task<std::optional<QString>> SessionEngine::NewGame()
 
     GameState &s = m_state;
     m_rules.abortSteps();
+    m_panels.reset();
     s.Nedvij = fresh.Nedvij;
     for (int k = 0; k < kBoardSize; ++k) {
         m_pres.setBuildings(k, 0);

@@ -31,14 +31,17 @@ public:
     static inline const QString kSavedText = QStringLiteral("Игра сохранена");
 
     // What the dealings own of a running game: whether the auction and trade panels are
-    // open, and showing them again after a load. Until set, a panel counts as open while
-    // its players are marked in it, and nothing is reopened on screen.
+    // open, ending them before a load or a new game, and showing them again after a load.
+    // Until set, a panel counts as open while its players are marked in it, and nothing is
+    // ended or reopened on screen.
     struct Panels {
         std::function<bool()> auctionOpen;
         std::function<bool()> tradeOpen;
+        // Before a load or a new game: the dealings' steps end, their panels close.
+        std::function<void()> reset;
         // After a load: the auction of LotAuktion and the trade of PlayerObmen1/2 (its offers
         // empty) are shown again, each when the saved game had it open.
-        std::function<void(bool auction, bool trade)> reopen;
+        std::function<QCoro::Task<>(bool auction, bool trade)> reopen;
     };
 
     SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,

@@ -17,6 +17,8 @@ Item {
     property var lobbyModel: null
     // The join card's content (JoinInfo); null in the view tests.
     property var joinInfo: null
+    // estatica::DealingsPanels: what the auction and trade panels show (none: both hidden).
+    property var dealingsPanels: null
     // The display scale factor (device pixels per logical pixel).
     property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // Every text asks for the design family; the application maps it to an
@@ -328,21 +330,24 @@ Item {
                 Rectangle { x: parent.width - 1; y: 0; width: 1; height: parent.height; color: "#9F626A6B"; z: 11 }
             }
 
-            Item {
-                objectName: "rAuktion"
-                x: image5.x
-                y: image5.y
-                width: image5.width
-                height: image5.height
-                visible: false
+            // The dealings' panels over the inner area (rAuktion, rObmen).
+            AuctionPanel {
+                x: image5.x + (image5.width - width) / 2
+                y: image5.y + (image5.height - height) / 2
+                width: Math.min(920, image5.width)
+                height: Math.min(750, image5.height)
+                panels: root.dealingsPanels
+                fontFamily: root.fontFamily
+                z: 20
             }
-            Item {
-                objectName: "rObmen"
-                x: image5.x
-                y: image5.y
-                width: image5.width
-                height: image5.height
-                visible: false
+            TradePanel {
+                x: image5.x + (image5.width - width) / 2
+                y: image5.y + (image5.height - height) / 2
+                width: Math.min(1200, image5.width)
+                height: Math.min(750, image5.height)
+                panels: root.dealingsPanels
+                fontFamily: root.fontFamily
+                z: 20
             }
         }
 

@@ -80,7 +80,9 @@ Item {
                 objectName: "homenapole" + fieldItem.pos + (index + 1)
                 width: 30
                 height: 30
-                x: fieldItem.column ? 3 : 33 * index
+                // Houses restored after a hotel sale stand at the column's edge.
+                x: fieldItem.column ? (fieldItem.field && fieldItem.field.housesRestored ? 0 : 3)
+                                    : 33 * index
                 y: fieldItem.column ? 33 * index : 0
                 source: Pictures.info(0)
                 sourceSize: Qt.size(60, 60)

@@ -25,12 +25,13 @@ Rectangle {
     Image {
         id: qr
         objectName: "joinQr"
-        x: card.pad
+        // Placed by bindings, not anchors: an anchor dropped when the card turns wide
+        // would not give the x binding back.
+        x: card.wide ? card.pad : (card.width - width) / 2
         y: card.wide ? (card.height - height) / 2 : card.pad
         width: card.wide ? Math.min(card.height - 2 * card.pad, card.width * 0.42)
                          : Math.min(card.width - 2 * card.pad, card.height * 0.45)
         height: width
-        anchors.horizontalCenter: card.wide ? undefined : card.horizontalCenter
         source: card.info ? card.info.qrSource : ""
         sourceSize: Qt.size(width, height)
         smooth: false
@@ -81,7 +82,7 @@ Rectangle {
         }
         Row {
             spacing: card.unit
-            anchors.horizontalCenter: card.wide ? undefined : parent.horizontalCenter
+            x: card.wide ? 0 : (texts.width - width) / 2
             Repeater {
                 model: card.info ? [{
                         "label": "PIN игры",

@@ -28,17 +28,24 @@ Item {
     visible: opacity > 0 || (screensModel !== null && screensModel.lobbyShown)
 
     readonly property ScreenFade fade: ScreenFade { target: frame }
-    Component.onCompleted: opacity = screensModel && screensModel.lobbyShown ? 1 : 0
+    // Shown already when it is made (the board loads after the first frame): at once.
+    Component.onCompleted: {
+        opacity = screensModel && screensModel.lobbyShown ? 1 : 0
+        blurAfterFadeIn()
+    }
     // Every showing makes the panel again once the fade-in is done.
+    function blurAfterFadeIn() {
+        if (screensModel && screensModel.lobbyShown && screensModel.lobbyShowings !== timerBlur.showing) {
+            timerBlur.showing = screensModel.lobbyShowings
+            glass.visible = false
+            timerBlur.start()
+        }
+    }
     Connections {
         target: frame.screensModel
         function onLobbyChanged() {
             frame.fade.set(frame.screensModel.lobbyShown, frame.screensModel.lobbyFadeMs)
-            if (frame.screensModel.lobbyShown && frame.screensModel.lobbyShowings !== timerBlur.showing) {
-                timerBlur.showing = frame.screensModel.lobbyShowings
-                glass.visible = false
-                timerBlur.start()
-            }
+            frame.blurAfterFadeIn()
         }
     }
     Timer {

@@ -16,6 +16,8 @@ Window {
     readonly property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // The join card's content (JoinInfo); null in the view tests.
     property var joinInfo: null
+    // estatica::DealingsPanels: the auction and trade panels over the board.
+    property var dealingsPanels: null
 
     title: "Estatica"
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -43,7 +45,8 @@ Window {
                 playersModel: window.playersModel,
                 screensModel: window.screensModel,
                 lobbyModel: window.lobbyModel,
-                joinInfo: window.joinInfo
+                joinInfo: window.joinInfo,
+                dealingsPanels: window.dealingsPanels
             })
         }
     }

@@ -249,13 +249,29 @@ Item {
             opacity: 0.7
             verticalAlignment: Text.AlignVCenter
         }
+        // What went wrong with a save or a load, where the loading bar would be.
+        Text {
+            objectName: "tNotice"
+            x: 776
+            y: 344
+            width: 601
+            height: 56
+            text: frame.screensModel ? frame.screensModel.notice : ""
+            visible: text !== ""
+            font.family: frame.fontFamily
+            font.pixelSize: 22
+            color: "#FFE0D6A6"
+            wrapMode: Text.WordWrap
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
         Item {
             objectName: "Layout4"
             x: 776
             y: 344
             width: 601
             height: 56
-            visible: false
+            visible: frame.screensModel ? frame.screensModel.loadingShown : false
             Text {
                 objectName: "Text11"
                 x: 0; y: 0; width: parent.width; height: 40
@@ -272,7 +288,8 @@ Item {
                 radius: 1.5
                 Rectangle {
                     objectName: "Rectangle6"
-                    x: 0; y: 0; width: 0; height: parent.height
+                    x: 0; y: 0; height: parent.height
+                    width: parent.width * (frame.screensModel ? frame.screensModel.loadingProgress : 0)
                     color: "#F0FFFFFF"
                     radius: 1.5
                 }

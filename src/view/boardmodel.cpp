@@ -176,10 +176,21 @@ bool BoardField::setBuildings(int level)
 {
     if (!hasBand() || level < 0 || level > 5)
         return false;
-    if (m_buildings != level) {
+    if (m_buildings != level || m_restored) {
         m_buildings = level;
+        m_restored = false;
         Q_EMIT buildingsChanged();
     }
+    return true;
+}
+
+bool BoardField::restoreHouses()
+{
+    if (!hasBand())
+        return false;
+    m_buildings = 4;
+    m_restored = true;
+    Q_EMIT buildingsChanged();
     return true;
 }
 
@@ -281,6 +292,15 @@ bool BoardModel::setOwnerColor(int pos, quint32 argb)
 bool BoardModel::setBuildings(int pos, int level)
 {
     if (!validPos(pos) || !field(pos)->setBuildings(level))
+        return false;
+    const QModelIndex i = index(pos);
+    Q_EMIT dataChanged(i, i, {BuildingsRole});
+    return true;
+}
+
+bool BoardModel::restoreHouses(int pos)
+{
+    if (!validPos(pos) || !field(pos)->restoreHouses())
         return false;
     const QModelIndex i = index(pos);
     Q_EMIT dataChanged(i, i, {BuildingsRole});

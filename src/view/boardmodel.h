@@ -43,6 +43,9 @@ class BoardField : public QObject {
     Q_PROPERTY(QString icon READ icon CONSTANT)
     Q_PROPERTY(QColor ownerColor READ ownerColor NOTIFY ownerColorChanged)
     Q_PROPERTY(int buildings READ buildings NOTIFY buildingsChanged)
+    // The four houses came back when the hotel was sold (placed at the band's edge in the
+    // left and right columns).
+    Q_PROPERTY(bool housesRestored READ housesRestored NOTIFY buildingsChanged)
 public:
     BoardField(int pos, QObject *parent);
     int pos() const { return m_pos; }
@@ -58,9 +61,11 @@ public:
     QColor ownerColor() const { return QColor::fromRgba(m_owner); }
     quint32 ownerArgb() const { return m_owner; }
     int buildings() const { return m_buildings; }
+    bool housesRestored() const { return m_restored; }
 
     bool setOwner(quint32 argb);
     bool setBuildings(int level);
+    bool restoreHouses();
 
 Q_SIGNALS:
     void ownerColorChanged();
@@ -70,6 +75,7 @@ private:
     int m_pos;
     quint32 m_owner;
     int m_buildings = 0;
+    bool m_restored = false;
 };
 
 class BoardModel : public QAbstractListModel {
@@ -113,6 +119,8 @@ public:
     // 0 none, 1..4 houses, 5 the hotel alone. False for a field without a band
     // or a level out of range.
     Q_INVOKABLE bool setBuildings(int pos, int level);
+    // A hotel sold back: four houses again, in their restored places.
+    Q_INVOKABLE bool restoreHouses(int pos);
     // Faces 1..6 of the two dice; false, and nothing changes, otherwise.
     Q_INVOKABLE bool setDice(int one, int two);
     int cubeOne() const { return m_cubeOne; }

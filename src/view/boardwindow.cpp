@@ -16,7 +16,7 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players)
 }
 
 BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby,
-                         JoinInfo *join)
+                         JoinInfo *join, QObject *dealingsPanels)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     prepareViewEngine(*m_engine);
@@ -28,11 +28,13 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *scre
                      });
     if (join)
         m_engine->addImageProvider(QStringLiteral("joinqr"), new JoinQrProvider(join));
-    m_engine->setInitialProperties({{QStringLiteral("boardModel"), QVariant::fromValue(board)},
-                                    {QStringLiteral("playersModel"), QVariant::fromValue(players)},
-                                    {QStringLiteral("screensModel"), QVariant::fromValue(screens)},
-                                    {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)},
-                                    {QStringLiteral("joinInfo"), QVariant::fromValue(join)}});
+    m_engine->setInitialProperties(
+        {{QStringLiteral("boardModel"), QVariant::fromValue(board)},
+         {QStringLiteral("playersModel"), QVariant::fromValue(players)},
+         {QStringLiteral("screensModel"), QVariant::fromValue(screens)},
+         {QStringLiteral("lobbyModel"), QVariant::fromValue(lobby)},
+         {QStringLiteral("joinInfo"), QVariant::fromValue(join)},
+         {QStringLiteral("dealingsPanels"), QVariant::fromValue(dealingsPanels)}});
     m_engine->load(QUrl(QString::fromLatin1(kMainQmlUrl)));
     const auto roots = m_engine->rootObjects();
     if (!roots.isEmpty())

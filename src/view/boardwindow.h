@@ -19,9 +19,10 @@ public:
     // Loads the board; `window()` is nullptr and `error()` says why when it failed.
     BoardWindow(BoardModel *board, PlayersModel *players);
     // The same with the models of the splash and lobby screens and, when given, the join
-    // card's content (Main.qml's joinInfo, image://joinqr).
+    // card's content (Main.qml's joinInfo, image://joinqr) and what the dealings' panels
+    // show (Main.qml's dealingsPanels).
     BoardWindow(BoardModel *board, PlayersModel *players, QObject *screens, QObject *lobby,
-                JoinInfo *join = nullptr);
+                JoinInfo *join = nullptr, QObject *dealingsPanels = nullptr);
     ~BoardWindow();
 
     QQuickWindow *window() const { return m_window; }

@@ -49,14 +49,6 @@ QString JoinInfo::qrSource() const
     return QStringLiteral("image://joinqr/%1").arg(m_revision);
 }
 
-void JoinInfo::setPlacedInScreens(bool placed)
-{
-    if (placed == m_placed)
-        return;
-    m_placed = placed;
-    Q_EMIT changed();
-}
-
 namespace {
 
 bool isWildcard(const QHostAddress &address)

@@ -21,8 +21,6 @@ class JoinInfo final : public QObject {
     Q_PROPERTY(QString gamePin READ gamePin NOTIFY changed)
     Q_PROPERTY(QString connectPin READ connectPin NOTIFY changed)
     Q_PROPERTY(QString qrSource READ qrSource NOTIFY changed)
-    // True once the card sits in the splash and lobby screens' own places.
-    Q_PROPERTY(bool placedInScreens READ placedInScreens NOTIFY changed)
 public:
     JoinInfo(QHostAddress bind, quint16 port, QString gamePin, QString connectPin,
              QObject *parent = nullptr);
@@ -39,8 +37,6 @@ public:
     QString joinUrl() const;
     // Changes with every refresh, so that QML reloads the picture.
     QString qrSource() const;
-    bool placedInScreens() const { return m_placed; }
-    void setPlacedInScreens(bool placed);
 
     // Of the machine's addresses, those a phone can reach: the bound address when
     // the table listens on one, else every address except loopback and link-local,
@@ -60,7 +56,6 @@ private:
     QString m_connectPin;
     QStringList m_urls;
     int m_revision = 0;
-    bool m_placed = false;
 };
 
 // The QR code of `text` (error correction M) as a black-on-white picture with

@@ -124,6 +124,54 @@ QCoro::Task<> QuickPresentation::fadeOutLobby()
     co_await HeadlessPresentation::fadeOutLobby();
 }
 
+void QuickPresentation::showSplash()
+{
+    m_screens.showSplash(kSplashFadeMs);
+}
+
+QCoro::Task<> QuickPresentation::fadeOutSplash()
+{
+    m_screens.hideSplash(kSplashFadeMs);
+    co_await HeadlessPresentation::fadeOutSplash();
+    m_screens.setNotice({});
+}
+
+QCoro::Task<> QuickPresentation::showLobbyScreen()
+{
+    // The lobby fades in over the splash screen, which then goes; its panel is made
+    // once the fade-in is over.
+    m_screens.showLobby(ScreensModel::kFadeMs);
+    co_await HeadlessPresentation::showLobbyScreen();
+    m_screens.hideSplash();
+    m_screens.setNotice({});
+}
+
+QCoro::Task<> QuickPresentation::showLoadingBar()
+{
+    m_screens.showLoading(0);
+    co_await HeadlessPresentation::showLoadingBar();
+}
+
+void QuickPresentation::setLoadingProgress(int percent)
+{
+    if (m_screens.loadingShown())
+        m_screens.showLoading(percent / 100.0);
+}
+
+QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
+{
+    m_screens.hideLobby(ScreensModel::kFadeMs);
+    m_screens.hideSplash(ScreensModel::kFadeMs);
+    co_await HeadlessPresentation::closeScreensAfterLoad();
+    m_screens.hideLoading();
+    m_screens.setNotice({});
+}
+
+void QuickPresentation::showNotice(const QString &text)
+{
+    m_screens.setNotice(text);
+}
+
 // The coin sound plays from the start of a count until no count is left.
 void QuickPresentation::coinSoundWhileCounting()
 {
@@ -136,6 +184,52 @@ void QuickPresentation::coinSoundWhileCounting()
         m_audio->playMoney();
     else
         m_audio->stopMoney();
+}
+
+// ---- dealings: the panels fade in QML over the durations the engine waits here
+
+void QuickPresentation::setDealingsModels(QObject *bids, QObject *trade)
+{
+    m_dealings.setModels(bids, trade);
+}
+
+void QuickPresentation::restoreHouses(int pos)
+{
+    m_board.restoreHouses(pos);
+}
+
+QCoro::Task<> QuickPresentation::showAuction(int lotPos, QString lotName, int kvartal)
+{
+    m_dealings.showAuction(lotPos, lotName, kvartal);
+    co_await HeadlessPresentation::showAuction(lotPos, lotName, kvartal);
+}
+
+void QuickPresentation::setAuctionRing(int endAngle, int ms)
+{
+    m_dealings.setRing(endAngle, ms);
+}
+
+void QuickPresentation::setAuctionTimerText(const QString &text)
+{
+    m_dealings.setTimerText(text);
+}
+
+QCoro::Task<> QuickPresentation::hideAuction()
+{
+    m_dealings.hideAuction();
+    co_await HeadlessPresentation::hideAuction();
+}
+
+QCoro::Task<> QuickPresentation::showTrade(int side1, int side2)
+{
+    m_dealings.setTradeShown(true);
+    co_await HeadlessPresentation::showTrade(side1, side2);
+}
+
+QCoro::Task<> QuickPresentation::hideTrade()
+{
+    m_dealings.setTradeShown(false);
+    co_await HeadlessPresentation::hideTrade();
 }
 
 } // namespace estatica

@@ -8,6 +8,7 @@
 #include "audio.h"
 #include "balancecounter.h"
 #include "boardmodel.h"
+#include "dealingspanels.h"
 #include "headlesspresentation.h"
 #include "playersmodel.h"
 #include "screensmodel.h"
@@ -45,6 +46,25 @@ public:
     // ---- the splash and lobby screens (the splash is shown from the start)
     QCoro::Task<> fadeOutLobby() override;
     ScreensModel *screens() { return &m_screens; }
+    // The game menu's and the saved games' screens.
+    void showSplash() override;
+    QCoro::Task<> fadeOutSplash() override;
+    QCoro::Task<> showLobbyScreen() override;
+    QCoro::Task<> showLoadingBar() override;
+    void setLoadingProgress(int percent) override;
+    QCoro::Task<> closeScreensAfterLoad() override;
+    void showNotice(const QString &text) override;
+
+    // ---- dealings: the auction and trade panels
+    void setDealingsModels(QObject *bids, QObject *trade) override;
+    void restoreHouses(int pos) override;
+    QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) override;
+    void setAuctionRing(int endAngle, int ms) override;
+    void setAuctionTimerText(const QString &text) override;
+    QCoro::Task<> hideAuction() override;
+    QCoro::Task<> showTrade(int side1, int side2) override;
+    QCoro::Task<> hideTrade() override;
+    DealingsPanels *dealingsPanels() { return &m_dealings; }
 
     BoardModel *board() { return &m_board; }
     PlayersModel *players() { return &m_players; }
@@ -58,6 +78,7 @@ private:
     bool m_coinSound = false;
     void coinSoundWhileCounting();
     ScreensModel m_screens;
+    DealingsPanels m_dealings;
 };
 
 } // namespace estatica

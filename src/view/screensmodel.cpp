@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace estatica {
 
 ScreensModel::ScreensModel(QObject *parent) : QObject(parent) {}
@@ -51,6 +54,28 @@ void ScreensModel::hideLobby(int ms)
     m_lobbyShown = false;
     m_lobbyFadeMs = std::max(0, ms);
     Q_EMIT lobbyChanged();
+}
+
+void ScreensModel::showLoading(qreal progress)
+{
+    m_loadingShown = true;
+    m_loadingProgress = std::isfinite(progress) ? std::clamp<qreal>(progress, 0, 1) : 0;
+    Q_EMIT loadingChanged();
+}
+
+void ScreensModel::hideLoading()
+{
+    m_loadingShown = false;
+    m_loadingProgress = 0;
+    Q_EMIT loadingChanged();
+}
+
+void ScreensModel::setNotice(const QString &text)
+{
+    if (text == m_notice)
+        return;
+    m_notice = text;
+    Q_EMIT noticeChanged();
 }
 
 } // namespace estatica

@@ -19,6 +19,9 @@ class ScreensModel : public QObject {
     Q_PROPERTY(int lobbyFadeMs READ lobbyFadeMs NOTIFY lobbyChanged)
     Q_PROPERTY(int lobbyShowings READ lobbyShowings NOTIFY lobbyChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
+    Q_PROPERTY(qreal loadingProgress READ loadingProgress NOTIFY loadingChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -45,9 +48,22 @@ public:
     Q_INVOKABLE void showLobby(int ms = 0);
     Q_INVOKABLE void hideLobby(int ms = 0);
 
+    // The loading bar of the splash screen (a saved game being loaded): shown with
+    // its share done, 0..1, or hidden.
+    bool loadingShown() const { return m_loadingShown; }
+    qreal loadingProgress() const { return m_loadingProgress; }
+    Q_INVOKABLE void showLoading(qreal progress);
+    Q_INVOKABLE void hideLoading();
+
+    // A short notice on the splash screen (a save or a load that failed); empty: none.
+    QString notice() const { return m_notice; }
+    Q_INVOKABLE void setNotice(const QString &text);
+
 Q_SIGNALS:
     void splashChanged();
     void lobbyChanged();
+    void loadingChanged();
+    void noticeChanged();
 
 private:
     bool m_splashShown = false;
@@ -55,6 +71,9 @@ private:
     bool m_lobbyShown = false;
     int m_lobbyFadeMs = 0;
     int m_lobbyShowings = 0;
+    bool m_loadingShown = false;
+    qreal m_loadingProgress = 0;
+    QString m_notice;
 };
 
 } // namespace estatica

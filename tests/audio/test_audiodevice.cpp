@@ -13,6 +13,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// Qt's PulseAudio probe keeps what libpulse allocated for a server it could not
+// reach until the process ends; LeakSanitizer (the sanitizer build) is told so.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libpulse.so\n";
+}
+
 namespace estatica::test {
 namespace {
 

@@ -42,6 +42,12 @@ TEST(TableMusic, PlaysFromStartUpAndIsTurnedDownAtTheGameStart)
     const auto parsed =
         parseSettings({"estatica", "--headless", "--bind", "127.0.0.1", "--port", "0"});
     ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+    {
+        // Headless, as the tests and --headless run it: no audio at all.
+        Table silent(std::get<Settings>(parsed), dir.path());
+        ASSERT_FALSE(silent.start());
+        EXPECT_EQ(silent.audio(), nullptr);
+    }
     Table table(std::get<Settings>(parsed), dir.path());
     auto owned = std::make_unique<RecordingAudio>();
     RecordingAudio *audio = owned.get();

@@ -287,5 +287,25 @@ TEST_F(Auction, OpeningsOutOfRangeOrOfAnotherPlayersLotAreIgnored)
     open(0, 13);
 }
 
+TEST_F(Auction, ANewGameEndsARunningAuctionAndTrade)
+{
+    startGame(3);
+    open(1, 21);
+    bid(2, 100);
+    bid(3, 120);
+    run(deal.ObmenQuestion(1, "2"));
+    run(deal.ObmenAnsver(2, "1"));
+    ASSERT_TRUE(deal.countdownRunning() && deal.tradeOpen());
+    run(deal.StartGame());
+    EXPECT_FALSE(deal.auctionOpen());
+    EXPECT_FALSE(deal.countdownRunning());
+    EXPECT_FALSE(deal.tradeOpen());
+    EXPECT_EQ(deal.bids()->count(), 0);
+    settle();
+    EXPECT_EQ(st.pos(21).SobstvennikId, 0); // the old countdown never settles
+    open(2, 23);
+    EXPECT_EQ(st.PlayerAuktion, 2);
+}
+
 } // namespace
 } // namespace estatica::test

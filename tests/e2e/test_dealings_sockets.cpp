@@ -242,5 +242,35 @@ TEST_F(DealingsOverSockets, FaultsChangeAndSendNothing)
     ASSERT_TRUE(runTask(body(), 60000));
 }
 
+TEST_F(DealingsOverSockets, ANewGameFromTheMenuEndsTheAuctionAndTheTrade)
+{
+    makeTable({});
+    startTable();
+    auto body = [this]() -> QCoro::Task<> {
+        CO_ASSERT_TRUE(co_await seatPlayers(3));
+        CO_ASSERT_TRUE(
+            co_await order(1, "Auktion|1", "39", "StartAuktion|true", st().pos(39).name));
+        // One of the two expected bidders has bid: the auction waits for the other.
+        CO_ASSERT_TRUE(co_await order(2, "Stavka|2", "100", "ChatStavka", "Борис|100"));
+        CO_ASSERT_TRUE(co_await order(1, "ObmenQuestion|1", "2", "ObmenTo|2", "1"));
+        CO_ASSERT_TRUE(co_await order(2, "ObmenAnsver|2", "1", "ObmenOk|2", "1"));
+        DealingsEngine &d = table->dealings();
+        CO_ASSERT_TRUE(d.auctionOpen());
+        CO_ASSERT_EQ(d.bids()->count(), 1);
+        CO_ASSERT_TRUE(table->dealings().tradeOpen());
+        const qsizetype from = c(1).count();
+        c(1).send("OpenMenu", "1");
+        c(1).send("GameMenu", "0");
+        CO_ASSERT_TRUE(co_await c(1).waitFor("NewGame", from, 5000, QStringLiteral("Start")));
+        CO_ASSERT_TRUE(!d.auctionOpen());
+        CO_ASSERT_TRUE(!d.countdownRunning());
+        CO_ASSERT_TRUE(!table->dealings().tradeOpen());
+        CO_ASSERT_EQ(d.bids()->count(), 0);
+        for (int k = 1; k <= kMaxPlayers; ++k)
+            CO_ASSERT_TRUE(!st().player(k).inAuktion && !st().player(k).inObmen);
+    };
+    ASSERT_TRUE(runTask(body(), 60000));
+}
+
 } // namespace
 } // namespace estatica::test

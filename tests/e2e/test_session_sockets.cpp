@@ -3,6 +3,7 @@
 // controllers over real sockets: a claim after a lost connection, saving,
 // listing, loading into a fresh table, a refused file, and a new game.
 #include "coro.h"
+#include "dealingsengine.h"
 #include "gamestate.h"
 #include "ownership.h"
 #include "savedgames.h"
@@ -80,10 +81,10 @@ protected:
             co_return nullptr;
         co_return ctl;
     }
-    // Seats `n` players (Аня, Борис, Вера) and waits for the first turn.
+    // Seats `n` players (Аня, Борис, Вера, Глеб) and waits for the first turn.
     QCoro::Task<bool> seatPlayers(int n)
     {
-        const QStringList names{"Аня", "Борис", "Вера"};
+        const QStringList names{"Аня", "Борис", "Вера", "Глеб"};
         for (int i = 0; i < n; ++i) {
             TestController *ctl = co_await pairedController();
             if (!ctl || co_await ctl->registerPlayer(names[i], i + 1, false) != i + 1)
@@ -167,34 +168,32 @@ TEST_F(SessionOverSockets, MenuSaveListLoadIntoAFreshTableAndSaveAgain)
 {
     QByteArray first;
     auto play = [&]() -> QCoro::Task<> {
-        CO_ASSERT_TRUE(co_await seatPlayers(3));
-        // Owners, a hotel, a mortgage, three prisoners and a trade, as in the middle of a game.
+        CO_ASSERT_TRUE(co_await seatPlayers(4));
+        // Owners, a hotel and a house, a mortgage, three prisoners and a trade, as in the
+        // middle of a game; each player keeps his controller.
         const GameState middle = gameInTheMiddle();
         GameState &s = st();
         s.Nedvij = middle.Nedvij;
-        for (int id = 1; id <= 3; ++id) {
+        for (int id = 1; id <= 4; ++id) {
             TPlayer &p = s.player(id);
-            const TPlayer &m = middle.player(id);
-            p.Money = m.Money;
-            p.Position = m.Position;
-            p.inObmen = m.inObmen;
-            p.Prison = id > 1;
-            p.PrisonNumber = id == 2 ? 1 : 0;
-            p.PrisonCount = p.Prison ? 1 : 0;
-            if (p.Prison)
-                p.Position = 10;
+            const QString manager = p.IdManager;
+            const QString peer = p.IdManager2;
+            p = middle.player(id);
+            p.IdManager = manager;
+            p.IdManager2 = peer;
         }
-        s.inPrisonCount = 2;
-        s.PlayerObmen1 = 1;
-        s.PlayerObmen2 = 3;
+        s.inPrisonCount = middle.inPrisonCount;
+        s.PlayerObmen1 = middle.PlayerObmen1;
+        s.PlayerObmen2 = middle.PlayerObmen2;
         s.CurrentPlayer = s.player(1);
         expectConsistent();
 
         // Player 2 opens the menu: the others wait.
         const qsizetype from = c(0).count();
         c(1).send("OpenMenu", "2");
-        CO_ASSERT_TRUE(co_await c(0).waitFor("WaitPlayer", from, 5000, QStringLiteral("3")));
-        CO_ASSERT_EQ(gameLines(c(0), from), (QStringList{"WaitPlayer=1", "WaitPlayer=3"}));
+        CO_ASSERT_TRUE(co_await c(0).waitFor("WaitPlayer", from, 5000, QStringLiteral("4")));
+        CO_ASSERT_EQ(gameLines(c(0), from),
+                     (QStringList{"WaitPlayer=1", "WaitPlayer=3", "WaitPlayer=4"}));
         CO_ASSERT_TRUE(table->session().menuShown());
         const qsizetype saving = c(1).count();
         c(1).send("SavingGame", "Вечер");
@@ -225,15 +224,25 @@ TEST_F(SessionOverSockets, MenuSaveListLoadIntoAFreshTableAndSaveAgain)
         CO_ASSERT_EQ(co_await ctl->join(), 1);
         const qsizetype from = ctl->count();
         ctl->send("LoadingGame", "Вечер");
-        CO_ASSERT_TRUE(co_await ctl->waitFor("PlayerInGame", from, 5000, QStringLiteral("3|Вера")));
-        QStringList expected{"OutWaitPlayer=111",    "Active=1",           "GameInProgress=1",
-                             "GameInProgress=2",     "GameInProgress=3",   "PlayerInGame=1|Аня",
-                             "PlayerInGame=2|Борис", "PlayerInGame=3|Вера"};
+        CO_ASSERT_TRUE(co_await ctl->waitFor("PlayerInGame", from, 5000, QStringLiteral("4|Глеб")));
+        QStringList expected{"OutWaitPlayer=111", "Active=1"};
+        for (int id = 1; id <= 4; ++id)
+            expected << QStringLiteral("GameInProgress=%1").arg(id);
+        expected << "PlayerInGame=1|Аня"
+                 << "PlayerInGame=2|Борис Ёлкин"
+                 << "PlayerInGame=3|Вера"
+                 << "PlayerInGame=4|Глеб";
         CO_ASSERT_EQ(gameLines(*ctl, from), expected);
         CO_ASSERT_TRUE(st().StatusGameStart);
         CO_ASSERT_EQ(st().CurrentPlayer.id, 1);
-        CO_ASSERT_EQ(st().PlayersCount, 3);
+        CO_ASSERT_EQ(st().PlayersCount, 4);
+        CO_ASSERT_EQ(st().inPrisonCount, 3);
         expectConsistent();
+        // The trade between Аня and Вера is open again, its offers empty.
+        CO_ASSERT_TRUE(table->dealings().tradeOpen());
+        CO_ASSERT_EQ(table->dealings().trade()->side(1)->playerId(), 1);
+        CO_ASSERT_EQ(table->dealings().trade()->side(2)->playerName(), QStringLiteral("Вера"));
+        CO_ASSERT_EQ(table->dealings().trade()->side(2)->money(), 0);
         // Saved again at once, the file is byte for byte the first.
         CO_ASSERT_TRUE(!table->session().SaveGame("again"));
         // The returning controller claims Вера (who is in prison, in a trade).

@@ -235,11 +235,11 @@ INSTANTIATE_TEST_SUITE_P(Startup, StopOnSignal,
 // A signal (or Escape, which ends the event loop the same way) in the middle
 // of a game, with a turn announcement and the heartbeat running: the table
 // ends at once and cleanly (status 0, nothing saved), and its channels close.
-class StopDuringAGame : public testing::TestWithParam<bool> {};
+class StopDuringAGame : public testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(StopDuringAGame, EndsCleanly)
 {
-    const bool headless = GetParam();
+    const auto [headless, throwing] = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid() && copyData(dir));
     quint16 port = 0;
@@ -289,10 +289,23 @@ TEST_P(StopDuringAGame, EndsCleanly)
         }
         CO_ASSERT_TRUE(
             co_await controllers.front()->waitFor(QStringLiteral("StartGame"), 0, 30000));
+        if (!throwing)
+            co_return;
+        // The active player throws; the signal lands while the dice roll and the token walks.
+        const auto active =
+            co_await controllers.front()->waitFor(QStringLiteral("Active"), 0, 30000);
+        CO_ASSERT_TRUE(active.has_value());
+        const int id = active->value.toInt();
+        CO_ASSERT_TRUE(id == 1 || id == 2);
+        estatica::TestController &c = *controllers[static_cast<size_t>(id - 1)];
+        const qsizetype from = c.count();
+        c.send(QStringLiteral("Brosok|%1").arg(id), QStringLiteral("Peredv"));
+        CO_ASSERT_TRUE(co_await c.waitFor(QStringLiteral("WaitPlayer"), from, 30000));
     };
     ASSERT_TRUE(estatica::test::runTask(play(), 60000));
 
-    // The signal lands while the game runs, its first turn being announced.
+    // The signal lands while the game runs: its first turn being announced, or a throw
+    // under way.
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     const bool ended = process.waitForFinished(60000);
     if (!ended) {
@@ -312,6 +325,8 @@ TEST_P(StopDuringAGame, EndsCleanly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, StopDuringAGame, testing::Bool(), [](const auto &info) {
-    return std::string(info.param ? "headless" : "window");
-});
+INSTANTIATE_TEST_SUITE_P(Startup, StopDuringAGame,
+                         testing::Combine(testing::Bool(), testing::Bool()), [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "headless" : "window") +
+                                    (std::get<1>(info.param) ? "_throwing" : "");
+                         });

@@ -31,6 +31,7 @@ protected:
     std::unique_ptr<TableLink> table;
     std::vector<std::unique_ptr<TestController>> controllers;
     AdmissionLimits limits;
+    int heartbeatMs = 350;
 
     void SetUp() override
     {
@@ -52,6 +53,7 @@ protected:
         options.server.connectPassword = kPeerPass;
         options.server.discovery = false;
         options.server.limits = limits;
+        options.heartbeatMs = heartbeatMs;
         table = std::make_unique<TableLink>(options, state, *clock, *presentation);
         table->setHandlers(handlers);
         ASSERT_FALSE(table->start().has_value());
@@ -224,6 +226,25 @@ TEST_F(AdmissionTest, SlowHeadsAndIdleConnectionsAreClosed)
     EXPECT_EQ(table->server().admission()->openConnections(), 2);
 }
 
+TEST_F(AdmissionTest, APairedPeerThatAnswersNothingIsLetGo)
+{
+    limits.pingIntervalMs = 100;
+    limits.silentPeerMs = 500;
+    startTable();
+    // Paired, then silent: it takes the pings in but never answers them (a peer gone
+    // off the network looks the same).
+    RawPeer dead(table->port(), kAttacker);
+    ASSERT_TRUE(dead.upgrade(channelPath(Channel::Game)));
+    ASSERT_EQ(dead.pair(QStringLiteral("{dead-1}"), kGamePass), QStringLiteral("paired"));
+    ASSERT_GT(honestPlays(QStringLiteral("Аня")), 0);
+    EXPECT_TRUE(dead.closedWithin(3000));
+    // The honest controller answers the pings by itself and stays.
+    settle(3 * limits.silentPeerMs);
+    EXPECT_EQ(table->server().remoteManagers(Channel::Game),
+              QStringList{controllers.back()->managerId(Channel::Game)});
+    EXPECT_EQ(state.PlayersCount, 1);
+}
+
 // ---- per address
 
 TEST_F(AdmissionTest, OneAddressCannotTakeEveryConnection)
@@ -249,6 +270,31 @@ TEST_F(AdmissionTest, OneAddressCannotTakeEveryConnection)
     ASSERT_TRUE(waitUntil([&] {
         return table->server().admission()->openConnections(QHostAddress(kAttacker)) == 0;
     }));
+}
+
+// The cap in all keeps the process's file descriptors: beyond it nobody gets in until the
+// held connections go (they go at the head deadline).
+TEST_F(AdmissionTest, OpenConnectionsAreCappedInAllAndGoAtTheirDeadline)
+{
+    limits.maxOpenPerAddress = 2;
+    limits.maxOpenTotal = 6;
+    limits.headDeadlineMs = 600;
+    startTable();
+    std::vector<std::unique_ptr<RawPeer>> held;
+    for (int host = 2; host <= 4; ++host)
+        for (int i = 0; i < 2; ++i) {
+            held.push_back(
+                std::make_unique<RawPeer>(table->port(), QStringLiteral("127.0.0.%1").arg(host)));
+            ASSERT_TRUE(held.back()->connected());
+        }
+    ASSERT_TRUE(waitUntil([&] { return table->server().admission()->openConnections() == 6; }));
+    RawPeer late(table->port(), QStringLiteral("127.0.0.5"));
+    late.write("GET / HTTP/1.1\r\n\r\n");
+    settle(200);
+    EXPECT_FALSE(late.open());
+    for (auto &p : held)
+        EXPECT_TRUE(p->closedWithin(2000));
+    EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
 }
 
 TEST_F(AdmissionTest, UnpairedSocketsAreCappedPerAddressAndInAll)
@@ -379,6 +425,25 @@ TEST_F(AdmissionTest, AFloodingControllerIsLetGoAndABurstIsNot)
     EXPECT_TRUE(waitUntil([&] { return state.PlayersCount == 1; })) << "the flooder departed";
     EXPECT_TRUE(waitUntil([&] { return state.player(1).name == QStringLiteral("Аня 59"); }));
     EXPECT_TRUE(honest.paired(Channel::Game));
+}
+
+// Every heartbeat ping is answered: the shortest heartbeat still fits the frame rate.
+TEST_F(AdmissionTest, AnswersToAShortHeartbeatFitTheRate)
+{
+    limits.messageBurst = 20;
+    limits.messagesPerSecond = 10;
+    heartbeatMs = 20;
+    startTable();
+    ASSERT_EQ(honestPlays(QStringLiteral("Аня")), 1);
+    TestController &c = *controllers.back();
+    const qsizetype from = c.count();
+    settle(1000);
+    EXPECT_GT(c.withTitle(QStringLiteral("tuk")).size(), 20) << "the pings came";
+    EXPECT_TRUE(c.paired(Channel::Game) && c.paired(Channel::Connect))
+        << c.lastRefusal(Channel::Connect).toStdString();
+    EXPECT_EQ(state.PlayersCount, 1);
+    EXPECT_EQ(state.player(1).Error, 0);
+    EXPECT_GT(c.count(), from);
 }
 
 // ---- passwords

@@ -88,6 +88,26 @@ TEST_F(Slots, AFailedSaveIsReportedAndKeepsNothingHalfWritten)
     EXPECT_TRUE(QDir(dir.filePath("Saves/b.smg")).exists());
 }
 
+TEST_F(Slots, LinksInTheFolderAreNeitherFollowedNorListed)
+{
+    QFile outside(dir.filePath("secret.txt"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("keep");
+    outside.close();
+    ASSERT_TRUE(QDir(work()).mkdir(kSavesFolder));
+    ASSERT_TRUE(QFile::link(dir.filePath("secret.txt"), dir.filePath("Saves/link.smg")));
+    EXPECT_TRUE(listSlots(work()).isEmpty());
+    const auto read = readSlot(work(), QStringLiteral("link"));
+    ASSERT_TRUE(std::holds_alternative<SlotError>(read));
+    EXPECT_EQ(std::get<SlotError>(read), SlotError::CannotRead);
+    EXPECT_EQ(SaveGame(work(), QStringLiteral("link"), "overwritten"), SlotError::CannotWrite);
+    EXPECT_EQ(fileBytes(dir.filePath("secret.txt")), QByteArray("keep"));
+    // Deleting removes the link itself.
+    EXPECT_FALSE(deleteSlot(work(), QStringLiteral("link")));
+    EXPECT_EQ(fileBytes(dir.filePath("secret.txt")), QByteArray("keep"));
+    EXPECT_TRUE(everyFile().isEmpty());
+}
+
 TEST_F(Slots, ListingAndDeleting)
 {
     EXPECT_TRUE(listSlots(work()).isEmpty()); // no folder: an empty listing

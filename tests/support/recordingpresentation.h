@@ -147,10 +147,7 @@ public:
     {
         rec(QStringLiteral("ring %1 %2").arg(endAngle).arg(ms));
     }
-    void setAuctionTimerText(const QString &text) override
-    {
-        rec(QStringLiteral("timer ") + text);
-    }
+    void setAuctionTimerText(const QString &text) override { rec(QStringLiteral("timer ") + text); }
     QCoro::Task<> hideAuction() override
     {
         return wait(QStringLiteral("hideAuction"), kAuctionFadeOutMs);

@@ -98,3 +98,29 @@ TEST(RealClock, ASleepOutlivingItsClockDoesNotResume)
     auto live = step(clock, resumed);
     EXPECT_TRUE(test::waitUntil([&] { return resumed; }, 2000)) << "a live clock's sleep ends";
 }
+
+// A stopping table: the sleeps under way end at once, later ones too, and timers no
+// longer run.
+TEST(RealClock, FinishWaitsEndsEverySleepAndStopsTheTimers)
+{
+    RealClock clock(1.0);
+    QStringList log;
+    sleeper(clock, 60000, log, QStringLiteral("a"));
+    sleeper(clock, 30000, log, QStringLiteral("b"));
+    int ticks = 0;
+    clock.startTimer(1, true, [&] { ++ticks; });
+    ASSERT_TRUE(estatica::test::waitUntil([&] { return ticks > 0; }));
+    EXPECT_EQ(clock.pendingSleeps(), 2);
+    clock.finishWaits();
+    ticks = 0;
+    ASSERT_TRUE(estatica::test::waitUntil([&] { return log.size() == 2; }, 1000));
+    EXPECT_EQ(clock.pendingSleeps(), 0);
+    sleeper(clock, 60000, log, QStringLiteral("c"));
+    ASSERT_TRUE(estatica::test::waitUntil([&] { return log.size() == 3; }, 1000));
+    bool fired = false;
+    const auto id = clock.startTimer(1, false, [&] { fired = true; });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(fired);
+    EXPECT_FALSE(clock.timerActive(id));
+    EXPECT_EQ(ticks, 0);
+}

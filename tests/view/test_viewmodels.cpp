@@ -223,6 +223,64 @@ TEST_F(viewQuickPresentation, SplashFromTheStartAndNoScreenOverTheGame)
     EXPECT_FALSE(screens.splashShown());
 }
 
+// The game menu and the saved games on the screens: the splash screen as the menu's
+// backdrop, a new game's lobby over it, a load's bar and the screens closing after it.
+TEST_F(viewQuickPresentation, MenuNewGameAndLoadOnTheScreens)
+{
+    ScreensModel &screens = *view.screens();
+    const auto waited = [&](QCoro::Task<> task) {
+        const qint64 before = clock.nowMs();
+        EXPECT_TRUE(test::runTask(std::move(task), clock));
+        return clock.nowMs() - before;
+    };
+    const auto run = [](auto operation) -> QCoro::Task<> { co_await operation(); };
+
+    EXPECT_EQ(waited(run([&] { return port.fadeOutSplash(); })), Presentation::kSplashFadeMs);
+    EXPECT_FALSE(screens.splashShown());
+    EXPECT_EQ(screens.splashFadeMs(), Presentation::kSplashFadeMs);
+    port.showSplash(); // the menu opens: not waited for
+    EXPECT_TRUE(screens.splashShown());
+    EXPECT_EQ(screens.splashFadeMs(), Presentation::kSplashFadeMs);
+
+    // A new game: the lobby fades in, then the splash screen goes at once.
+    const auto newGame = [&]() -> QCoro::Task<> {
+        auto shown = port.showLobbyScreen();
+        CO_ASSERT_TRUE(screens.lobbyShown());
+        CO_ASSERT_TRUE(screens.splashShown());
+        co_await std::move(shown);
+    };
+    EXPECT_EQ(waited(newGame()), Presentation::kSplashFadeMs);
+    EXPECT_TRUE(screens.lobbyShown());
+    EXPECT_EQ(screens.lobbyFadeMs(), ScreensModel::kFadeMs);
+    EXPECT_EQ(screens.lobbyShowings(), 1);
+    EXPECT_FALSE(screens.splashShown());
+    EXPECT_EQ(screens.splashFadeMs(), 0);
+
+    // A load: the bar shows, fills, and goes with both screens.
+    port.showSplash();
+    port.setLoadingProgress(40); // no bar yet: nothing
+    EXPECT_FALSE(screens.loadingShown());
+    EXPECT_EQ(waited(run([&] { return port.showLoadingBar(); })), Presentation::kLoadingBarInMs);
+    EXPECT_TRUE(screens.loadingShown());
+    EXPECT_DOUBLE_EQ(screens.loadingProgress(), 0);
+    for (const auto &[percent, share] : {std::pair{25, 0.25}, {100, 1.0}, {130, 1.0}, {-5, 0.0}}) {
+        port.setLoadingProgress(percent);
+        EXPECT_DOUBLE_EQ(screens.loadingProgress(), share) << percent;
+    }
+    port.setLoadingProgress(100);
+    EXPECT_EQ(waited(run([&] { return port.closeScreensAfterLoad(); })),
+              Presentation::kSplashFadeMs);
+    EXPECT_FALSE(screens.lobbyShown());
+    EXPECT_FALSE(screens.splashShown());
+    EXPECT_FALSE(screens.loadingShown());
+    EXPECT_DOUBLE_EQ(screens.loadingProgress(), 0);
+
+    port.showNotice(QStringLiteral("Игра не загружена"));
+    EXPECT_EQ(screens.notice(), QStringLiteral("Игра не загружена"));
+    port.showNotice(QString());
+    EXPECT_TRUE(screens.notice().isEmpty());
+}
+
 TEST(viewScreensModel, VersionTextHasFourNumbers)
 {
     const std::pair<const char *, const char *> cases[] = {
@@ -289,6 +347,36 @@ TEST(viewBoardModel, ClearGreysEveryStripAndRemovesBuildings)
     board.clear();
     EXPECT_EQ(board.ownerColor(3), kUnownedStripColor);
     EXPECT_EQ(board.buildings(3), 0);
+}
+
+// ---- dealings: the panels' state as the engine's operations leave it
+
+TEST_F(viewQuickPresentation, AuctionAndTradePanelsFollowTheOperationsAndTakeTheirTime)
+{
+    DealingsPanels &panels = *view.dealingsPanels();
+    BidListModel bids;
+    TradeModel trade;
+    port.setDealingsModels(&bids, &trade);
+    EXPECT_EQ(panels.property("bids").value<QObject *>(), &bids);
+    const qint64 t0 = clock.nowMs();
+    EXPECT_TRUE(test::runTask(port.showAuction(21, QStringLiteral("Улица Лучистая"), 5), clock));
+    EXPECT_EQ(clock.nowMs() - t0, Presentation::kAuctionFadeInMs);
+    EXPECT_TRUE(panels.auctionShown());
+    EXPECT_EQ(panels.lotName(), QStringLiteral("Улица Лучистая"));
+    port.setAuctionRing(-289, 1000);
+    port.setAuctionTimerText(QStringLiteral("9"));
+    EXPECT_EQ(panels.ringAngle(), -289);
+    EXPECT_EQ(panels.timerText(), QStringLiteral("9"));
+    EXPECT_TRUE(test::runTask(port.hideAuction(), clock));
+    EXPECT_FALSE(panels.auctionShown());
+    EXPECT_TRUE(test::runTask(port.showTrade(1, 2), clock));
+    EXPECT_TRUE(panels.tradeShown());
+    EXPECT_TRUE(test::runTask(port.hideTrade(), clock));
+    EXPECT_FALSE(panels.tradeShown());
+    EXPECT_EQ(clock.nowMs() - t0, Presentation::kAuctionFadeInMs + Presentation::kAuctionFadeOutMs +
+                                      2 * Presentation::kTradeFadeMs);
+    port.setDealingsModels(nullptr, nullptr);
+    EXPECT_EQ(panels.property("bids").value<QObject *>(), nullptr);
 }
 
 } // namespace

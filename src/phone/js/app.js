@@ -178,6 +178,7 @@ function JoinScreen() {
   const ok = name.trim().length > 0 && icon > 0 && client.figureFree(icon) && link?.online();
   return html`<div class="screen">
     <h1>Новый игрок</h1>
+    <p class="muted">Занятые фигуры видны после входа: если ваша занята, выберите другую в лобби.</p>
     ${client.phase === 'full'
       ? html`<p class="banner" role="alert">Стол заполнен: за ним уже шесть игроков или идёт игра без свободных мест.</p>`
       : null}
@@ -196,6 +197,7 @@ function LobbyScreen() {
   const [name, setName] = useState(me.name);
   return html`<div class="screen">
     <h1>Лобби</h1>
+    ${client.notice ? html`<p class="notice" role="status">${client.notice}</p>` : null}
     <p class="muted">Вы — игрок ${client.id}. Когда все будут готовы (не меньше двух игроков), через 10 секунд начнётся игра.</p>
     <label for="lname">Имя</label>
     <div class="row">
@@ -239,7 +241,13 @@ function StatusBar() {
       <div class=${`turn ${g.mine ? 'mine' : ''}`} data-testid="turn">${turn}${g.prison ? ' · в тюрьме' : ''}${g.cards ? ` · карточек: ${g.cards}` : ''}</div>
     </div>
     <div class=${`balance ${g.money < 0 ? 'negative' : ''}`} data-testid="balance">${money(g.money)}</div>
-  </header>`;
+  </header>
+  ${g.props.size
+    ? html`<div class="strip" aria-label="Ваша собственность">${[...g.props.values()]
+        .sort((a, b) => a.kvartal - b.kvartal || a.pole - b.pole)
+        .map((p) => html`<span class=${`lot ${p.inZalog ? 'mortgaged' : ''}`} title=${p.name}
+          style=${{ background: GROUP_COLOURS[p.kvartal] || '#555' }}>${p.kind === 'street' && p.level > 0 ? (p.level >= 5 ? 'О' : p.level) : ''}</span>`)}</div>`
+    : null}`;
 }
 
 function PositionCard({ p, children }) {
@@ -473,6 +481,15 @@ function MenuScreen() {
 function GameScreen() {
   const [tab, setTab] = useState('turn');
   const g = client.g;
+  // A notice goes after a few seconds (a tap takes it away at once).
+  useEffect(() => {
+    if (!client.notice) return undefined;
+    const t = setTimeout(() => {
+      client.notice = '';
+      client.changed();
+    }, 5000);
+    return () => clearTimeout(t);
+  }, [client.notice]);
   // A trade keeps its tab in front (the holdings stay reachable).
   const current = g.trade && tab !== 'props' ? 'trade' : tab;
   const tabs = [['turn', 'Ход'], ['props', `Имущество`], ['trade', 'Обмен'], ['menu', 'Меню']];

@@ -9,6 +9,8 @@ import * as rules from './rules.js';
 
 export const START_MONEY = 1500;
 export const FIGURES = 12;
+// How long after its id a new player waits for the list of taken figures.
+export const FIGURE_WAIT_MS = 300;
 
 function freshGame() {
   return {
@@ -51,6 +53,7 @@ export class Client {
     this.phase = 'start';
     this.joinSentAt = 0;
     this.claimSentAt = 0;
+    this.figureAt = 0;
     this.menuVisible = false;
     this.taken = new Map(); // figure (1..12) -> player id
     this.players = new Map(); // id -> {name, inGame}
@@ -119,6 +122,10 @@ export class Client {
   // no longer ours. Called by the page's timer.
   checkTimeouts(limitMs = 3000) {
     const t = this.now();
+    if (this.figureAt && t - this.figureAt >= FIGURE_WAIT_MS) {
+      this.claimFigure();
+      this.changed();
+    }
     if (this.phase === 'joining' && this.joinSentAt && t - this.joinSentAt > limitMs) {
       this.joinSentAt = 0;
       this.phase = 'full';
@@ -260,7 +267,7 @@ export class Client {
         if (value === '123') this.menu.open = false;
         return;
       case 'MessSave':
-        this.menu.notice = 'Игра сохранена';
+        this.menu.notice = value === '1' ? 'Игра сохранена' : 'Не удалось сохранить игру (подробности на экране стола)';
         return;
       case 'GameSave':
         if (value && !this.menu.saves.includes(value)) this.menu.saves.push(value);
@@ -452,17 +459,30 @@ export class Client {
 
   registered(value) {
     const id = parseInteger(value);
-    if (!id || id < 1 || id > 6 || this.phase !== 'joining') return;
+    // A late answer after 'full' still seats the player.
+    if (!id || id < 1 || id > 6 || (this.phase !== 'joining' && this.phase !== 'full')) return;
     this.identity.id = id;
     this.phase = 'lobby';
     this.joinSentAt = 0;
     this.send('AddManager2', this.identity.connect);
     if (this.identity.name) this.send(`Name|${id}`, this.identity.name);
-    if (this.identity.icon && this.figureFree(this.identity.icon))
+    // The figures already taken follow the answer: choose once they are in.
+    this.figureAt = this.now();
+  }
+
+  // The chosen figure, once the table has listed the taken ones.
+  claimFigure() {
+    this.figureAt = 0;
+    const id = this.id;
+    if (this.phase !== 'lobby' || id <= 0) return;
+    if (this.identity.icon && this.figureFree(this.identity.icon)) {
       this.send(`IconNumber|${id}`, String(this.identity.icon));
-    else this.identity.icon = 0;
-    if (this.identity.ready && this.identity.icon) this.send(`Ready|${id}`, '');
-    else this.identity.ready = false;
+      if (this.identity.ready) this.send(`Ready|${id}`, '');
+    } else {
+      if (this.identity.icon) this.say('Эта фигура уже занята — выберите другую');
+      this.identity.icon = 0;
+      this.identity.ready = false;
+    }
   }
 
   tradeAnswer(answering, value) {

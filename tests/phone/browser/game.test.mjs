@@ -6,7 +6,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { startTable, launchBrowser, phone } from './harness.mjs';
+import { spawn } from 'node:child_process';
+import { startTable, launchBrowser, phone, controllerBin, GAME_PIN, CONNECT_PIN } from './harness.mjs';
 
 const shots = process.env.ESTATICA_SCREENSHOT_DIR;
 async function shot(p, name) {
@@ -42,24 +43,33 @@ after(async () => {
   await table?.stop();
 });
 
-test('two phones join, play, reload, and finish a game', { timeout: 120000 }, async () => {
+test('two phones join, throw, go to prison, and finish a game', { timeout: 120000 }, async () => {
   const anna = await phone(browser, table.debugUrl);
   const boris = await phone(browser, table.debugUrl);
   phones.push(anna, boris);
   await shot(anna, 'join');
 
-  await joinTable(anna, 'Аня', 3);
-  await joinTable(boris, 'Боря', 5);
-  // Boris sees Anna's figure taken.
-  await boris.page.getByRole('button', { name: 'Фигура 3 (занята)' }).waitFor();
+  // A name is shown as text on the other phones, markup and all.
+  const annaName = 'Аня<img src=x onerror=y>';
+  await joinTable(anna, annaName, 3);
+  // Boris wants Anna's figure: the lobby shows it taken and he chooses another.
+  await joinTable(boris, 'Боря', 3);
+  await boris.page.getByText('Эта фигура уже занята — выберите другую').waitFor();
   assert.ok(await button(boris, 'Фигура 3 (занята)').isDisabled());
+  await tap(boris, 'Фигура 5');
+  // A reload in the lobby registers again with the same name and figure.
+  await boris.page.reload();
+  await boris.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+  await boris.page.getByRole('button', { name: 'Фигура 5', exact: true, pressed: true }).waitFor();
+  assert.equal(await boris.page.getByLabel('Имя').inputValue(), 'Боря');
   await shot(boris, 'lobby');
   await tap(anna, 'Я готов');
   await tap(boris, 'Я готов');
 
   // The countdown (instant at time scale 0) starts the game; Anna begins.
   await anna.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
-  await boris.page.getByTestId('turn').filter({ hasText: 'Ходит Аня' }).waitFor();
+  await boris.page.getByTestId('turn').filter({ hasText: `Ходит ${annaName}` }).waitFor();
+  assert.equal(await boris.page.locator('header img').count(), 1, 'only the figure is a picture');
   await balance(anna, 1500);
   await shot(anna, 'turn');
   await tap(anna, 'Бросить кубики');
@@ -102,7 +112,7 @@ test('two phones join, play, reload, and finish a game', { timeout: 120000 }, as
   await anna.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
   await boris.page.getByRole('heading', { name: 'Игра окончена' }).waitFor({ timeout: 20000 });
 
-  assert.deepEqual(anna.errors.filter((e) => !/favicon/.test(e)), []);
+  assert.deepEqual(anna.errors, []);
   assert.deepEqual(boris.errors, []);
 });
 
@@ -121,4 +131,40 @@ test('a page without PINs asks for them', { timeout: 60000 }, async () => {
   await p.page.getByRole('heading', { name: 'Подключение к столу' }).waitFor();
   assert.ok(await button(p, 'Подключиться').isDisabled());
   await p.context.close();
+});
+
+test('a seventh controller, a phone, is told that the table is full', { timeout: 90000 }, async () => {
+  // Six seats taken by terminal controllers (each phone in a room has its own
+  // address; from one address the table admits only a few connections).
+  const full = await startTable();
+  const terminals = [];
+  try {
+    for (let i = 1; i <= 6; i++) {
+      const c = spawn(controllerBin, ['--host', '127.0.0.1', '--port', String(full.port), '--name', `Игрок${i}`,
+        '--icon', String(i), '--not-ready', '--quiet-heartbeat', '--game-password', GAME_PIN, '--connect-password', CONNECT_PIN],
+      { stdio: ['pipe', 'pipe', 'pipe'] });
+      terminals.push(c);
+      // Registered once the table's answer, titled with its identifier, is printed.
+      await new Promise((resolve, reject) => {
+        let out = '';
+        const timer = setTimeout(() => reject(new Error(`controller ${i}: ${out}`)), 10000);
+        c.stdout.on('data', (d) => {
+          out += d;
+          if (/^\{[0-9A-Fa-f-]+\}\|\d/m.test(out)) {
+            clearTimeout(timer);
+            resolve();
+          }
+        });
+      });
+    }
+    const p = await phone(browser, full.joinUrl);
+    await p.page.getByLabel('Ваше имя').fill('Седьмой');
+    await tap(p, 'Фигура 8');
+    await tap(p, 'За стол');
+    await p.page.getByRole('alert').filter({ hasText: 'Стол заполнен' }).waitFor();
+    await p.context.close();
+  } finally {
+    for (const c of terminals) c.kill('SIGTERM');
+    await full.stop();
+  }
 });

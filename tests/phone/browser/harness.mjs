@@ -13,6 +13,9 @@ const root = join(here, '../../..');
 export const GAME_PIN = '3141';
 export const CONNECT_PIN = '2718';
 
+// The terminal controller (tools/controller).
+export const controllerBin = process.env.ESTATICA_CONTROLLER ?? join(root, 'build/tools/controller/estatica-controller');
+
 function chromiumPath() {
   if (process.env.ESTATICA_CHROMIUM) return process.env.ESTATICA_CHROMIUM;
   try {
@@ -53,12 +56,15 @@ export async function startTable({ dice = '', seed = 1 } = {}) {
     joinUrl: `http://127.0.0.1:${port}/#g=${GAME_PIN}&c=${CONNECT_PIN}`,
     debugUrl: `http://127.0.0.1:${port}/?debug#g=${GAME_PIN}&c=${CONNECT_PIN}`,
     output: () => output,
+    // Stops the table; a sanitizer report in its output fails the test.
     async stop() {
       if (child.exitCode === null) {
         child.kill('SIGTERM');
         await new Promise((r) => child.once('exit', r));
       }
       rmSync(data, { recursive: true, force: true });
+      if (/ERROR: \w+Sanitizer|runtime error:/.test(output))
+        throw new Error(`the table reported a sanitizer error:\n${output}`);
     },
   };
 }
@@ -77,6 +83,11 @@ export async function phone(browser, url) {
   page.setDefaultTimeout(10000);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // The page needs nothing but its table: any other request is an error.
+  page.on('request', (r) => {
+    const url = new URL(r.url());
+    if (url.protocol !== 'data:' && url.hostname !== '127.0.0.1') errors.push(`request outside the table: ${r.url()}`);
+  });
   const log = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());

@@ -3,9 +3,8 @@ import assert from 'node:assert/strict';
 import { base64ToUtf8 } from '../../../src/phone/js/protocol.js';
 import { GAME_ID, CONNECT_ID, playing, positionText, recordingClient } from './fixtures.mjs';
 
-test('registration: AddPlayer, then on the answer AddManager2, Name, IconNumber and Ready', () => {
-  const { client, sent } = recordingClient({ ready: true });
-  client.receive('IconNumberReserved|1', '4|4');
+test('registration: AddPlayer, then on the answer AddManager2 and Name; the figure and Ready once the taken figures are in', () => {
+  const { client, sent, clock } = recordingClient({ ready: true });
   client.join('  Аня  ', 3);
   assert.deepEqual(sent, [['AddPlayer', GAME_ID]]);
   assert.equal(client.phase, 'joining');
@@ -14,7 +13,27 @@ test('registration: AddPlayer, then on the answer AddManager2, Name, IconNumber 
   client.receive(GAME_ID, '2');
   assert.equal(client.id, 2);
   assert.equal(client.phase, 'lobby');
-  assert.deepEqual(sent.slice(1), [['AddManager2', CONNECT_ID], ['Name|2', 'Аня'], ['IconNumber|2', '3'], ['Ready|2', '']]);
+  assert.deepEqual(sent.slice(1), [['AddManager2', CONNECT_ID], ['Name|2', 'Аня']]);
+  client.receive('MenuVisible', 'false');
+  client.receive('IconNumberReserved|1', '4|4');
+  client.checkTimeouts();
+  assert.equal(sent.length, 3, 'not yet');
+  clock.t += 400;
+  client.checkTimeouts();
+  assert.deepEqual(sent.slice(3), [['IconNumber|2', '3'], ['Ready|2', '']]);
+});
+
+test('a figure taken meanwhile is not sent; the player chooses again', () => {
+  const { client, sent, clock } = recordingClient({ ready: true });
+  client.join('Аня', 4);
+  client.receive(GAME_ID, '2');
+  client.receive('IconNumberReserved|1', '4|4');
+  clock.t += 400;
+  client.checkTimeouts();
+  assert.equal(client.identity.icon, 0);
+  assert.equal(client.identity.ready, false);
+  assert.match(client.notice, /занята/);
+  assert.deepEqual(sent.map(([t]) => t), ['AddPlayer', 'AddManager2', 'Name|2']);
 });
 
 test('figures: taken ones cannot be chosen, freed ones can; NewId renumbers', () => {
@@ -47,6 +66,9 @@ test('no answer to AddPlayer means a full table', () => {
   clock.t += 3500;
   client.checkTimeouts();
   assert.equal(client.phase, 'full');
+  client.receive(GAME_ID, '4'); // a late answer still seats the player
+  assert.equal(client.phase, 'lobby');
+  assert.equal(client.id, 4);
 });
 
 test('a turn: throw, the purchase offer, buy, end the turn', () => {
@@ -292,6 +314,8 @@ test('the menu: saves listed, saved, loaded, deleted; a new game registers again
   assert.equal(client.saveGame('../x'), false);
   assert.equal(client.saveGame(''), false);
   assert.ok(client.saveGame('ночь'));
+  client.receive('MessSave', '0');
+  assert.match(client.menu.notice, /^Не удалось сохранить игру/);
   client.receive('MessSave', '1');
   assert.equal(client.menu.notice, 'Игра сохранена');
   assert.ok(client.deleteGame('утро'));

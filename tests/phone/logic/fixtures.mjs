@@ -42,6 +42,8 @@ export function playing(id = 1, { name = 'Аня', icon = 3 } = {}) {
   const r = recordingClient();
   r.client.join(name, icon);
   r.client.receive(GAME_ID, String(id));
+  r.clock.t += 1000;
+  r.client.checkTimeouts();
   r.client.receive('StartGame', '1');
   r.sent.length = 0;
   return r;

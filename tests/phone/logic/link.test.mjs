@@ -76,3 +76,12 @@ test('a dropped socket closes the other and pairs both again after a pause', () 
   link.leave();
   assert.deepEqual(game2.sent.at(-1), { t: 'bye' });
 });
+
+test('a protocol refusal (the old socket still lives) is retried', () => {
+  const { link, timers, statuses, game } = start();
+  game.serve({ t: 'refused', reason: 'protocol' });
+  game.onclose();
+  assert.deepEqual(statuses, ['reconnecting']);
+  assert.equal(timers.pending.length, 1);
+  assert.equal(link.stopped, false);
+});

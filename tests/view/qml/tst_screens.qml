@@ -22,15 +22,18 @@ Item {
         playersModel: playersModel
         screensModel: screens
         lobbyModel: lobbyFixture.model
+        joinInfo: joinFixture
     }
     // Over the whole board, as in the window.
     SplashScreen {
         width: 1920
         height: 1070
         screensModel: screens
+        joinInfo: joinFixture
     }
 
     readonly property string design: "PF BeauSans Pro"
+    Component { id: lateLobby; LobbyScreen { width: 1920; height: 1070 } }
 
     function item(name) { return findChildIn(top, name) }
     function findChildIn(root, name) {
@@ -64,6 +67,8 @@ Item {
     function reset() {
         screens.hideSplash()
         screens.hideLobby()
+        screens.hideLoading()
+        screens.setNotice("")
         lobbyFixture.clear()
     }
     function save(test, frame, name) {
@@ -212,6 +217,61 @@ Item {
             verify(!frame.visible)
         }
 
+        // The loading bar of a saved game: hidden, then growing with the share loaded.
+        function test_loading_bar() {
+            screens.showSplash()
+            const layout = item("Layout4")
+            const bar = item("Rectangle6")
+            verify(!layout.visible)
+            for (const [share, width] of [[0, 0], [0.5, 300.5], [1, 601], [7, 601], [-1, 0]]) {
+                screens.showLoading(share)
+                verify(layout.visible)
+                compare(bar.width, width, "share " + share)
+            }
+            screens.hideLoading()
+            verify(!layout.visible)
+            compare(bar.width, 0)
+        }
+
+        // The join card fills its place: wide on the splash screen, code on the left,
+        // everything inside the card (it is first made narrow, then given its place).
+        function test_join_card() {
+            screens.showSplash()
+            const place = item("joinCard")
+            const qr = findChildIn(place, "joinQr")
+            verify(qr !== null)
+            tryCompare(qr, "status", Image.Ready)
+            compare(qr.mapToItem(place, 0, 0).x, 20)
+            let pins = []
+            let queue = [place]
+            while (queue.length > 0) {
+                const o = queue.shift()
+                if (o.objectName === "joinPin")
+                    pins.push(o)
+                for (let i = 0; i < o.children.length; ++i)
+                    queue.push(o.children[i])
+            }
+            compare(pins.length, 2)
+            compare(pins[0].text, "4821")
+            for (const pin of pins) {
+                const p = pin.mapToItem(place, 0, 0)
+                verify(p.x > qr.width + 20 && p.x + pin.width <= place.width, "PIN inside the card")
+            }
+        }
+
+        // A failed save or load says so where the loading bar would be.
+        function test_notice() {
+            screens.showSplash()
+            const notice = item("tNotice")
+            verify(!notice.visible)
+            screens.setNotice("Игра не сохранена")
+            verify(notice.visible)
+            compare(notice.text, "Игра не сохранена")
+            compare(notice.font.family, top.design)
+            screens.setNotice("")
+            verify(!notice.visible)
+        }
+
         function test_screenshot() {
             screens.showSplash()
             save(splash, item("Frame21"), "splash.png")
@@ -333,6 +393,17 @@ Item {
             screens.showLobby(300)
             verify(!findChildIn(frame, "glass").visible)
             tryCompare(frame, "blurCount", before + 2, 5000)
+        }
+
+        // A lobby shown before the screen is made (the board loads after the first
+        // frame) is there at once and still gets its panel.
+        function test_shown_before_made() {
+            screens.showLobby(300)
+            const late = lateLobby.createObject(top, { screensModel: screens, lobbyModel: lobbyFixture.model })
+            compare(late.opacity, 1)
+            verify(late.visible)
+            tryCompare(late, "blurCount", 1)
+            late.destroy()
         }
 
         function test_screenshot() {

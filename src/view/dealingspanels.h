@@ -1,0 +1,83 @@
+// What the auction and trade panels show beside the engine's models: which
+// panel is up, the lot and its group, the countdown text and ring. The Qt
+// Quick presentation writes it; AuctionPanel.qml and TradePanel.qml bind to it.
+#pragma once
+
+#include "dealingsmodels.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+namespace estatica {
+
+class DealingsPanels : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // estatica::BidListModel and estatica::TradeModel of the dealings engine.
+    Q_PROPERTY(QObject *bids MEMBER m_bids NOTIFY modelsChanged)
+    Q_PROPERTY(QObject *trade MEMBER m_trade NOTIFY modelsChanged)
+    Q_PROPERTY(bool auctionShown MEMBER m_auctionShown NOTIFY auctionChanged)
+    Q_PROPERTY(int lotPos MEMBER m_lotPos NOTIFY auctionChanged)
+    Q_PROPERTY(QString lotName MEMBER m_lotName NOTIFY auctionChanged)
+    Q_PROPERTY(int lotKvartal MEMBER m_lotKvartal NOTIFY auctionChanged)
+    Q_PROPERTY(QString timerText MEMBER m_timerText NOTIFY timerChanged)
+    // End angle of the countdown ring (-360 a full ring) and how long it takes to get there.
+    Q_PROPERTY(int ringAngle MEMBER m_ringAngle NOTIFY timerChanged)
+    Q_PROPERTY(int ringMs MEMBER m_ringMs NOTIFY timerChanged)
+    Q_PROPERTY(bool tradeShown MEMBER m_tradeShown NOTIFY tradeChanged)
+public:
+    using QObject::QObject;
+
+    void setModels(QObject *bids, QObject *trade);
+    void showAuction(int pos, const QString &name, int kvartal);
+    void hideAuction();
+    void setRing(int angle, int ms);
+    void setTimerText(const QString &text);
+    void setTradeShown(bool shown);
+
+    bool auctionShown() const { return m_auctionShown; }
+    bool tradeShown() const { return m_tradeShown; }
+    QString lotName() const { return m_lotName; }
+    QString timerText() const { return m_timerText; }
+    int ringAngle() const { return m_ringAngle; }
+
+Q_SIGNALS:
+    void modelsChanged();
+    void auctionChanged();
+    void timerChanged();
+    void tradeChanged();
+
+private:
+    QObject *m_bids = nullptr;
+    QObject *m_trade = nullptr;
+    bool m_auctionShown = false;
+    int m_lotPos = 0;
+    QString m_lotName;
+    int m_lotKvartal = 0;
+    // What a table shows before its first countdown.
+    QString m_timerText = QStringLiteral("00:10");
+    int m_ringAngle = -360;
+    int m_ringMs = 0;
+    bool m_tradeShown = false;
+};
+
+// The engine's models as QML types (made in QML only by the view tests).
+struct BidListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(estatica::BidListModel)
+    QML_NAMED_ELEMENT(BidListModel)
+};
+struct TradeModelForeign {
+    Q_GADGET
+    QML_FOREIGN(estatica::TradeModel)
+    QML_NAMED_ELEMENT(TradeModel)
+};
+struct TradeSideModelForeign {
+    Q_GADGET
+    QML_FOREIGN(estatica::TradeSideModel)
+    QML_ANONYMOUS
+};
+
+} // namespace estatica

@@ -1,0 +1,220 @@
+// Two phones play a whole scripted game on a headless table with the
+// dealings and the game menu: purchases, a trade that completes a colour
+// group, a mortgage and its redemption, houses built evenly, a station's
+// rent, a debt paid after selling a house, an auction, prison, a reload
+// that takes the seat back, a save and a load that both phones follow, and a
+// bankruptcy that ends the game.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { startTable, launchBrowser, phone } from './harness.mjs';
+
+const shots = process.env.ESTATICA_SCREENSHOT_DIR;
+async function shot(p, name) {
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  await p.page.screenshot({ path: join(shots, `phone-${name}.png`), scale: 'css' });
+}
+
+const button = (p, name) => p.page.getByRole('button', { name, exact: true });
+const tap = (p, name) => button(p, name).tap();
+const balance = (p, amount) =>
+  p.page.getByTestId('balance').filter({ hasText: new RegExp(`^${amount}\\$$`) }).waitFor();
+const myTurn = (p) => p.page.getByTestId('turn').filter({ hasText: /^Ваш ход/ }).waitFor();
+const tab = (p, name) => p.page.getByRole('navigation').getByRole('button', { name: new RegExp(`^${name}`) }).tap();
+
+async function joinTable(p, name, icon) {
+  await p.page.getByLabel('Ваше имя').fill(name);
+  await tap(p, `Фигура ${icon}`);
+  await tap(p, 'За стол');
+  await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+  await tap(p, 'Я готов');
+}
+
+// One throw and the end of the turn, declining whatever is offered.
+async function throwAndEnd(p) {
+  await tap(p, 'Бросить кубики');
+  await button(p, 'Завершить ход').waitFor();
+  await tap(p, 'Завершить ход');
+}
+
+async function throwAndBuy(p, price) {
+  await tap(p, 'Бросить кубики');
+  await tap(p, `Купить за ${price}$`);
+  await tap(p, 'Завершить ход');
+}
+
+let table;
+let browser;
+const phones = [];
+before(async () => {
+  table = await startTable({
+    dice: [
+      '2,4', // Аня to 6, Улица Кутузова
+      '3,5', // Боря to 8, Улица Луговая
+      '1,2', // Аня to 9, Улица Щорса
+      '3,4', // Боря to 15, Западный вокзал
+      '3,3', '2,3', // Аня onto Боря's station (rent), a double, then to parking
+      '2,4', // Боря to 21, Улица Лучистая: auctioned, Аня wins it
+      '5,5', // Аня to 30: prison
+      '1,3', // Боря to 25, Северный вокзал
+      '1,2', // Аня, out of prison for 50, to 13
+      '1,2', // after the load, Боря to 28
+      '1,1', // Аня onto Боря's station again: a rent she cannot pay at once, a double
+      '2,3', // Аня to parking
+    ].join(' '),
+  });
+  browser = await launchBrowser();
+});
+after(async () => {
+  if (process.env.ESTATICA_PHONE_LOG) for (const p of phones) console.log(p.log.join('\n'), '\n----');
+  await browser?.close();
+  await table?.stop();
+});
+
+test('a whole game with the dealings, a reload, a save and a load', { timeout: 240000 }, async () => {
+  const anna = await phone(browser, table.debugUrl);
+  const boris = await phone(browser, table.debugUrl);
+  phones.push(anna, boris);
+  await joinTable(anna, 'Аня', 3);
+  await joinTable(boris, 'Боря', 5);
+
+  await myTurn(anna);
+  await throwAndBuy(anna, 100);
+  await balance(anna, 1400);
+  await myTurn(boris);
+  await throwAndBuy(boris, 100);
+  await myTurn(anna);
+  await throwAndBuy(anna, 120);
+  await balance(anna, 1280);
+  await myTurn(boris);
+  await throwAndBuy(boris, 200);
+  await balance(boris, 1200);
+
+  // A trade: Аня pays 150 for Боря's street and holds the whole group.
+  await myTurn(anna);
+  await tab(anna, 'Обмен');
+  await tap(anna, 'Боря');
+  await tap(boris, 'Принять');
+  await anna.page.getByLabel(/^Деньги/).fill('150');
+  await tap(anna, 'Предложить');
+  await boris.page.getByRole('checkbox', { name: /Улица Луговая/ }).check();
+  await shot(anna, 'trade');
+  await tap(anna, 'Согласен');
+  await tap(boris, 'Согласен');
+  await balance(anna, 1130);
+  await balance(boris, 1350);
+
+  // Mortgage and redeem a street of the group, then build on it evenly.
+  await tab(anna, 'Имущество');
+  await anna.page.getByRole('button', { name: /^Улица Щорса/ }).tap();
+  await tap(anna, 'Заложить за 60$');
+  await balance(anna, 1190);
+  await tap(anna, 'Выкупить за 66$');
+  await balance(anna, 1124);
+  await anna.page.getByRole('button', { name: /^Улица Кутузова/ }).tap();
+  await tap(anna, 'Построить дом за 50$');
+  await balance(anna, 1074);
+  assert.ok(await button(anna, 'Построить дом за 50$').isDisabled(), 'even building');
+  await anna.page.getByText('Стройте равномерно').first().waitFor();
+  await shot(anna, 'property');
+
+  // Rent on Боря's station, a double, then the parking.
+  await tab(anna, 'Ход');
+  await tap(anna, 'Бросить кубики');
+  await balance(anna, 1049);
+  await balance(boris, 1375);
+  await throwAndEnd(anna);
+
+  // Боря declines his street to an auction; Аня's bid wins it.
+  await myTurn(boris);
+  await tap(boris, 'Бросить кубики');
+  await tap(boris, 'На аукцион');
+  await anna.page.getByRole('heading', { name: /^Аукцион/ }).waitFor();
+  await shot(anna, 'auction');
+  await anna.page.getByLabel('Ваша ставка').fill('400');
+  await tap(anna, 'Сделать ставку');
+  await balance(anna, 649);
+  await tap(boris, 'Завершить ход');
+
+  // Prison, and a reload of Боря's phone mid-game that gets his seat back.
+  await myTurn(anna);
+  await tap(anna, 'Бросить кубики');
+  await anna.page.getByTestId('turn').filter({ hasText: 'в тюрьме' }).waitFor();
+  await tap(anna, 'Завершить ход');
+  await myTurn(boris);
+  await boris.page.reload();
+  await myTurn(boris);
+  await balance(boris, 1375);
+  await tab(boris, 'Имущество');
+  await boris.page.getByRole('button', { name: /^Западный вокзал/ }).waitFor();
+  await tab(boris, 'Ход');
+  await throwAndBuy(boris, 200);
+  await balance(boris, 1175);
+
+  await myTurn(anna);
+  await tap(anna, 'Заплатить 50$');
+  await balance(anna, 599);
+  await tap(anna, 'Бросить кубики');
+  await tap(anna, 'Отказаться');
+  await tap(anna, 'Завершить ход');
+
+  // Боря saves the game, then loads it: both phones claim their seats again.
+  await myTurn(boris);
+  await tab(boris, 'Меню');
+  await boris.page.getByLabel('Сохранить под именем').fill('вечер');
+  await tap(boris, 'Сохранить');
+  await boris.page.getByText('Игра сохранена').waitFor();
+  await boris.page.getByText('вечер', { exact: true }).waitFor();
+  await shot(boris, 'menu-saves');
+  await tap(boris, 'Загрузить');
+  await myTurn(boris);
+  await balance(boris, 1175);
+  await balance(anna, 599);
+  await tab(anna, 'Имущество');
+  for (const name of ['Улица Кутузова', 'Улица Луговая', 'Улица Щорса', 'Улица Лучистая'])
+    await anna.page.getByRole('button', { name: new RegExp(`^${name}`) }).waitFor();
+  await tap(boris, 'Бросить кубики');
+  await tap(boris, 'Отказаться');
+  await tap(boris, 'Завершить ход');
+
+  // Аня builds evenly up to four houses on each street of the group.
+  await myTurn(anna);
+  const streets = ['Улица Луговая', 'Улица Щорса', 'Улица Кутузова'];
+  for (let i = 0; i < 11; i++) {
+    await anna.page.getByRole('button', { name: new RegExp(`^${streets[i % 3]}`) }).tap();
+    await tap(anna, 'Построить дом за 50$');
+    await balance(anna, 599 - 50 * (i + 1));
+  }
+  await anna.page.getByRole('button', { name: /^Улица Щорса.*домов: 4/ }).waitFor();
+
+  // A rent of 50 on Боря's two stations with 49 in hand: a debt. Аня sells a house, then pays.
+  await tab(anna, 'Ход');
+  await tap(anna, 'Бросить кубики');
+  await anna.page.getByRole('heading', { name: 'Долг: 50$ игроку Боря' }).waitFor();
+  assert.ok(await button(anna, 'Оплатить 50$').isDisabled());
+  await anna.page.getByText('Не хватает 1$').waitFor();
+  await shot(anna, 'debt');
+  await tab(anna, 'Имущество');
+  await anna.page.getByRole('button', { name: /^Улица Щорса/ }).tap();
+  await tap(anna, 'Продать дом за 25$');
+  await balance(anna, 74);
+  await tab(anna, 'Ход');
+  await tap(anna, 'Оплатить 50$');
+  await balance(anna, 24);
+  await balance(boris, 1225);
+  await throwAndEnd(anna);
+  await myTurn(boris);
+
+  // Боря gives up: his buildings and positions go back to the bank, Аня wins.
+  await tab(boris, 'Меню');
+  await tap(boris, 'Сдаться');
+  await tap(boris, 'Да, сдаюсь');
+  await boris.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
+  await anna.page.getByRole('heading', { name: 'Игра окончена' }).waitFor({ timeout: 20000 });
+  await shot(anna, 'over');
+
+  assert.deepEqual(anna.errors, []);
+  assert.deepEqual(boris.errors, []);
+});
