@@ -90,6 +90,8 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
         m_offer.reset();
         m_ended = false;
         schedule();
+        // And again while the turn stays its own and the table stays silent.
+        armStall();
     });
 }
 
@@ -174,6 +176,25 @@ QCoro::Task<bool> Bot::reconnect()
         schedule();
     }
     co_return true;
+}
+
+QString Bot::debugState() const
+{
+    return QStringLiteral("myTurn %1 mayThrow %2 thrown %3 mayEnd %4 ended %5 debt %6 offer %7 "
+                          "trade %8/%9/%10 auction %11 prison %12 stall %13")
+        .arg(m_myTurn)
+        .arg(m_mayThrow)
+        .arg(m_thrown)
+        .arg(m_mayEnd)
+        .arg(m_ended)
+        .arg(m_debt ? m_debt->second : -1)
+        .arg(m_offer ? m_offer->pos : -1)
+        .arg(m_inTrade)
+        .arg(m_tradePartner)
+        .arg(m_tradeAsker)
+        .arg(m_auction)
+        .arg(m_inPrison)
+        .arg(m_stall.isActive());
 }
 
 void Bot::saveAndLoad(const QString &name)

@@ -90,6 +90,8 @@ public:
     const Stats &stats() const { return m_stats; }
     const Options &options() const { return m_options; }
     TestController &controller() { return *m_controller; }
+    // The bot's view of its turn, for a report of a game that stopped.
+    QString debugState() const;
     // Positions the bot believes it owns.
     QList<int> holdings() const { return m_lots.keys(); }
 

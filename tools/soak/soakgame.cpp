@@ -159,18 +159,20 @@ GameResult playGame(const GameOptions &options)
             if (state.registeredId(cur) && cur <= int(bots.size())) {
                 Bot &bot = *bots[size_t(cur - 1)];
                 const TPlayer &p = state.player(cur);
-                result.error += QStringLiteral(": bot %1 connected %2 bankrupt %3, table inGame "
-                                               "%4 Error %5 moving %6 auction %7 trade %8|%9; "
-                                               "last heard:")
-                                    .arg(bot.id())
-                                    .arg(bot.connected())
-                                    .arg(bot.bankrupt())
-                                    .arg(p.inGame)
-                                    .arg(p.Error)
-                                    .arg(state.TokenMoving)
-                                    .arg(state.PlayerAuktion)
-                                    .arg(state.PlayerObmen1)
-                                    .arg(state.PlayerObmen2);
+                result.error +=
+                    QStringLiteral(": bot %1 %10, connected %2 bankrupt %3, table inGame "
+                                   "%4 Error %5 moving %6 auction %7 trade %8|%9; "
+                                   "last heard:")
+                        .arg(bot.id())
+                        .arg(bot.connected())
+                        .arg(bot.bankrupt())
+                        .arg(p.inGame)
+                        .arg(p.Error)
+                        .arg(state.TokenMoving)
+                        .arg(state.PlayerAuktion)
+                        .arg(state.PlayerObmen1)
+                        .arg(state.PlayerObmen2)
+                        .arg(bot.debugState());
                 const auto &heard = bot.controller().messages();
                 for (qsizetype k = std::max<qsizetype>(0, heard.size() - 40); k < heard.size(); ++k)
                     if (heard[k].title != QLatin1String("tuk"))
