@@ -12,14 +12,18 @@
 //   tMS           the clock moves MS milliseconds on
 //   dA,B C,D      throws for the dice script
 #include "boardfile.h"
+#include "dealingsengine.h"
 #include "dispatcher.h"
 #include "gamestate.h"
 #include "handlerset.h"
 #include "headlesspresentation.h"
 #include "lobby.h"
 #include "rulesengine.h"
+#include "session.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -67,7 +71,15 @@ public:
 
 class CountingLink final : public Link {
 public:
-    void SendMess(const QString &, const QString &) override { ++sent; }
+    void SendMess(const QString &title, const QString &value) override
+    {
+        ++sent;
+        static const bool trace = qEnvironmentVariableIsSet("ESTATICA_FUZZ_TRACE");
+        if (trace)
+            std::fprintf(
+                stderr, "    sent %s=%s\n", qPrintable(title),
+                qPrintable(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("/"))));
+    }
     void SendStream(const QString &, const QByteArray &) override { ++sent; }
     quint64 sent = 0;
 };
@@ -85,6 +97,19 @@ const GameState &startState()
         return s;
     }();
     return state;
+}
+
+// The saved games of every run go here; ESTATICA_FUZZ_SAVES names a folder to keep them.
+const QString &workDir()
+{
+    static QTemporaryDir temporary;
+    static const QString dir = [] {
+        const QString kept = qEnvironmentVariable("ESTATICA_FUZZ_SAVES");
+        const QString d = kept.isEmpty() ? temporary.path() : kept;
+        QDir(d).mkpath(QStringLiteral("Saves"));
+        return d;
+    }();
+    return dir;
 }
 
 QString gameId(int n)
@@ -110,6 +135,8 @@ struct Table {
     Dice dice{7};
     HandlerSet handlers;
     std::unique_ptr<RulesEngine> rules;
+    std::unique_ptr<DealingsEngine> dealings;
+    std::unique_ptr<SessionEngine> session;
     std::unique_ptr<Lobby> lobby;
     std::unique_ptr<Dispatcher> dispatcher;
 
@@ -118,9 +145,15 @@ struct Table {
         state = startState();
         rules = std::make_unique<RulesEngine>(state, link, presentation, clock, dice);
         handlers.setRules(rules.get());
+        dealings = std::make_unique<DealingsEngine>(state, link, presentation, clock, dice, *rules);
+        handlers.setDealings(dealings.get());
         lobby =
             std::make_unique<Lobby>(state, link, tethering, clock, presentation, kNoHeartbeatMs);
+        session =
+            std::make_unique<SessionEngine>(state, link, presentation, *lobby, *rules, workDir());
+        handlers.setSession(session.get());
         dispatcher = std::make_unique<Dispatcher>(state, *lobby, tethering);
+        dispatcher->setMenuShown([this] { return session->menuShown(); });
         lobby->setHandlers(handlers);
         dispatcher->setHandlers(handlers);
     }
@@ -129,7 +162,11 @@ struct Table {
         // Steps still waiting end before the engine goes.
         clock.runUntilIdle(kStepLimitMs);
         dispatcher.reset();
+        handlers.setSession(nullptr);
+        handlers.setDealings(nullptr);
+        session.reset();
         lobby.reset();
+        dealings.reset();
         rules.reset();
     }
 
@@ -137,10 +174,11 @@ struct Table {
     {
         static const bool trace = qEnvironmentVariableIsSet("ESTATICA_FUZZ_TRACE");
         if (trace)
-            std::fprintf(stderr, "%-40s players %d game %d current %d at %d money %d sent %llu\n",
-                         qPrintable(line), state.PlayersCount, int(state.StatusGameStart),
-                         state.CurrentPlayer.id, state.CurrentPlayer.Position,
-                         state.CurrentPlayer.Money, static_cast<unsigned long long>(link.sent));
+            std::fprintf(
+                stderr, "%-40s players %d game %d current %d at %d money %d sent %llu idle %d\n",
+                qPrintable(line), state.PlayersCount, int(state.StatusGameStart),
+                state.CurrentPlayer.id, state.CurrentPlayer.Position, state.CurrentPlayer.Money,
+                static_cast<unsigned long long>(link.sent), int(dispatcher->idle()));
         const QStringList broken = checkConsistency(state);
         if (broken.isEmpty())
             return;
@@ -206,6 +244,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
     startState();
+    workDir();
     return 0;
 }
 

@@ -9,14 +9,19 @@ games=${1:-100}
 batch=${2:-50}
 shift $(($# > 2 ? 2 : $#))
 build=${ESTATICA_BUILD_DIR:-$root/build}
-cmake --build "$build" --target estatica-soak --parallel 4 >/dev/null
-log="$build/soak.log"
+# ESTATICA_SOAK_BIN runs a given binary (a copy, so that a rebuild does not change a long run).
+bin=${ESTATICA_SOAK_BIN:-}
+if [ -z "$bin" ]; then
+  cmake --build "$build" --target estatica-soak --parallel 4 >/dev/null
+  bin="$build/tools/soak/estatica-soak"
+fi
+log=${ESTATICA_SOAK_LOG:-$build/soak.log}
 : >"$log"
 seed=1 crashes=0 finished=0 broken=0 errors=0 played=0 peak=0
 while [ "$played" -lt "$games" ]; do
   n=$((games - played < batch ? games - played : batch))
   set +e
-  "$build/tools/soak/estatica-soak" --games "$n" --seed "$seed" --data "$root/data" "$@" \
+  "$bin" --games "$n" --seed "$seed" --data "$root/data" "$@" \
     >"$log.batch" 2>/dev/null
   status=$?
   set -e

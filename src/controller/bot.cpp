@@ -12,6 +12,8 @@ namespace {
 constexpr int kPrisonFine = 50;
 constexpr int kRedeemPercent = 110; // a mortgage is redeemed for its value plus ten per cent
 constexpr int kClaimWaitMs = 3000;  // for the table to offer the player back
+// Offers carry Russian names: the mark tells the table they are UTF-8.
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 bool isProperty(const QString &kind)
 {
@@ -88,6 +90,8 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
         m_offer.reset();
         m_ended = false;
         schedule();
+        // And again while the turn stays its own and the table stays silent.
+        armStall();
     });
 }
 
@@ -152,6 +156,11 @@ QCoro::Task<bool> Bot::reconnect()
     ++m_stats.reconnects;
     const qsizetype claimed = c.count();
     c.claim(id);
+    if (m_bankrupt) {
+        // It gave up while its connection was going: the table may not have heard it.
+        send(QStringLiteral("Bankrot"));
+        co_return true;
+    }
     const auto push =
         co_await c.waitFor(QStringLiteral("idChoise|%1").arg(id), claimed, m_options.stallMs);
     if (!push && c.paired(Channel::Game)) {
@@ -167,6 +176,35 @@ QCoro::Task<bool> Bot::reconnect()
         schedule();
     }
     co_return true;
+}
+
+QString Bot::debugState() const
+{
+    return QStringLiteral("myTurn %1 mayThrow %2 thrown %3 mayEnd %4 ended %5 debt %6 offer %7 "
+                          "trade %8/%9/%10 auction %11 prison %12 stall %13")
+        .arg(m_myTurn)
+        .arg(m_mayThrow)
+        .arg(m_thrown)
+        .arg(m_mayEnd)
+        .arg(m_ended)
+        .arg(m_debt ? m_debt->second : -1)
+        .arg(m_offer ? m_offer->pos : -1)
+        .arg(m_inTrade)
+        .arg(m_tradePartner)
+        .arg(m_tradeAsker)
+        .arg(m_auction)
+        .arg(m_inPrison)
+        .arg(m_stall.isActive());
+}
+
+void Bot::saveAndLoad(const QString &name)
+{
+    if (!connected() || id() == 0)
+        return;
+    ++m_stats.menus;
+    m_controller->send(QStringLiteral("OpenMenu"), QString::number(id()));
+    m_controller->send(QStringLiteral("SavingGame"), name);
+    m_controller->send(QStringLiteral("LoadingGame"), name);
 }
 
 void Bot::drop()
@@ -266,12 +304,21 @@ void Bot::onMessage(const TestController::Message &m)
         m_auctionTop = std::max(m_auctionTop, v.section(QLatin1Char('|'), -1).toInt());
         relevant = m_auction;
     } else if (t.startsWith(QLatin1String("StartAuktion|"))) {
-        m_auction = true;
+        // Sent once per player in the game: the repeats are the same auction.
+        if (!m_auction) {
+            m_auction = true;
+            m_auctionTop = 0;
+            m_auctionLimit =
+                std::max(0, static_cast<int>(std::min<qint64>(m_money - reserve(), rand(40, 400))));
+        }
         m_auctionMine = t.endsWith(QLatin1String("false"));
-        m_auctionTop = 0;
-        m_auctionLimit =
-            std::max(0, static_cast<int>(std::min<qint64>(m_money - reserve(), rand(40, 400))));
         relevant = true;
+    } else if (t == QLatin1String("PlayerInGame") && me != 0 && m_gameStarted &&
+               v.startsWith(QString::number(me) + QLatin1Char('|'))) {
+        // The bot's own seat is listed as absent (a saved game was loaded): claim it again.
+        ++m_stats.reclaims;
+        m_controller->claim(me);
+        return;
     } else if (t == QLatin1String("EndAuktion")) {
         m_auction = false;
     } else if (t == QLatin1String("AllCancelObmen")) {
@@ -306,6 +353,15 @@ void Bot::onMessage(const TestController::Message &m)
                 lot->owner = me;
                 m_lots.insert(lot->pos, *lot);
             }
+        } else if (word == QLatin1String("ObmenLike")) {
+            // What this bot gave in a completed trade.
+            const QStringList lines = QString::fromLatin1(m.bytes).split(QStringLiteral("\r\n"));
+            for (qsizetype k = 1; k < lines.size(); ++k) {
+                if (lines[k] == QLatin1String("-1"))
+                    m_cards = std::max(0, m_cards - 1);
+                else if (!lines[k].isEmpty())
+                    forget(lines[k].toInt());
+            }
         } else if (word == QLatin1String("DeleteLotAuk")) {
             forget(v.toInt());
         } else if (word == QLatin1String("NedvijBuy")) {
@@ -335,7 +391,7 @@ void Bot::onMessage(const TestController::Message &m)
             const int money =
                 static_cast<int>(std::clamp<qint64>(m_money - reserve(), 0, rand(20, 150)));
             m_controller->sendStream(QStringLiteral("ObmenPred|%1").arg(me),
-                                     QStringLiteral("Бот|%1\r\n").arg(money).toUtf8());
+                                     kUtf8Bom + QStringLiteral("Бот|%1\r\n").arg(money).toUtf8());
             send(QStringLiteral("ObmenAtHandsYes"));
         } else {
             m_tradePartner = 0;
@@ -663,7 +719,7 @@ void Bot::answerTrade()
             break;
         }
     }
-    m_controller->sendStream(QStringLiteral("ObmenPred|%1").arg(id()), offer.toUtf8());
+    m_controller->sendStream(QStringLiteral("ObmenPred|%1").arg(id()), kUtf8Bom + offer.toUtf8());
     if (chance(80))
         send(QStringLiteral("ObmenAtHandsYes"));
     else

@@ -61,6 +61,7 @@ public:
         int reconnects = 0;
         int stalls = 0; // the table said nothing during the bot's turn for stallMs
         int menus = 0;
+        int reclaims = 0; // seats claimed again after a load listed them as absent
     };
 
     Bot(QUrl base, Options options, QObject *parent = nullptr);
@@ -73,6 +74,9 @@ public:
     QCoro::Task<bool> reconnect();
     // Closes both sockets without a word (a lost connection).
     void drop();
+    // Opens the game menu, saves the game under `name` and loads it again at once; every
+    // bot then claims its seat anew.
+    void saveAndLoad(const QString &name);
     // Stops or resumes answering the heartbeat.
     void setSilent(bool silent);
     // Plays on its own from now on; until then it only registers.
@@ -86,6 +90,8 @@ public:
     const Stats &stats() const { return m_stats; }
     const Options &options() const { return m_options; }
     TestController &controller() { return *m_controller; }
+    // The bot's view of its turn, for a report of a game that stopped.
+    QString debugState() const;
     // Positions the bot believes it owns.
     QList<int> holdings() const { return m_lots.keys(); }
 

@@ -18,7 +18,7 @@ void LinkSender::SendMess(const QString &tit, const QString &param)
 {
     const Channel channel = param == QLatin1String("peer") ? Channel::Connect : Channel::Game;
     m_queue.push_back({channel, tit, param, {}, false});
-    schedule();
+    sendNow();
 }
 
 void LinkSender::SendStream(const QString &tit, const QByteArray &param)
@@ -29,6 +29,29 @@ void LinkSender::SendStream(const QString &tit, const QByteArray &param)
     schedule();
 }
 
+// A text message behind nothing goes out at once: writing a frame only fills the
+// socket's buffer, so the caller still never waits, and the reply saves a turn of the
+// event loop. A message sent meanwhile (a socket that fails while being written may
+// end a pairing, whose departure sends) waits in the queue behind it, in order.
+void LinkSender::sendNow()
+{
+    if (m_draining || m_sendingNow || m_scheduled) {
+        schedule();
+        return;
+    }
+    m_sendingNow = true;
+    while (!m_queue.empty() && !m_queue.front().isStream) {
+        const Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        sendText(item);
+    }
+    m_sendingNow = false;
+    if (m_queue.empty())
+        Q_EMIT drained();
+    else
+        schedule(); // a stream, with its retries
+}
+
 void LinkSender::schedule()
 {
     if (m_scheduled || m_draining)
@@ -36,8 +59,10 @@ void LinkSender::schedule()
     m_scheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_scheduled = false;
-        if (!m_draining)
+        if (!m_draining && !m_sendingNow)
             drain();
+        else if (m_sendingNow)
+            schedule();
     });
 }
 

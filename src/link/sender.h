@@ -1,7 +1,9 @@
-// The table's Link: one ordered queue in front of the tethering layer. A call
-// only queues its message and returns; the queue broadcasts each message to
-// every remote profile of its channel, in the order of the calls. A stream
-// send that fails is tried again, up to ten times per profile, 50 ms apart.
+// The table's Link: one ordered queue in front of the tethering layer. Each
+// message is broadcast to every remote profile of its channel, in the order of
+// the calls. A text message with nothing ahead of it is written at the call (a
+// write never blocks: the socket buffers it); anything else waits its turn in
+// the queue and the call returns at once. A stream send that fails is tried
+// again, up to ten times per profile, 50 ms apart.
 #pragma once
 
 #include "clock.h"
@@ -27,7 +29,7 @@ public:
     void SendStream(const QString &tit, const QByteArray &param) override;
 
     // Nothing queued and nothing being sent.
-    bool idle() const { return m_queue.empty() && !m_draining; }
+    bool idle() const { return m_queue.empty() && !m_draining && !m_sendingNow; }
 
 Q_SIGNALS:
     // The queue has emptied (tests and benchmarks wait for it).
@@ -42,6 +44,7 @@ private:
         bool isStream;
     };
     void schedule();
+    void sendNow();
     QCoro::Task<> drain();
     void sendText(const Item &item);
 
@@ -50,6 +53,7 @@ private:
     std::deque<Item> m_queue;
     bool m_draining = false;
     bool m_scheduled = false;
+    bool m_sendingNow = false; // sendNow() is writing
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

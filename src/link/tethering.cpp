@@ -64,6 +64,50 @@ bool sameHost(const QHostAddress &a, const QHostAddress &b)
     return a.isEqual(b, QHostAddress::StrictConversion);
 }
 
+// Appends `text` as a JSON string: quotes, backslashes and control characters escaped,
+// everything else as it stands (the socket sends it as UTF-8).
+void appendJsonString(QString &out, const QString &text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u >= 0x20) {
+            out += c;
+        } else if (u == '\n') {
+            out += QLatin1String("\\n");
+        } else if (u == '\r') {
+            out += QLatin1String("\\r");
+        } else if (u == '\t') {
+            out += QLatin1String("\\t");
+        } else {
+            out += QLatin1String("\\u00");
+            out += QLatin1Char(kHex[u >> 4]);
+            out += QLatin1Char(kHex[u & 0xF]);
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+// A str or bin frame, written directly: it is on the path of every reply, and the
+// general JSON writer costs more than the message itself.
+QString resourceFrame(QLatin1String type, const QString &hint, const QString &value)
+{
+    QString out;
+    out.reserve(32 + hint.size() + value.size() + value.size() / 8);
+    out += QLatin1String("{\"hint\":");
+    appendJsonString(out, hint);
+    out += QLatin1String(",\"t\":\"");
+    out += type;
+    out += QLatin1String("\",\"value\":");
+    appendJsonString(out, value);
+    out += QLatin1Char('}');
+    return out;
+}
+
 } // namespace
 
 QString managerText(Channel channel)
@@ -125,16 +169,12 @@ QString refused(const QString &reason)
 
 QString str(const QString &hint, const QString &value)
 {
-    return toText({{QStringLiteral("t"), QStringLiteral("str")},
-                   {QStringLiteral("hint"), hint},
-                   {QStringLiteral("value"), value}});
+    return resourceFrame(QLatin1String("str"), hint, value);
 }
 
 QString bin(const QString &hint, const QByteArray &value)
 {
-    return toText({{QStringLiteral("t"), QStringLiteral("bin")},
-                   {QStringLiteral("hint"), hint},
-                   {QStringLiteral("value"), QString::fromLatin1(value.toBase64())}});
+    return resourceFrame(QLatin1String("bin"), hint, QString::fromLatin1(value.toBase64()));
 }
 
 QString bye()
@@ -290,6 +330,11 @@ void TetheringServer::takeSockets()
         peer.socket = socket;
         if (m_front)
             peer.tcp = m_front->socketOf(socket->peerAddress(), socket->peerPort());
+        // Each frame its own segment: a controller that seldom answers (every one but the
+        // sender of a request) would otherwise have its next frame held back by Nagle's
+        // algorithm until it acknowledges the last one.
+        if (peer.tcp)
+            peer.tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         peer.channel = path == channelPath(Channel::Connect) ? Channel::Connect : Channel::Game;
         m_peers.insert(socket, peer);
         connect(socket, &QWebSocket::textMessageReceived, this,
@@ -460,7 +505,10 @@ bool TetheringServer::SendString(Channel channel, const RemoteProfile &to,
     Peer *peer = pairedPeer(channel, to.manager);
     if (!peer || !peer->socket->isValid())
         return false;
-    return sendFrame(peer->socket, frames::str(description, text));
+    // A broadcast writes the same frame to every profile: it is made once.
+    if (m_lastFrame.frame.isEmpty() || m_lastFrame.hint != description || m_lastFrame.text != text)
+        m_lastFrame = {description, text, frames::str(description, text)};
+    return sendFrame(peer->socket, m_lastFrame.frame);
 }
 
 bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
@@ -531,6 +579,10 @@ bool TetheringServer::withinRate(Peer &peer)
 bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame)
 {
     const bool written = socket->sendTextMessage(frame) > 0;
+    // Handed to the system now rather than at the next turn of the event loop: the reply
+    // leaves while its request is being handled. What the system cannot take stays
+    // buffered and counts below.
+    socket->flush();
     auto it = m_peers.find(socket);
     if (it == m_peers.end() || !it->tcp ||
         it->tcp->bytesToWrite() <= m_options.limits.maxPendingOutputBytes)

@@ -185,6 +185,13 @@ private:
     bool withinRate(Peer &peer);
     void pingPeers();
 
+    struct LastFrame {
+        QString hint;
+        QString text;
+        QString frame;
+    };
+    LastFrame m_lastFrame; // the str frame written last, for the next profile
+
     Options m_options;
     std::unique_ptr<QHttpServer> m_http;
     QPointer<AdmissionServer> m_front; // owned by m_http

@@ -12,7 +12,10 @@ RealClock::RealClock(double timeScale, QObject *parent)
 {
 }
 
-RealClock::~RealClock() = default;
+RealClock::~RealClock()
+{
+    *m_alive = false;
+}
 
 qint64 RealClock::nowMs() const
 {
@@ -28,18 +31,28 @@ int RealClock::scaled(int ms, Scaling scaling) const
 
 QCoro::Task<> RealClock::sleep(int ms, Scaling scaling)
 {
+    const std::shared_ptr<bool> alive = m_alive;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     timer.start(m_finishing ? 0 : std::max(0, scaled(ms, scaling)));
     // Known while it waits, so that a stop can end it early.
     struct Pending {
+        const std::shared_ptr<bool> &alive;
         std::vector<QTimer *> &sleeps;
         QTimer *timer;
-        ~Pending() { std::erase(sleeps, timer); }
-    } pending{m_sleeps, &timer};
+        ~Pending()
+        {
+            if (*alive)
+                std::erase(sleeps, timer);
+        }
+    } pending{alive, m_sleeps, &timer};
     m_sleeps.push_back(&timer);
     co_await timer;
+    // The timer lives in this frame, not in the clock: when the clock (and the table that
+    // waits on it) is gone, the step that waited must not go on into what is destroyed.
+    if (!*alive)
+        co_await std::suspend_always{};
 }
 
 void RealClock::finishWaits()

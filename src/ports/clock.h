@@ -90,6 +90,7 @@ private:
     qint64 m_origin;
     bool m_finishing = false;
     std::vector<QTimer *> m_sleeps; // the timers of the sleeps under way
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the sleeps under way
 };
 
 class VirtualClock final : public Clock {

@@ -240,6 +240,24 @@ void SessionEngine::applyLoaded(const SavedGame &game)
     }
     rebuildBoardView();
 
+    // A game saved while the turn was passing on (its announcement showing) has nobody on
+    // turn: the hand-over is completed, to the next player in the game after the active
+    // one, or nobody could ever move again (found by the soak run).
+    bool onTurn = false;
+    for (int k = 1; k <= s.PlayersCount; ++k)
+        onTurn = onTurn || s.player(k).inTurn;
+    if (!onTurn && s.StatusGameStart && !s.GameOver && s.PlayersCount > 0) {
+        int n = s.registeredId(game.ActivePlayer) ? game.ActivePlayer : s.PlayersCount;
+        for (int tries = 0; tries < s.PlayersCount; ++tries) {
+            n = n % s.PlayersCount + 1;
+            if (s.player(n).inGame) {
+                s.player(n).inTurn = true;
+                s.player(n).brosok = true;
+                break;
+            }
+        }
+    }
+
     // The player on turn becomes current again; what the new turn would reset (the
     // doubles of this turn) stays as saved.
     for (int k = 1; k <= s.PlayersCount; ++k) {

@@ -1,7 +1,8 @@
 // Reply latency of one non-animated exchange through the table ("MoneyChange|1"
 // answered by "Money|1": server, dispatcher, rules, sender) against a bare
 // WebSocket echo on the same loopback, with the same frames. Prints the median
-// and p99 of both and their ratio.
+// and p99 of both and their ratio, measured to the end of the event loop turn
+// that brought the reply and (recv_*) to the moment the reply arrived.
 #include "dice.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
@@ -60,6 +61,8 @@ struct TablePath {
     std::unique_ptr<RulesEngine> rules;
     std::unique_ptr<TestController> a, b;
     bool ready = false;
+    QElapsedTimer stopwatch;
+    double receiptUs = -1; // when the reply reached controller a, as it arrived
 
     TablePath()
     {
@@ -95,6 +98,11 @@ struct TablePath {
             state.player(i).Money = kStartMoney;
             state.player(i).inGame = true;
         }
+        QObject::connect(a.get(), &TestController::received, a.get(),
+                         [this](const TestController::Message &m) {
+                             if (receiptUs < 0 && m.title == QLatin1String("Money|1"))
+                                 receiptUs = stopwatch.nsecsElapsed() / 1000.0;
+                         });
         ready = true;
     }
 
@@ -102,7 +110,8 @@ struct TablePath {
     double exchange()
     {
         const qsizetype from = a->count();
-        QElapsedTimer timer;
+        QElapsedTimer &timer = stopwatch;
+        receiptUs = -1;
         timer.start();
         a->send(QStringLiteral("MoneyChange|1"), QStringLiteral("1"));
         const bool got = spinUntil([&] {
@@ -125,6 +134,8 @@ struct EchoPath {
     QWebSocket client;
     int replies = 0;
     bool ready = false;
+    QElapsedTimer stopwatch;
+    double receiptUs = -1;
 
     EchoPath()
     {
@@ -142,8 +153,11 @@ struct EchoPath {
                          [this](const QString &frame) {
                              // Read it as a controller reads a table frame.
                              const QJsonObject o = QJsonDocument::fromJson(frame.toUtf8()).object();
-                             if (o.value(QStringLiteral("t")).toString() == QLatin1String("str"))
+                             if (o.value(QStringLiteral("t")).toString() == QLatin1String("str")) {
                                  ++replies;
+                                 if (receiptUs < 0)
+                                     receiptUs = stopwatch.nsecsElapsed() / 1000.0;
+                             }
                          });
         QUrl url(QStringLiteral("ws://127.0.0.1"));
         url.setPort(server.serverPort());
@@ -154,7 +168,8 @@ struct EchoPath {
     double exchange()
     {
         const int before = replies;
-        QElapsedTimer timer;
+        QElapsedTimer &timer = stopwatch;
+        receiptUs = -1;
         timer.start();
         client.sendTextMessage(frames::str(QStringLiteral("MoneyChange|1"), QStringLiteral("1")));
         const bool got = spinUntil([&] { return replies > before; });
@@ -222,7 +237,7 @@ void BM_TableVsEcho(benchmark::State &state)
         state.SkipWithError("setup failed");
         return;
     }
-    std::vector<double> t, e;
+    std::vector<double> t, e, tr, er;
     for (auto _ : state) {
         const double a = table->exchange();
         const double b = echo->exchange();
@@ -232,6 +247,8 @@ void BM_TableVsEcho(benchmark::State &state)
         }
         t.push_back(a);
         e.push_back(b);
+        tr.push_back(table->receiptUs);
+        er.push_back(echo->receiptUs);
         state.SetIterationTime((a + b) / 1e6);
     }
     const double echoMedian = quantile(e, 0.5);
@@ -241,6 +258,15 @@ void BM_TableVsEcho(benchmark::State &state)
     state.counters["echo_p99_us"] = quantile(e, 0.99);
     state.counters["ratio_median"] = echoMedian > 0 ? quantile(t, 0.5) / echoMedian : 0;
     state.counters["ratio_p99"] = quantile(e, 0.99) > 0 ? quantile(t, 0.99) / quantile(e, 0.99) : 0;
+    // The same, stopped when the reply frame reached the controller rather than when the
+    // event loop turn that brought it ended (in this one process that turn also runs the
+    // other controllers' reading of the same broadcast).
+    state.counters["recv_table_p99_us"] = quantile(tr, 0.99);
+    state.counters["recv_echo_p99_us"] = quantile(er, 0.99);
+    state.counters["recv_ratio_median"] =
+        quantile(er, 0.5) > 0 ? quantile(tr, 0.5) / quantile(er, 0.5) : 0;
+    state.counters["recv_ratio_p99"] =
+        quantile(er, 0.99) > 0 ? quantile(tr, 0.99) / quantile(er, 0.99) : 0;
 }
 
 BENCHMARK(BM_TableReply)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -32,6 +32,7 @@ struct SoakCase {
     int players;
     int maxTurns;
     int chaosEveryMs;
+    int saveEveryMs;
 };
 
 class ShortSoak : public testing::TestWithParam<SoakCase> {};
@@ -44,6 +45,7 @@ TEST_P(ShortSoak, GamesEndWithTheStateWhole)
     o.players = c.players;
     o.maxTurns = c.maxTurns;
     o.chaosEveryMs = c.chaosEveryMs;
+    o.saveEveryMs = c.saveEveryMs;
     o.timeoutMs = 40000;
     o.dataDir = dataDir();
     const soak::GameResult r = soak::playGame(o);
@@ -57,12 +59,16 @@ TEST_P(ShortSoak, GamesEndWithTheStateWhole)
         EXPECT_GT(r.drops + r.silences, 0);
         EXPECT_GT(r.reconnects, 0) << "a bot that lost its connection claimed its seat back";
     }
+    if (c.saveEveryMs > 0) {
+        EXPECT_GT(r.saves, 0) << "the game was saved and loaded again while it ran";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bots, ShortSoak,
-                         testing::Values(SoakCase{"two quiet", 5, 2, 8, 0},
-                                         SoakCase{"four quiet", 6, 4, 6, 0},
-                                         SoakCase{"three with trouble", 7, 3, 8, 600}),
+                         testing::Values(SoakCase{"two quiet", 5, 2, 30, 0, 0},
+                                         SoakCase{"five quiet", 6, 5, 30, 0, 0},
+                                         SoakCase{"three with trouble", 7, 3, 40, 100, 150},
+                                         SoakCase{"six with trouble", 8, 6, 30, 150, 200}),
                          [](const auto &info) {
                              std::string name(info.param.label);
                              std::replace(name.begin(), name.end(), ' ', '_');

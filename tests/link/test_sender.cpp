@@ -29,7 +29,9 @@ TEST_F(SenderTest, PeerGoesOnTheConnectChannelOnlyAndEverythingElseOnTheGameChan
     sender.SendMess(QStringLiteral("tuk"), QStringLiteral("peer"));
     sender.SendMess(QStringLiteral("Money|1"), QStringLiteral("-50"));
     sender.SendMess(QStringLiteral("tuk"), QStringLiteral("123"));
-    EXPECT_TRUE(tethering.sent.isEmpty()) << "the call only queues";
+    // A text message goes out during the call: the socket only takes it into its buffer,
+    // so the caller does not wait, and the reply leaves without a turn of the event loop.
+    EXPECT_EQ(tethering.sent.size(), 3) << "written at the call";
     drain();
     EXPECT_EQ(tethering.receivedBy(QStringLiteral("a2"), Channel::Connect),
               QStringList{QStringLiteral("tuk=peer")});
@@ -96,6 +98,28 @@ TEST_F(SenderTest, NoProfilesCompletesSilently)
     drain();
     EXPECT_TRUE(tethering.sent.isEmpty());
     EXPECT_TRUE(sender.idle());
+}
+
+// The frames the table writes read back as what was sent, whatever the text holds.
+TEST(Frames, WrittenFramesReadBack)
+{
+    const QString texts[] = {QString(),
+                             QStringLiteral("Улица Кутузова\r\nstreet\r\n"),
+                             QStringLiteral("quote \" backslash \\ slash /"),
+                             QString::fromUtf16(u"\u0000\u0001\u001f\u007f\u2028"),
+                             QString::fromUtf16(u"\U0001F3B2 dice"),
+                             QString(5000, QLatin1Char('x'))};
+    for (const QString &text : texts) {
+        const auto str = frames::read(frames::str(QStringLiteral("Name|1"), text));
+        ASSERT_TRUE(str) << frames::str(QStringLiteral("Name|1"), text).toStdString();
+        EXPECT_EQ(str->type, frames::Incoming::Type::Str);
+        EXPECT_EQ(str->resource.hint, QStringLiteral("Name|1"));
+        EXPECT_EQ(str->resource.text, text);
+        const auto bin = frames::read(frames::bin(text, text.toUtf8()));
+        ASSERT_TRUE(bin);
+        EXPECT_EQ(bin->resource.hint, text);
+        EXPECT_EQ(bin->resource.bytes, text.toUtf8());
+    }
 }
 
 } // namespace

@@ -181,6 +181,25 @@ TEST_F(Session, LoadRebuildsTheBoardView)
         EXPECT_EQ(state.player(id).Error, Lobby::kGone);
 }
 
+// Saved while the turn passed on from player 1 (nobody on turn yet): the load hands the
+// turn to the next player in the game, so the game can go on.
+TEST_F(Session, ALoadSavedBetweenTurnsGivesTheTurnOn)
+{
+    GameState saved = gameInTheMiddle();
+    for (int k = 1; k <= saved.PlayersCount; ++k)
+        saved.player(k).inTurn = false;
+    ASSERT_EQ(saved.CurrentPlayer.id, 1);
+    writeSlot("between", encodeSavedGame(saved));
+    run(session->LoadingGame("between"));
+    EXPECT_TRUE(checkConsistency(state).isEmpty());
+    int next = 2;
+    while (!saved.player(next).inGame)
+        ++next;
+    EXPECT_EQ(state.CurrentPlayer.id, next);
+    EXPECT_TRUE(state.player(next).inTurn);
+    EXPECT_TRUE(link.lines().contains(QStringLiteral("Active=%1").arg(next)));
+}
+
 TEST_F(Session, AFailedLoadChangesNothingAndTellsNobody)
 {
     GameState other = gameInTheMiddle();

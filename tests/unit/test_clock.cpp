@@ -2,6 +2,7 @@
 #include "coro.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QStringList>
 
 using namespace estatica;
@@ -70,6 +71,32 @@ TEST(RealClock, ScalesGameTimeButNotFixedTimers)
     QStringList log;
     EXPECT_TRUE(test::runTask(sleeper(instant, 60000, log, QStringLiteral("x")), 2000));
     EXPECT_EQ(log.size(), 1);
+}
+
+// A step that waits on a clock which is then destroyed (a table that goes while an
+// announcement is under way) does not go on: it would reach what is destroyed with it.
+// Found by the soak run, where a game's last sleep ran into the next game.
+TEST(RealClock, ASleepOutlivingItsClockDoesNotResume)
+{
+    bool resumed = false;
+    auto step = [](Clock &clock, bool &resumed) -> QCoro::Task<> {
+        co_await clock.sleep(0);
+        resumed = true;
+    };
+    // The step stays suspended for good; it is held here so that it stays reachable.
+    static auto *waiting = new QCoro::Task<>();
+    {
+        RealClock clock(1.0);
+        *waiting = step(clock, resumed);
+    }
+    QDeadlineTimer deadline(50);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(resumed);
+
+    RealClock clock(1.0);
+    auto live = step(clock, resumed);
+    EXPECT_TRUE(test::waitUntil([&] { return resumed; }, 2000)) << "a live clock's sleep ends";
 }
 
 // A stopping table: the sleeps under way end at once, later ones too, and timers no

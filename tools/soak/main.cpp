@@ -43,7 +43,10 @@ int main(int argc, char *argv[])
          QStringLiteral("150")},
         {QStringLiteral("chaos-ms"),
          QStringLiteral("Each bot meets trouble about this often, in ms (0 = never)."),
-         QStringLiteral("N"), QStringLiteral("3000")},
+         QStringLiteral("N"), QStringLiteral("500")},
+        {QStringLiteral("save-ms"),
+         QStringLiteral("A bot saves and reloads the game about this often, in ms (0 = never)."),
+         QStringLiteral("N"), QStringLiteral("800")},
         {QStringLiteral("timeout-ms"), QStringLiteral("Wall time for one game."),
          QStringLiteral("N"), QStringLiteral("120000")},
         {QStringLiteral("data"), QStringLiteral("Data directory (board file, Music/)."),
@@ -54,7 +57,7 @@ int main(int argc, char *argv[])
     const int games = args.value(QStringLiteral("games")).toInt();
     const quint64 seed = args.value(QStringLiteral("seed")).toULongLong();
     int finished = 0, broken = 0, errors = 0, turns = 0, drops = 0, silences = 0, reconnects = 0,
-        stalls = 0;
+        stalls = 0, saves = 0;
     qint64 checks = 0, firstKiB = 0, lastKiB = 0;
     QElapsedTimer wall;
     wall.start();
@@ -65,6 +68,7 @@ int main(int argc, char *argv[])
         o.players = players > 0 ? players : 2 + static_cast<int>(o.seed % 5);
         o.maxTurns = args.value(QStringLiteral("max-turns")).toInt();
         o.chaosEveryMs = args.value(QStringLiteral("chaos-ms")).toInt();
+        o.saveEveryMs = args.value(QStringLiteral("save-ms")).toInt();
         o.timeoutMs = args.value(QStringLiteral("timeout-ms")).toInt();
         o.dataDir = args.value(QStringLiteral("data"));
         const GameResult r = playGame(o);
@@ -76,13 +80,15 @@ int main(int argc, char *argv[])
         silences += r.silences;
         reconnects += r.reconnects;
         stalls += r.stalls;
+        saves += r.saves;
         checks += r.checks;
         lastKiB = residentKiB();
         if (g == 0)
             firstKiB = lastKiB;
         print(
-            QStringLiteral("game %1 seed %2 players %3: %4, winner %5, turns %6, drops %7, "
-                           "silences %8, reconnects %9, stalls %10, checks %11, rss %12 KiB%13%14")
+            QStringLiteral(
+                "game %1 seed %2 players %3: %4, winner %5, turns %6, drops %7, "
+                "silences %8, reconnects %9, stalls %10, saves %11, checks %12, rss %13 KiB%14%15")
                 .arg(g + 1)
                 .arg(o.seed)
                 .arg(o.players)
@@ -93,6 +99,7 @@ int main(int argc, char *argv[])
                 .arg(r.silences)
                 .arg(r.reconnects)
                 .arg(r.stalls)
+                .arg(r.saves)
                 .arg(r.checks)
                 .arg(lastKiB)
                 .arg(r.error.isEmpty() ? QString() : QStringLiteral(", error: ") + r.error)
@@ -100,9 +107,9 @@ int main(int argc, char *argv[])
                                         : QStringLiteral(", BROKEN: ") + r.broken.join(" | ")));
     }
     print(QStringLiteral("soak: %1 games, %2 finished, %3 with invariant breaks, %4 errors; "
-                         "%5 turns, %6 drops, %7 silences, %8 reconnects, %9 stalls, %10 checks; "
-                         "rss after the first game %11 KiB, after the last %12 KiB, peak %13 KiB; "
-                         "%14 s")
+                         "%5 turns, %6 drops, %7 silences, %8 reconnects, %9 stalls, %10 saves and "
+                         "loads, %11 checks; rss after the first game %12 KiB, after the last %13 "
+                         "KiB, peak %14 KiB; %15 s")
               .arg(games)
               .arg(finished)
               .arg(broken)
@@ -112,6 +119,7 @@ int main(int argc, char *argv[])
               .arg(silences)
               .arg(reconnects)
               .arg(stalls)
+              .arg(saves)
               .arg(checks)
               .arg(firstKiB)
               .arg(lastKiB)

@@ -8,6 +8,7 @@
 #include "tablelink.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -151,9 +152,36 @@ GameResult playGame(const GameOptions &options)
             return;
         }
         if (clock.elapsed() > options.timeoutMs) {
-            result.error = QStringLiteral("timed out after %1 ms (turn of player %2)")
+            const int cur = state.CurrentPlayer.id;
+            result.error = QStringLiteral("timed out after %1 ms (turn of player %2")
                                .arg(options.timeoutMs)
-                               .arg(state.CurrentPlayer.id);
+                               .arg(cur);
+            if (state.registeredId(cur) && cur <= int(bots.size())) {
+                Bot &bot = *bots[size_t(cur - 1)];
+                const TPlayer &p = state.player(cur);
+                result.error +=
+                    QStringLiteral(": bot %1 %10, connected %2 bankrupt %3, table inGame "
+                                   "%4 Error %5 moving %6 auction %7 trade %8|%9; "
+                                   "last heard:")
+                        .arg(bot.id())
+                        .arg(bot.connected())
+                        .arg(bot.bankrupt())
+                        .arg(p.inGame)
+                        .arg(p.Error)
+                        .arg(state.TokenMoving)
+                        .arg(state.PlayerAuktion)
+                        .arg(state.PlayerObmen1)
+                        .arg(state.PlayerObmen2)
+                        .arg(bot.debugState());
+                const auto &heard = bot.controller().messages();
+                for (qsizetype k = std::max<qsizetype>(0, heard.size() - 40); k < heard.size(); ++k)
+                    if (heard[k].title != QLatin1String("tuk"))
+                        result.error += QLatin1Char(' ') + heard[k].title + QLatin1Char('=') +
+                                        QString(heard[k].value)
+                                            .replace(QStringLiteral("\r\n"), QStringLiteral("/"))
+                                            .left(24);
+            }
+            result.error += QLatin1Char(')');
             loop.quit();
             return;
         }
@@ -168,9 +196,19 @@ GameResult playGame(const GameOptions &options)
         }
         if (*joined != 1 || !state.StatusGameStart || state.GameOver)
             return;
+        if (options.saveEveryMs > 0 && rand(1, options.saveEveryMs) <= kChaosTickMs) {
+            Bot &bot = *bots[size_t(rand(0, int(bots.size()) - 1))];
+            if (bot.connected() && !bot.bankrupt() && !bot.gameOver()) {
+                ++result.saves;
+                bot.saveAndLoad(QStringLiteral("soak%1").arg(result.saves % 3));
+            }
+        }
         for (size_t i = 0; i < bots.size(); ++i) {
             Bot &bot = *bots[i];
-            if (bot.bankrupt() || bot.gameOver())
+            // A bot that gave up while its connection went may not have been heard: it
+            // comes back too while the table still counts it in the game.
+            const bool inGame = state.registeredId(bot.id()) && state.player(bot.id()).inGame;
+            if (bot.gameOver() || (bot.bankrupt() && (bot.connected() || !inGame)))
                 continue;
             if (returning[i] && *returning[i] >= 0) {
                 if (*returning[i] == 1)
@@ -193,6 +231,8 @@ GameResult playGame(const GameOptions &options)
                 }
                 continue;
             }
+            if (bot.bankrupt())
+                continue;
             // Back for a moment at least before the next trouble.
             if (clock.elapsed() < calmUntil[i] || options.chaosEveryMs <= 0 ||
                 rand(1, options.chaosEveryMs) > kChaosTickMs)
@@ -211,6 +251,10 @@ GameResult playGame(const GameOptions &options)
     loop.exec();
     chaos.stop();
 
+    // The table finishes what it was showing before it goes.
+    QDeadlineTimer settle(200);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     check();
     for (const auto &bot : bots) {
         result.turns += bot->stats().turns;

@@ -2,8 +2,8 @@
 // loopback port, and automated players over real sockets that play it to the
 // end while the driver makes trouble: it drops connections, silences
 // controllers until the heartbeat takes them for gone, and has them come back
-// and claim their seats. The whole-state check runs whenever the table has
-// handled every message it was sent.
+// and claim their seats, and has a bot save the game and load it again. The whole-state check runs
+// whenever the table has handled every message it was sent.
 #pragma once
 
 #include <QString>
@@ -13,11 +13,12 @@ namespace estatica::soak {
 
 struct GameOptions {
     quint64 seed = 1;
-    int players = 4;         // 2..6 automated players
-    int maxTurns = 150;      // each bot gives up after a random number of turns up to this
-    int chaosEveryMs = 3000; // each bot meets trouble about this often (0 = never)
-    int timeoutMs = 120000;  // wall time for one game
-    QString dataDir;         // board file and Music/Start.mp3
+    int players = 4;        // 2..6 automated players
+    int maxTurns = 150;     // each bot gives up after a random number of turns up to this
+    int chaosEveryMs = 500; // each bot meets trouble about this often (0 = never)
+    int saveEveryMs = 800;  // a bot saves the game and loads it again about this often
+    int timeoutMs = 120000; // wall time for one game
+    QString dataDir;        // board file and Music/Start.mp3
 };
 
 struct GameResult {
@@ -27,6 +28,7 @@ struct GameResult {
     int drops = 0;      // connections dropped
     int silences = 0;   // controllers silenced until taken for gone
     int reconnects = 0; // seats claimed back
+    int saves = 0;      // saves and loads of the running game
     int stalls = 0;     // bot moves the table did not answer within the stall time
     int checks = 0;     // whole-state checks made
     QStringList broken; // invariant breaks, one line each (the first few)
