@@ -20,6 +20,7 @@
 #include "lobby.h"
 #include "rulesengine.h"
 #include "session.h"
+#include "shippedboard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,20 +85,7 @@ public:
     quint64 sent = 0;
 };
 
-// The shipped board, read once.
-const GameState &startState()
-{
-    static const GameState state = [] {
-        GameState s;
-        s.reset();
-        if (NedvijLoading(s, QStringLiteral(ESTATICA_DATA_DIR))) {
-            std::fprintf(stderr, "cannot read the shipped board file\n");
-            std::abort();
-        }
-        return s;
-    }();
-    return state;
-}
+using fuzz::startState;
 
 // The saved games of every run go here; ESTATICA_FUZZ_SAVES names a folder to keep them.
 const QString &workDir()

@@ -4,6 +4,7 @@
 #include "boardfile.h"
 #include "gamestate.h"
 #include "savefile.h"
+#include "shippedboard.h"
 
 #include <QCoreApplication>
 
@@ -15,19 +16,7 @@ using namespace estatica;
 
 namespace {
 
-const GameState &startState()
-{
-    static const GameState state = [] {
-        GameState s;
-        s.reset();
-        if (NedvijLoading(s, QStringLiteral(ESTATICA_DATA_DIR))) {
-            std::fprintf(stderr, "cannot read the shipped board file\n");
-            std::abort();
-        }
-        return s;
-    }();
-    return state;
-}
+using fuzz::startState;
 
 } // namespace
 

@@ -132,8 +132,6 @@ bool Dispatcher::seatAllowed(const Branch &b, int id, const QString &manager,
         return controls(id);
     case Seat::Current:
         return controls(s.CurrentPlayer.id);
-    case Seat::Newest:
-        return controls(s.PlayersCount);
     case Seat::Claim:
         return s.registeredId(id) && value == manager && (controls(id) || controllerGone(id));
     case Seat::Member:

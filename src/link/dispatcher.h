@@ -30,7 +30,6 @@ public:
         Player,  // the controller of the player whose id the title carries
         Auction, // as Player; id 0 from any registered player's controller
         Current, // the controller of the current player
-        Newest,  // the controller of player PlayersCount
         Claim,   // any controller for its own identifier, if the player's controller is gone
         Member,  // the controller of any registered player
     };
