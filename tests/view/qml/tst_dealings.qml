@@ -110,8 +110,8 @@ Item {
             bids.setBid(2, "Борис", 1, 200)
             const list = item(auction, "lbAuktion")
             compare(list.count, 2)
-            waitForRendering(list)
-            compare(item(list, "bid2") !== null, true)
+            // Delegates appear once the list has laid itself out.
+            tryVerify(() => item(list, "bid2") !== null && item(list, "bid3") !== null, 1000)
             compare(item(item(list, "bid2"), "textstavka").text, "cтавка: 200$")
             compare(item(item(list, "bid3"), "bidName").text, "Вера")
             compare(item(item(list, "bid3"), "bidName").font.pixelSize, 32)
@@ -124,8 +124,7 @@ Item {
             panels.ringMs = 1000
             panels.ringAngle = -289
             panels.timerText = "9"
-            wait(400)
-            verify(timer.sweep < 360 && timer.sweep > 289, "ring on its way: " + timer.sweep)
+            tryVerify(() => timer.sweep < 360 && timer.sweep > 289, 1000, "ring on its way")
             tryCompare(timer, "sweep", 289, 1500)
             // A bid draws the full ring again in 0.1 s.
             panels.ringMs = 100

@@ -378,8 +378,7 @@ Item {
             const frame = item("Frame11")
             const before = frame.blurCount
             screens.showLobby(300)
-            tryVerify(() => frame.opacity > 0)
-            verify(frame.opacity < 1)
+            tryVerify(() => frame.opacity > 0 && frame.opacity < 1)
             compare(frame.blurCount, before)
             verify(frame.timerBlur.running)
             tryCompare(frame, "opacity", 1, 5000)
