@@ -7,6 +7,8 @@
 #   scripts/fuzz.sh -t 300           every target for 300 s
 #   scripts/fuzz.sh -r 10000000      every target for 10^7 executions
 #   scripts/fuzz.sh -r 1000 frames   only the named targets (frames, boardfile, dispatch, ...)
+#   scripts/fuzz.sh -j 8 -r 10000000 the same executions shared by 8 worker processes
+#                                    (libFuzzer's fork mode; the count is their total)
 #
 # New inputs go to build-fuzz/corpus/<target> (the committed seeds stay as they
 # are); a finding is written to build-fuzz/findings/<target>/ and the script
@@ -17,11 +19,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ESTATICA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=20
 runs=""
-while getopts "t:r:" opt; do
+workers=""
+while getopts "t:r:j:" opt; do
   case $opt in
     t) seconds=$OPTARG ;;
     r) runs=$OPTARG ;;
-    *) echo "usage: $0 [-t seconds | -r executions] [target...]" >&2; exit 2 ;;
+    j) workers=$OPTARG ;;
+    *) echo "usage: $0 [-t seconds | -r executions] [-j workers] [target...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -53,6 +57,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   limit=(-max_total_time="$seconds")
   if [ -n "$runs" ]; then limit=(-runs="$runs"); fi
+  if [ -n "$workers" ]; then limit+=(-fork="$workers"); fi
   dict=()
   if [ -f "$root/fuzz/$name.dict" ]; then dict=(-dict="$root/fuzz/$name.dict"); fi
   echo "fuzz: $name ${limit[*]}"
@@ -63,7 +68,7 @@ for name in "${targets[@]}"; do
     tail -40 "$build/$name.log" >&2
     status=1
   else
-    grep -E '^stat::number_of_executed_units|^Done' "$build/$name.log" | sed "s/^/fuzz: $name: /" || true
+    grep -E '^stat::number_of_executed_units|^Done|^INFO: fuzzed for' "$build/$name.log" | sed "s/^/fuzz: $name: /" || true
   fi
 done
 if [ "$status" -eq 0 ]; then echo "fuzz: all ${#targets[@]} targets clean"; fi
