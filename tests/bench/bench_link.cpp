@@ -15,12 +15,14 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,48 @@ struct Asker {
     }
 };
 
+// The second player's controller: another phone, so it runs in a thread of its own and
+// reads the table's broadcast there, beside the asker, as a device of its own would;
+// otherwise its reading would be counted in the asker's event loop turn. It polls without
+// sleeping, as the asker does, so the table's write to it costs what a write to the
+// network costs, not the waking of a sleeping thread. The table still writes the broadcast
+// to it in the same turn as to the asker.
+class OtherPhone {
+public:
+    void start(const QUrl &base)
+    {
+        m_thread.reset(QThread::create([this, base] {
+            TestController b(base);
+            bool paired = false;
+            int id = 0;
+            const bool ok = runTo(b.pairBoth(kGamePass, kPeerPass), paired) && paired &&
+                            runTo(b.registerPlayer(QStringLiteral("B"), 2, true), id);
+            m_id = ok ? id : 0;
+            while (!m_stop.load(std::memory_order_relaxed)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                if (b.count() > 4096)
+                    b.clearMessages();
+            }
+        }));
+        m_thread->start();
+    }
+    // The registered id, 0 on failure, -1 while registering.
+    int id() const { return m_id; }
+    void stop()
+    {
+        if (!m_thread)
+            return;
+        m_stop = true;
+        m_thread->wait();
+        m_thread.reset();
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<int> m_id{-1};
+    std::atomic<bool> m_stop{false};
+};
+
 // The table's link with the rules engine behind it, and two registered controllers.
 struct TablePath {
     RealClock clock{1.0};
@@ -99,7 +143,7 @@ struct TablePath {
     std::unique_ptr<TableLink> link;
     std::unique_ptr<RulesEngine> rules;
     Asker a;
-    std::unique_ptr<TestController> b;
+    OtherPhone b;
     bool ready = false;
 
     TablePath()
@@ -130,11 +174,8 @@ struct TablePath {
             return;
         if (!runTo(a.controller->registerPlayer(QStringLiteral("A"), 1, true), idA) || idA != 1)
             return;
-        b = std::make_unique<TestController>(base);
-        bool pairedB = false;
-        int idB = 0;
-        if (!runTo(b->pairBoth(kGamePass, kPeerPass), pairedB) || !pairedB ||
-            !runTo(b->registerPlayer(QStringLiteral("B"), 2, true), idB) || idB != 2)
+        b.start(base);
+        if (!spinUntil([&] { return b.id() >= 0; }, 20000) || b.id() != 2)
             return;
         // Straight into the game, without the countdown and the lobby's fade.
         link->lobby().clear();
@@ -177,17 +218,17 @@ struct EchoPath {
                 QWebSocket *s = server.nextPendingConnection();
                 accepted.emplace_back(s);
                 auto first = std::make_shared<bool>(true);
-                QObject::connect(s, &QWebSocket::textMessageReceived, s,
-                                 [s, first](const QString &frame) {
-                                     if (*first) {
-                                         *first = false;
-                                         s->sendTextMessage(frames::paired(
-                                             QStringLiteral("echo"), managerText(Channel::Game),
-                                             profileText(Channel::Game)));
-                                         return;
-                                     }
-                                     s->sendTextMessage(frame);
-                                 });
+                QObject::connect(
+                    s, &QWebSocket::textMessageReceived, s, [s, first](const QString &frame) {
+                        if (*first) {
+                            *first = false;
+                            s->sendTextMessage(frames::paired(QStringLiteral("echo"),
+                                                              managerText(Channel::Game),
+                                                              profileText(Channel::Game)));
+                            return;
+                        }
+                        s->sendTextMessage(frame);
+                    });
             }
         });
         QUrl url(QStringLiteral("ws://127.0.0.1"));
@@ -214,9 +255,20 @@ double quantile(std::vector<double> v, double q)
     return v[i];
 }
 
+TablePath *&tableSingleton()
+{
+    static TablePath *path = nullptr;
+    return path;
+}
+
 TablePath *tablePath()
 {
-    static TablePath *path = new TablePath; // lives for the process, like the table
+    TablePath *&path = tableSingleton();
+    if (!path) {
+        path = new TablePath; // lives for the process, like the table
+        // The other phone's thread ends before the application does.
+        qAddPostRoutine([] { tableSingleton()->b.stop(); });
+    }
     return path;
 }
 
