@@ -181,7 +181,10 @@ private:
     const QString &password(Channel channel) const;
     // ---- limits (the admission of sockets, their output and their rate)
     bool admitSocket(QWebSocket *socket);
-    bool sendFrame(QWebSocket *socket, const QString &frame);
+    // `wire`, when given, caches the frame's bytes on the wire for the next socket.
+    bool sendFrame(QWebSocket *socket, const QString &frame, QByteArray *wire = nullptr);
+    bool writeMessage(QWebSocket *socket, const QString &frame);
+    bool writeWire(QWebSocket *socket, QTcpSocket &tcp, const QString &frame, QByteArray *wire);
     bool withinRate(Peer &peer);
     void pingPeers();
 
@@ -189,6 +192,7 @@ private:
         QString hint;
         QString text;
         QString frame;
+        QByteArray wire; // the frame on the wire, once written
     };
     LastFrame m_lastFrame; // the str frame written last, for the next profile
 

@@ -57,6 +57,24 @@ TEST_F(SenderTest, EveryProfileGetsEveryMessageInTheOrderOfTheCalls)
         EXPECT_EQ(tethering.receivedBy(QString::fromLatin1(m)), expected) << m;
 }
 
+// A controller let go while a broadcast is written to it (its output piled up) costs the
+// others nothing: the one paired after it still gets the message and every later one.
+TEST_F(SenderTest, ProfileLetGoDuringABroadcastDoesNotCostTheNextOneTheMessage)
+{
+    for (const char *m : {"a", "b", "c"})
+        tethering.addPeer(Channel::Game, QString::fromLatin1(m));
+    tethering.dropOnSend << QStringLiteral("a");
+    sender.SendMess(QStringLiteral("Money|1"), QStringLiteral("-50"));
+    sender.SendMess(QStringLiteral("Money|2"), QStringLiteral("50"));
+    drain();
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("a")),
+              QStringList{QStringLiteral("Money|1=-50")});
+    for (const char *m : {"b", "c"})
+        EXPECT_EQ(tethering.receivedBy(QString::fromLatin1(m)),
+                  (QStringList{QStringLiteral("Money|1=-50"), QStringLiteral("Money|2=50")}))
+            << m;
+}
+
 TEST_F(SenderTest, StreamContentIsTakenAtTheCall)
 {
     tethering.addPeer(Channel::Game, QStringLiteral("a"));
