@@ -211,7 +211,88 @@ QString bye()
     return toText({{QStringLiteral("t"), QStringLiteral("bye")}});
 }
 
+namespace {
+
+// A JSON string at `at` (its opening quote) made only of characters that need no escape and
+// stand for themselves in UTF-8 and UTF-16 alike (no control character, no backslash, nothing
+// from U+D800 up): its end past the closing quote, or -1 for anything else.
+qsizetype plainString(const QString &frame, qsizetype at)
+{
+    if (at >= frame.size() || frame.at(at) != QLatin1Char('"'))
+        return -1;
+    const QChar *p = frame.constData();
+    for (qsizetype i = at + 1; i < frame.size(); ++i) {
+        const char16_t u = p[i].unicode();
+        if (u == '"')
+            return i + 1;
+        if (u < 0x20 || u == '\\' || u >= 0xD800)
+            return -1;
+    }
+    return -1;
+}
+
+// The frame every controller sends, a str frame of exactly the keys t, hint and value (in any
+// order, each once), all plain strings, without spaces. nullopt for any other frame: the
+// general reader then decides, so the result is the same either way.
+std::optional<Incoming> readPlainStr(const QString &frame)
+{
+    if (frame.size() < 2 || frame.front() != QLatin1Char('{') || frame.back() != QLatin1Char('}'))
+        return std::nullopt;
+    QStringView hint, value, type;
+    bool hasHint = false, hasValue = false, hasType = false;
+    qsizetype at = 1;
+    for (int field = 0; field < 3; ++field) {
+        const qsizetype keyEnd = plainString(frame, at);
+        if (keyEnd < 0 || keyEnd >= frame.size() || frame.at(keyEnd) != QLatin1Char(':'))
+            return std::nullopt;
+        const QStringView key = QStringView(frame).sliced(at + 1, keyEnd - at - 2);
+        const qsizetype valueEnd = plainString(frame, keyEnd + 1);
+        if (valueEnd < 0)
+            return std::nullopt;
+        const QStringView text = QStringView(frame).sliced(keyEnd + 2, valueEnd - keyEnd - 3);
+        bool *seen = nullptr;
+        QStringView *into = nullptr;
+        if (key == QLatin1String("hint")) {
+            seen = &hasHint;
+            into = &hint;
+        } else if (key == QLatin1String("value")) {
+            seen = &hasValue;
+            into = &value;
+        } else if (key == QLatin1String("t")) {
+            seen = &hasType;
+            into = &type;
+        }
+        if (!seen || *seen)
+            return std::nullopt;
+        *seen = true;
+        *into = text;
+        const QChar next = frame.at(valueEnd); // within the frame: it ends with '}'
+        at = valueEnd + 1;
+        if (next != (field < 2 ? QLatin1Char(',') : QLatin1Char('}')))
+            return std::nullopt;
+    }
+    if (at != frame.size() || type != QLatin1String("str"))
+        return std::nullopt;
+    Incoming in;
+    in.type = Incoming::Type::Str;
+    in.resource.hint = hint.toString();
+    in.resource.text = value.toString();
+    return in;
+}
+
+} // namespace
+
 std::optional<Incoming> read(const QString &frame)
+{
+    if (overCap(frame))
+        return std::nullopt;
+    // The common frame without the general JSON reader, on the path of every request.
+    if (auto plain = readPlainStr(frame))
+        return plain;
+    return readGeneral(frame);
+}
+
+std::optional<Incoming> readGeneral(const QString &frame)
 {
     if (overCap(frame))
         return std::nullopt;

@@ -106,6 +106,9 @@ struct Incoming {
 // nullopt for anything the server refuses as "protocol": over the cap, not a
 // JSON object, an unknown or mistyped field, bad base64.
 std::optional<Incoming> read(const QString &frame);
+// The same through the general JSON reader alone (read() takes a short cut for the common
+// str frame; the two give the same result for every frame).
+std::optional<Incoming> readGeneral(const QString &frame);
 } // namespace frames
 
 class TetheringServer final : public QObject, public Tethering {
