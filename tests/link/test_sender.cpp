@@ -140,6 +140,28 @@ TEST(Frames, WrittenFramesReadBack)
     }
 }
 
+// A JSON escape can spell half of a surrogate pair, which no UTF-8 frame can carry: such a
+// frame is refused (it would not read back the same once written again), a whole pair is taken.
+TEST(Frames, LoneSurrogateEscapesAreRefused)
+{
+    const QString refused[] = {
+        QStringLiteral(R"({"t":"str","hint":"Name|1","value":"\ud807"})"),
+        QStringLiteral(R"({"t":"str","hint":"Name|\udc00","value":"a"})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"\ud83d x"})"),
+        QStringLiteral(R"({"t":"bin","hint":"\ud83d","value":"eHl6"})"),
+        QStringLiteral(R"({"t":"pair","manager":"{a}","password":"\ude00"})"),
+        QStringLiteral(R"({"t":"pair","manager":"{a}","password":"1","profile":"\ud800"})"),
+    };
+    for (const QString &f : refused)
+        EXPECT_FALSE(frames::read(f)) << f.toStdString();
+    const auto pair =
+        frames::read(QStringLiteral(R"({"t":"str","hint":"a","value":"\ud83c\udfb2"})"));
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->resource.text, QString::fromUtf16(u"\U0001F3B2"));
+    EXPECT_TRUE(frames::read(
+        QStringLiteral(R"({"t":"pair","manager":"{a}","password":"1","profile":"\ud83c\udfb2"})")));
+}
+
 // The short cut for the common str frame and the general JSON reader agree on every frame:
 // hand-picked ones near the short cut's edges, and many made of their pieces.
 TEST(Frames, TheShortCutReadsEveryFrameAsTheGeneralReader)
