@@ -980,16 +980,19 @@ void Bot::answerTrade()
 
 void Bot::bid()
 {
-    // A first bid lets the table count this bot in (the countdown waits for everybody);
-    // after that it raises now and then, up to its limit.
-    const int next = m_auctionTop + rand(1, 4) * 10;
-    if (next > m_auctionLimit)
+    // The table starts the countdown only when every expected bidder has bid once, so the
+    // first bid always goes, at most the limit (0 when the bot can spare nothing); after that
+    // the bot raises now and then, up to its limit.
+    int next = m_auctionTop + rand(1, 4) * 10;
+    if (!m_hasBid) {
+        next = std::min(next, m_auctionLimit / 10 * 10);
+        next = std::max(next, 0);
+    } else if (next > m_auctionLimit || !chance(60)) {
         return;
-    if (m_hasBid && !chance(60))
-        return;
+    }
     m_hasBid = true;
     ++m_stats.bids;
-    m_auctionTop = next;
+    m_auctionTop = std::max(m_auctionTop, next);
     send(QStringLiteral("Stavka"), QString::number(next));
 }
 

@@ -75,6 +75,54 @@ INSTANTIATE_TEST_SUITE_P(Bots, ShortSoak,
                              return name;
                          });
 
+// One seeded game against a table with scripted dice, played twice: the bots send the same,
+// message for message; other seeds for the bots play another game on the same table.
+TEST(Bots, ASeededGameReplays)
+{
+    soak::GameOptions o;
+    o.seed = 11;
+    o.players = 2;
+    o.maxTurns = 60;
+    o.chaosEveryMs = 0;
+    o.saveEveryMs = 0;
+    o.menuChance = 0; // a load has every bot claim its seat at once: their order is a race
+    o.tradeChance = 40;
+    o.stallMs = 0;
+    o.tableSeed = 77;
+    o.dice = QStringLiteral("3,4 1,1 2,5 6,6 6,5 4,2 1,3 5,5 2,3 6,4");
+    o.timeoutMs = 40000;
+    o.dataDir = dataDir();
+    const auto play = [&](quint64 botSeed) {
+        o.botSeed = botSeed;
+        const soak::GameResult r = soak::playGame(o);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_TRUE(r.finished);
+        EXPECT_TRUE(r.broken.isEmpty()) << r.broken.join("\n").toStdString();
+        return r.transcripts;
+    };
+    const QList<QStringList> first = play(10);
+    ASSERT_EQ(first.size(), 2);
+    // These seeds make a game of every kind of move: the replay covers them all.
+    const QString sent = first[0].join('\n') + '\n' + first[1].join('\n');
+    for (const char *word :
+         {"Brosok|", "BuyNedv=", "BuyHome|", "Auktion|", "Stavka|", "ObmenQuestion|", "ObmenPred|",
+          "ObmenAtHandsYes|", "SellHome|", "InZalog|", "OplataDolga|", "Bankrot|"})
+        EXPECT_TRUE(sent.contains(QLatin1String(word))) << word;
+    const QList<QStringList> second = play(10);
+    ASSERT_EQ(second.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const QStringList &a = first[k];
+        const QStringList &b = second[k];
+        qsizetype same = 0;
+        while (same < a.size() && same < b.size() && a[same] == b[same])
+            ++same;
+        EXPECT_EQ(a, b) << "bot " << k + 1 << " went another way after " << same
+                        << " messages: " << a.value(same).toStdString() << " / "
+                        << b.value(same).toStdString();
+    }
+    EXPECT_NE(play(7), first) << "other seeds, another game";
+}
+
 TEST(Bots, PositionTextReadsBack)
 {
     const QString text =
