@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,353 @@ TEST(Bots, PositionTextReadsBack)
     QString badPos = text;
     badPos.replace(QStringLiteral("\r\n6\r\n"), QStringLiteral("\r\n40\r\n"));
     EXPECT_FALSE(Bot::parseLot(badPos)) << "a position off the board";
+}
+
+Bot::Lot lotOf(int pos, int owner, int group, int groupSize, int cost, QString kind = "street")
+{
+    Bot::Lot lot;
+    lot.name = QStringLiteral("Поле %1").arg(pos);
+    lot.kind = kind;
+    lot.pos = pos;
+    lot.owner = owner;
+    lot.group = group;
+    lot.groupSize = groupSize;
+    lot.cost = cost;
+    lot.zalog = cost / 2;
+    return lot;
+}
+
+// The trade both sides work out from who holds what: bot 1 asks bot 2.
+TEST(Bots, DealsCompleteTheAskersGroup)
+{
+    struct Case {
+        const char *label;
+        QList<Bot::Lot> lots;
+        qint64 askerMoney;
+        int want, give;
+        qint64 money, gain; // gain: to the partner, counting the money the asker offers
+    };
+    const QList<Case> cases{
+        {"the asker lacks one street and has the money: price and a half",
+         {lotOf(1, 1, 1, 2, 60), lotOf(3, 2, 1, 2, 60)},
+         500,
+         3,
+         -1,
+         90,
+         30},
+        {"short of money: a lone position makes up the rest",
+         {lotOf(6, 1, 2, 3, 100), lotOf(8, 1, 2, 3, 100), lotOf(9, 2, 2, 3, 120),
+          lotOf(15, 1, 9, 4, 200, "vokzal")},
+         50,
+         9,
+         15,
+         0,
+         80},
+        {"the lone position completes the partner's group: worth twice to it",
+         {lotOf(6, 1, 2, 3, 100), lotOf(8, 1, 2, 3, 100), lotOf(9, 2, 2, 3, 120),
+          lotOf(11, 2, 3, 2, 140), lotOf(13, 1, 3, 2, 140)},
+         100,
+         9,
+         13,
+         40,
+         200},
+        {"short of money and nothing lone to give",
+         {lotOf(1, 1, 1, 2, 60), lotOf(3, 2, 1, 2, 60)},
+         30,
+         -1,
+         -1,
+         0,
+         0},
+        {"the asker holds too little of the group",
+         {lotOf(6, 1, 2, 3, 100), lotOf(8, 2, 2, 3, 100), lotOf(9, 3, 2, 3, 120)},
+         500,
+         -1,
+         -1,
+         0,
+         0},
+        {"the partner holds two of the group",
+         {lotOf(6, 1, 2, 3, 100), lotOf(8, 2, 2, 3, 100), lotOf(9, 2, 2, 3, 120)},
+         500,
+         -1,
+         -1,
+         0,
+         0},
+        {"stations are not what a deal asks for",
+         {lotOf(5, 1, 9, 2, 200, "vokzal"), lotOf(15, 2, 9, 2, 200, "vokzal")},
+         500,
+         -1,
+         -1,
+         0,
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QMap<int, Bot::Lot> board;
+        for (const Bot::Lot &lot : c.lots)
+            board.insert(lot.pos, lot);
+        const auto deal = Bot::workOutDeal(board, 1, 2, c.askerMoney);
+        if (c.want < 0) {
+            EXPECT_FALSE(deal);
+            continue;
+        }
+        ASSERT_TRUE(deal);
+        EXPECT_EQ(deal->want, c.want);
+        EXPECT_EQ(deal->give, c.give);
+        EXPECT_EQ(deal->money, c.money);
+        EXPECT_LE(deal->money, c.askerMoney) << "within the asker's means";
+        EXPECT_EQ(Bot::partnerGain(board, *deal), c.gain);
+        // The partner, not knowing the asker's money, counts the whole price in money.
+        const auto asPartner = Bot::workOutDeal(board, 1, 2, -1);
+        ASSERT_TRUE(asPartner);
+        EXPECT_EQ(asPartner->want, c.want);
+        EXPECT_GT(Bot::partnerGain(board, *asPartner), 0) << "the partner gains";
+    }
+    EXPECT_FALSE(Bot::workOutDeal({}, 1, 1, 500)) << "nobody trades with himself";
+}
+
+// A headless table at time scale 0 in a folder of its own, and bots that have joined it but
+// play only when told to.
+class BotTable {
+public:
+    explicit BotTable(QStringList extra = {})
+    {
+        const QDir data(dataDir());
+        ok = dir.isValid() &&
+             QFile::copy(data.filePath("Nedvijimost.txt"), dir.filePath("Nedvijimost.txt")) &&
+             QDir(dir.path()).mkpath("Music") && QDir(dir.path()).mkpath("Saves") &&
+             QFile::copy(data.filePath("Music/Start.mp3"), dir.filePath("Music/Start.mp3"));
+        QStringList args{"estatica",
+                         "--headless",
+                         "--time-scale",
+                         "0",
+                         "--bind",
+                         "127.0.0.1",
+                         "--port",
+                         "0",
+                         "--seed",
+                         "1",
+                         "--game-password",
+                         "1357",
+                         "--connect-password",
+                         "2468"};
+        args << extra;
+        const auto parsed = parseSettings(args);
+        ok = ok && std::holds_alternative<Settings>(parsed);
+        if (!ok)
+            return;
+        table = std::make_unique<Table>(std::get<Settings>(parsed), dir.path());
+        ok = !table->start();
+        base = QUrl(QStringLiteral("ws://127.0.0.1"));
+        base.setPort(table->tableLink().port());
+    }
+
+    Bot &add(Bot::Options o)
+    {
+        o.name = QStringLiteral("Бот %1").arg(bots.size() + 1);
+        o.icon = int(bots.size()) + 1;
+        o.seed = bots.size() + 1;
+        o.gamePassword = "1357";
+        o.connectPassword = "2468";
+        bots.push_back(std::make_unique<Bot>(base, o));
+        bots.back()->setPlaying(false);
+        return *bots.back();
+    }
+
+    // Seats every bot and waits for the game to start.
+    bool seat()
+    {
+        auto body = [this]() -> QCoro::Task<> {
+            for (auto &bot : bots)
+                CO_ASSERT_TRUE(co_await bot->join());
+        };
+        return runTask(body(), 15000) &&
+               waitUntil([this] { return table->state().StatusGameStart; }, 15000);
+    }
+
+    // Has bot `k` (from 0) lose its connection and claim its seat back, so that the table
+    // tells it its state anew; it plays from then on.
+    bool reconnect(size_t k)
+    {
+        Bot &bot = *bots[k];
+        bot.drop();
+        if (!waitUntil([&] { return !table->state().player(bot.id()).InNetwork; }, 5000))
+            return false;
+        bot.setPlaying(true);
+        bool claimed = false;
+        auto body = [&]() -> QCoro::Task<> { claimed = co_await bot.reconnect(); };
+        return runTask(body(), 10000) && claimed;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Table> table;
+    QUrl base;
+    std::vector<std::unique_ptr<Bot>> bots;
+    bool ok = false;
+};
+
+Bot::Options quietBot()
+{
+    Bot::Options o;
+    o.tradeChance = 0;
+    o.auctionChance = 0;
+    return o;
+}
+
+void hold(GameState &state, int pos, int owner, int level)
+{
+    TNedv &n = state.pos(pos);
+    n.SobstvennikId = owner;
+    n.TekLevel = level;
+}
+
+// Bot 1, short of money, lands on bot 2's street: it sells its houses evenly, then mortgages,
+// and pays the rent when that covers it, else gives up only with everything sold and mortgaged.
+TEST(Bots, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
+{
+    struct Case {
+        const char *label;
+        int rentLevel; // of position 39
+        bool paid;
+    };
+    for (const Case c : {Case{"the rent is covered", 2, true},
+                         Case{"the hotel's rent is more than everything", 5, false}}) {
+        SCOPED_TRACE(c.label);
+        BotTable t({"--dice", "1,3"});
+        ASSERT_TRUE(t.ok);
+        Bot &debtor = t.add(quietBot());
+        t.add(quietBot());
+        ASSERT_TRUE(t.seat());
+        GameState &state = t.table->state();
+        ASSERT_EQ(state.CurrentPlayer.id, 1);
+        // Bot 1: a complete group with 3, 3 and 2 houses, a lone street and a station, 100 in
+        // cash, four steps before bot 2's complete group.
+        hold(state, 6, 1, 3);
+        hold(state, 8, 1, 3);
+        hold(state, 9, 1, 2);
+        hold(state, 1, 1, 0);
+        hold(state, 5, 1, 1);
+        hold(state, 37, 2, 0);
+        hold(state, 39, 2, c.rentLevel);
+        for (int pos : {6, 8, 9, 37, 39})
+            state.pos(pos).AllZOne = true;
+        state.player(1).Money = state.CurrentPlayer.Money = 100;
+        state.player(1).Position = state.CurrentPlayer.Position = 35;
+        ASSERT_TRUE(checkConsistency(state).isEmpty())
+            << checkConsistency(state).join("; ").toStdString();
+
+        ASSERT_TRUE(t.reconnect(0));
+        t.bots[1]->setPlaying(true);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QString sent = debtor.transcript().join('\n');
+                return sent.contains("OplataDolga|1=") || sent.contains("Bankrot|1=");
+            },
+            15000));
+        const QStringList sent = debtor.transcript();
+
+        // Every sale takes the highest street of the group, one level at a time.
+        QMap<int, int> level{{6, 3}, {8, 3}, {9, 2}};
+        QSet<int> mortgaged;
+        bool raisedFirst = true;
+        for (const QString &line : sent) {
+            const QString value = line.section('=', 1);
+            if (line.startsWith("SellHome|1=")) {
+                const int pos = value.section('|', 0, 0).toInt();
+                ASSERT_TRUE(level.contains(pos)) << line.toStdString();
+                EXPECT_EQ(value.section('|', 1).toInt(), level[pos]) << "the level being sold";
+                EXPECT_EQ(level[pos], std::max({level[6], level[8], level[9]}))
+                    << "sold from the highest street: " << line.toStdString();
+                --level[pos];
+                EXPECT_TRUE(mortgaged.isEmpty()) << "buildings go before mortgages";
+            } else if (line.startsWith("InZalog|1=")) {
+                const int pos = value.toInt();
+                if (level.contains(pos)) {
+                    EXPECT_EQ(std::max({level[6], level[8], level[9]}), 0)
+                        << "no street of a built group is mortgaged";
+                }
+                mortgaged.insert(pos);
+            } else if (line.startsWith("OplataDolga|1=") || line.startsWith("Bankrot|1=")) {
+                break;
+            } else if (line.startsWith("BuyHome|") || line.startsWith("OutZalog|")) {
+                raisedFirst = false;
+            }
+        }
+        EXPECT_TRUE(raisedFirst);
+        ASSERT_TRUE(waitUntil([&] { return checkConsistency(state).isEmpty(); }, 5000));
+        if (c.paid) {
+            EXPECT_TRUE(sent.join('\n').contains("OplataDolga|1=2|495"));
+            EXPECT_FALSE(debtor.bankrupt());
+            EXPECT_TRUE(waitUntil([&] { return state.player(1).Money == 35; }, 5000))
+                << "100, eight houses at 25, mortgages of 30, 100, 50 and 50, less 495: "
+                << state.player(1).Money;
+            EXPECT_FALSE(state.pos(9).InZalog) << "only what the debt needs is mortgaged";
+        } else {
+            EXPECT_TRUE(debtor.bankrupt());
+            EXPECT_FALSE(sent.join('\n').contains("OplataDolga|1="));
+            EXPECT_EQ(mortgaged, (QSet<int>{1, 5, 6, 8, 9})) << "everything was mortgaged";
+            EXPECT_TRUE(waitUntil([&] { return !state.player(1).inGame; }, 5000));
+            for (int pos : {1, 5, 6, 8, 9})
+                EXPECT_TRUE(state.pos(pos).InZalog) << pos;
+            for (int pos : {6, 8, 9})
+                EXPECT_EQ(state.pos(pos).TekLevel, 0) << pos;
+            EXPECT_EQ(state.player(1).Money, 590) << "100, 200 from the houses, 290 mortgaged";
+        }
+    }
+}
+
+// Bots that end every turn in the game menu: they list the saved games, save under names of
+// their own, delete and load only those, and go back to the game; a new game ends it.
+TEST(Bots, TheMenuSavesDeletesAndLoadsOnlyTheBotsOwnSlots)
+{
+    BotTable t;
+    ASSERT_TRUE(t.ok);
+    QFile person(t.dir.filePath("Saves/Аня.smg"));
+    ASSERT_TRUE(person.open(QIODevice::WriteOnly));
+    person.write("not a game of the bots\r\n");
+    person.close();
+    Bot::Options o = quietBot();
+    o.menuChance = 100;
+    o.menuLoads = true;
+    Bot &first = t.add(o);
+    Bot &second = t.add(o);
+    ASSERT_TRUE(t.seat());
+    EXPECT_FALSE(first.useMenu(Bot::MenuAction::Delete)) << "nothing of its own to delete yet";
+    EXPECT_FALSE(first.useMenu(Bot::MenuAction::Load));
+    ASSERT_TRUE(t.reconnect(0));
+    second.setPlaying(true);
+    const auto total = [&](int Bot::Stats::*field) {
+        return first.stats().*field + second.stats().*field;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return total(&Bot::Stats::saves) >= 2 && total(&Bot::Stats::deletes) >= 1 &&
+                   total(&Bot::Stats::loads) >= 1 && total(&Bot::Stats::turns) >= 8;
+        },
+        30000))
+        << "saves " << total(&Bot::Stats::saves) << " deletes " << total(&Bot::Stats::deletes)
+        << " loads " << total(&Bot::Stats::loads) << " turns " << total(&Bot::Stats::turns);
+    GameState &state = t.table->state();
+    EXPECT_TRUE(waitUntil([&] { return checkConsistency(state).isEmpty(); }, 5000));
+    EXPECT_TRUE(state.StatusGameStart);
+
+    const QStringList files = QDir(t.dir.filePath("Saves")).entryList({"*.smg"}, QDir::Files);
+    EXPECT_TRUE(files.contains("Аня.smg")) << "nobody else's slot is touched";
+    for (const QString &file : files)
+        EXPECT_TRUE(file == "Аня.smg" ||
+                    QRegularExpression("^bot[12]-[0-2]\\.smg$").match(file).hasMatch())
+            << file.toStdString();
+    for (Bot *bot : {&first, &second})
+        for (const QString &slot : bot->ownSlots())
+            EXPECT_TRUE(files.contains(slot + ".smg")) << slot.toStdString();
+
+    // A new game from the menu: the lobby opens and the bots' game is over.
+    ASSERT_TRUE(first.useMenu(Bot::MenuAction::NewGame));
+    EXPECT_TRUE(waitUntil([&] { return first.gameOver() && second.gameOver(); }, 10000));
+    EXPECT_FALSE(state.StatusGameStart);
+    const QStringList sent = first.transcript() + second.transcript();
+    for (const char *line : {"OpenMenu=", "GameMenu=2", "GameMenu=4", "SavingGame=bot",
+                             "DeleteGame=bot", "LoadingGame=bot", "GameMenu=0"})
+        EXPECT_FALSE(sent.filter(QLatin1String(line)).isEmpty()) << line;
 }
 
 // Two bots from the setting and one person: the person's registration joins the lobby,
