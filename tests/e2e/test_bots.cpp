@@ -7,6 +7,7 @@
 #include "coro.h"
 #include "settings.h"
 #include "soakgame.h"
+#include "sockettable.h"
 #include "table.h"
 #include "tablelink.h"
 #include "testcontroller.h"
@@ -250,40 +251,22 @@ TEST(Bots, DealsCompleteTheAskersGroup)
     EXPECT_FALSE(Bot::workOutDeal({}, 1, 1, 500)) << "nobody trades with himself";
 }
 
-// A headless table at time scale 0 in a folder of its own, and bots that have joined it but
-// play only when told to.
-class BotTable {
-public:
-    explicit BotTable(QStringList extra = {})
+// The socket table with bots that have joined it but play only when told to.
+class BotGame : public SocketTable {
+protected:
+    bool makeGame(const QString &dice = {})
     {
-        const QDir data(dataDir());
-        ok = dir.isValid() &&
-             QFile::copy(data.filePath("Nedvijimost.txt"), dir.filePath("Nedvijimost.txt")) &&
-             QDir(dir.path()).mkpath("Music") && QDir(dir.path()).mkpath("Saves") &&
-             QFile::copy(data.filePath("Music/Start.mp3"), dir.filePath("Music/Start.mp3"));
-        QStringList args{"estatica",
-                         "--headless",
-                         "--time-scale",
-                         "0",
-                         "--bind",
-                         "127.0.0.1",
-                         "--port",
-                         "0",
-                         "--seed",
-                         "1",
-                         "--game-password",
-                         "1357",
-                         "--connect-password",
-                         "2468"};
-        args << extra;
-        const auto parsed = parseSettings(args);
-        ok = ok && std::holds_alternative<Settings>(parsed);
-        if (!ok)
-            return;
-        table = std::make_unique<Table>(std::get<Settings>(parsed), dir.path());
-        ok = !table->start();
+        bots.clear();
+        makeTable(dice);
+        startTable();
         base = QUrl(QStringLiteral("ws://127.0.0.1"));
         base.setPort(table->tableLink().port());
+        return !HasFatalFailure() && QDir(dir->path()).mkpath("Saves");
+    }
+    void TearDown() override
+    {
+        bots.clear();
+        SocketTable::TearDown();
     }
 
     Bot &add(Bot::Options o)
@@ -291,8 +274,8 @@ public:
         o.name = QStringLiteral("Бот %1").arg(bots.size() + 1);
         o.icon = int(bots.size()) + 1;
         o.seed = bots.size() + 1;
-        o.gamePassword = "1357";
-        o.connectPassword = "2468";
+        o.gamePassword = gamePass;
+        o.connectPassword = peerPass;
         bots.push_back(std::make_unique<Bot>(base, o));
         bots.back()->setPlaying(false);
         return *bots.back();
@@ -323,11 +306,8 @@ public:
         return runTask(body(), 10000) && claimed;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<Table> table;
     QUrl base;
     std::vector<std::unique_ptr<Bot>> bots;
-    bool ok = false;
 };
 
 Bot::Options quietBot()
@@ -347,7 +327,7 @@ void hold(GameState &state, int pos, int owner, int level)
 
 // Bot 1, short of money, lands on bot 2's street: it sells its houses evenly, then mortgages,
 // and pays the rent when that covers it, else gives up only with everything sold and mortgaged.
-TEST(Bots, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
+TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
 {
     struct Case {
         const char *label;
@@ -357,12 +337,11 @@ TEST(Bots, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
     for (const Case c : {Case{"the rent is covered", 2, true},
                          Case{"the hotel's rent is more than everything", 5, false}}) {
         SCOPED_TRACE(c.label);
-        BotTable t({"--dice", "1,3"});
-        ASSERT_TRUE(t.ok);
-        Bot &debtor = t.add(quietBot());
-        t.add(quietBot());
-        ASSERT_TRUE(t.seat());
-        GameState &state = t.table->state();
+        ASSERT_TRUE(makeGame("1,3"));
+        Bot &debtor = add(quietBot());
+        add(quietBot());
+        ASSERT_TRUE(seat());
+        GameState &state = st();
         ASSERT_EQ(state.CurrentPlayer.id, 1);
         // Bot 1: a complete group with 3, 3 and 2 houses, a lone street and a station, 100 in
         // cash, four steps before bot 2's complete group.
@@ -380,8 +359,8 @@ TEST(Bots, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
         ASSERT_TRUE(checkConsistency(state).isEmpty())
             << checkConsistency(state).join("; ").toStdString();
 
-        ASSERT_TRUE(t.reconnect(0));
-        t.bots[1]->setPlaying(true);
+        ASSERT_TRUE(reconnect(0));
+        bots[1]->setPlaying(true);
         ASSERT_TRUE(waitUntil(
             [&] {
                 const QString sent = debtor.transcript().join('\n');
@@ -442,23 +421,22 @@ TEST(Bots, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
 
 // Bots that end every turn in the game menu: they list the saved games, save under names of
 // their own, delete and load only those, and go back to the game; a new game ends it.
-TEST(Bots, TheMenuSavesDeletesAndLoadsOnlyTheBotsOwnSlots)
+TEST_F(BotGame, TheMenuSavesDeletesAndLoadsOnlyTheBotsOwnSlots)
 {
-    BotTable t;
-    ASSERT_TRUE(t.ok);
-    QFile person(t.dir.filePath("Saves/Аня.smg"));
+    ASSERT_TRUE(makeGame());
+    QFile person(dir->filePath("Saves/Аня.smg"));
     ASSERT_TRUE(person.open(QIODevice::WriteOnly));
     person.write("not a game of the bots\r\n");
     person.close();
     Bot::Options o = quietBot();
     o.menuChance = 100;
     o.menuLoads = true;
-    Bot &first = t.add(o);
-    Bot &second = t.add(o);
-    ASSERT_TRUE(t.seat());
+    Bot &first = add(o);
+    Bot &second = add(o);
+    ASSERT_TRUE(seat());
     EXPECT_FALSE(first.useMenu(Bot::MenuAction::Delete)) << "nothing of its own to delete yet";
     EXPECT_FALSE(first.useMenu(Bot::MenuAction::Load));
-    ASSERT_TRUE(t.reconnect(0));
+    ASSERT_TRUE(reconnect(0));
     second.setPlaying(true);
     const auto total = [&](int Bot::Stats::*field) {
         return first.stats().*field + second.stats().*field;
@@ -471,11 +449,11 @@ TEST(Bots, TheMenuSavesDeletesAndLoadsOnlyTheBotsOwnSlots)
         30000))
         << "saves " << total(&Bot::Stats::saves) << " deletes " << total(&Bot::Stats::deletes)
         << " loads " << total(&Bot::Stats::loads) << " turns " << total(&Bot::Stats::turns);
-    GameState &state = t.table->state();
+    GameState &state = st();
     EXPECT_TRUE(waitUntil([&] { return checkConsistency(state).isEmpty(); }, 5000));
     EXPECT_TRUE(state.StatusGameStart);
 
-    const QStringList files = QDir(t.dir.filePath("Saves")).entryList({"*.smg"}, QDir::Files);
+    const QStringList files = QDir(dir->filePath("Saves")).entryList({"*.smg"}, QDir::Files);
     EXPECT_TRUE(files.contains("Аня.smg")) << "nobody else's slot is touched";
     for (const QString &file : files)
         EXPECT_TRUE(file == "Аня.smg" ||
