@@ -511,9 +511,14 @@ void Bot::onMessage(const TestController::Message &m)
         m_auctionMine = t.endsWith(QLatin1String("false"));
         relevant = true;
     } else if (t == QLatin1String("GameInProgress") && valueIsMe) {
-        // A saved game was loaded: who holds what is told again.
+        // A saved game was loaded: who holds what is told again, and the game goes on from
+        // the file: a debt of the game before is gone, and a bot that had given up since the
+        // save is in the game again.
         m_board.clear();
         m_loadSent = false;
+        m_debt.reset();
+        m_raising = false;
+        m_bankrupt = false;
     } else if (t == QLatin1String("GameSave")) {
         if (!m_listed.contains(v))
             m_listed << v;

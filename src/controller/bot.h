@@ -115,6 +115,8 @@ public:
     bool useMenu(MenuAction action);
     // The slots this bot saved that the table has not lost (a listing shows them).
     QStringList ownSlots() const { return m_ownSlots; }
+    // Goes bankrupt ("Bankrot") at once.
+    void giveUp();
     // Stops or resumes answering the heartbeat.
     void setSilent(bool silent);
     // Plays on its own from now on; until then it only registers.
@@ -200,7 +202,6 @@ private:
     void proposeTrade();
     void answerTrade();
     void bid();
-    void giveUp();
     void forget(int pos);
     void own(const Lot &lot, int owner);
     void menuAtEndOfTurn();

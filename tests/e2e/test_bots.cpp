@@ -473,6 +473,40 @@ TEST_F(BotGame, TheMenuSavesDeletesAndLoadsOnlyTheBotsOwnSlots)
         EXPECT_FALSE(sent.filter(QLatin1String(line)).isEmpty()) << line;
 }
 
+// A bot that gave up after the game was saved is in the game again when that save is loaded:
+// it claims its seat and plays on.
+TEST_F(BotGame, ALoadBringsBackABotThatGaveUpSinceTheSave)
+{
+    ASSERT_TRUE(makeGame());
+    Bot &saver = add(quietBot());
+    add(quietBot());
+    Bot &quitter = add(quietBot());
+    ASSERT_TRUE(seat());
+    GameState &state = st();
+    ASSERT_TRUE(saver.useMenu(Bot::MenuAction::Save));
+    ASSERT_TRUE(waitUntil([&] { return !saver.ownSlots().isEmpty(); }, 5000));
+    // The listing of the next visit shows the slot: the one after can load it.
+    const qsizetype heard = saver.controller().count();
+    ASSERT_TRUE(saver.useMenu(Bot::MenuAction::Continue));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (qsizetype k = heard; k < saver.controller().count(); ++k)
+                if (saver.controller().messages()[k].title == QLatin1String("GameSave"))
+                    return true;
+            return false;
+        },
+        5000));
+
+    quitter.giveUp();
+    ASSERT_TRUE(waitUntil([&] { return !state.player(3).inGame; }, 5000));
+    ASSERT_TRUE(saver.useMenu(Bot::MenuAction::Load));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !quitter.bankrupt() && state.player(3).inGame && state.player(3).InNetwork; },
+        10000))
+        << "bankrupt " << quitter.bankrupt() << " in game " << state.player(3).inGame;
+    EXPECT_TRUE(checkConsistency(state).isEmpty());
+}
+
 // Two bots from the setting and one person: the person's registration joins the lobby,
 // the game starts when all are ready, and the bots' turns lead to the person's.
 TEST(Bots, SeatsFromTheSettingPlayBesideAPerson)
