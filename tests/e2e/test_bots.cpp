@@ -12,6 +12,8 @@
 #include "tablelink.h"
 #include "testcontroller.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -463,9 +465,20 @@ TEST_F(BotGame, TheMenuSavesDeletesAndLoadsOnlyTheBotsOwnSlots)
         for (const QString &slot : bot->ownSlots())
             EXPECT_TRUE(files.contains(slot + ".smg")) << slot.toStdString();
 
-    // A new game from the menu: the lobby opens and the bots' game is over.
-    ASSERT_TRUE(first.useMenu(Bot::MenuAction::NewGame));
-    EXPECT_TRUE(waitUntil([&] { return first.gameOver() && second.gameOver(); }, 10000));
+    // A new game from the menu: the lobby opens and the bots' game is over. A load still under
+    // way refuses it, as it would a person's, who then asks again.
+    first.setPlaying(false);
+    second.setPlaying(false);
+    bool over = false;
+    for (int attempt = 0; attempt < 3 && !over; ++attempt) {
+        ASSERT_TRUE(first.useMenu(Bot::MenuAction::NewGame));
+        const QDeadlineTimer answer(3000);
+        while (!over && !answer.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            over = first.gameOver() && second.gameOver();
+        }
+    }
+    EXPECT_TRUE(over);
     EXPECT_FALSE(state.StatusGameStart);
     const QStringList sent = first.transcript() + second.transcript();
     for (const char *line : {"OpenMenu=", "GameMenu=2", "GameMenu=4", "SavingGame=bot",
