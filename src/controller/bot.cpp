@@ -312,8 +312,9 @@ bool Bot::useMenu(MenuAction action)
     ++m_stats.menus;
     sendMessage(QStringLiteral("OpenMenu"), QString::number(id()));
     // The listing comes before anything sent after it: it tells what the next visit finds.
+    // ("1" lists too, and clears the end of a game, which is not over while the bot plays.)
     m_listed.clear();
-    sendMessage(QStringLiteral("GameMenu"), QStringLiteral("2"));
+    sendMessage(QStringLiteral("GameMenu"), chance(50) ? QStringLiteral("2") : QStringLiteral("1"));
     switch (action) {
     case MenuAction::Continue:
         break;
@@ -340,8 +341,11 @@ bool Bot::useMenu(MenuAction action)
         sendMessage(QStringLiteral("GameMenu"), QStringLiteral("0"));
         return true;
     }
-    // "Back to the game" closes it again.
-    sendMessage(QStringLiteral("GameMenu"), QStringLiteral("4"));
+    // "Back to the game" closes it again, or the menu's own close.
+    if (chance(80))
+        sendMessage(QStringLiteral("GameMenu"), QStringLiteral("4"));
+    else
+        sendMessage(QStringLiteral("CloseMenu"), {});
     return true;
 }
 
