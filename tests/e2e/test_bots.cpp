@@ -361,8 +361,8 @@ TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
         ASSERT_TRUE(checkConsistency(state).isEmpty())
             << checkConsistency(state).join("; ").toStdString();
 
+        // Bot 2 only receives; it stays idle, so that the game stops when its turn comes.
         ASSERT_TRUE(reconnect(0));
-        bots[1]->setPlaying(true);
         ASSERT_TRUE(waitUntil(
             [&] {
                 const QString sent = debtor.transcript().join('\n');
