@@ -51,18 +51,30 @@ const std::array<Dispatcher::Branch, Dispatcher::kBranches> kBranchTable{{
     {"ObmenPred", M::Prefix, S::Player},         // 37
 }};
 
-bool matches(const Dispatcher::Branch &b, const QString &title)
+// A title as the branches test it: whole, and the word before its first bar (found once,
+// not once per branch).
+struct Title {
+    explicit Title(const QString &title) : whole(title)
+    {
+        const qsizetype bar = title.indexOf(QLatin1Char('|'));
+        barred = bar >= 0;
+        word = QStringView(title).left(barred ? bar : 0);
+    }
+    const QString &whole;
+    QStringView word;
+    bool barred = false;
+};
+
+bool matches(const Dispatcher::Branch &b, const Title &title)
 {
     const QLatin1String word(b.word);
     switch (b.match) {
     case M::Whole:
-        return title == word;
-    case M::Prefix: {
-        const qsizetype bar = title.indexOf(QLatin1Char('|'));
-        return bar >= 0 && QStringView(title).left(bar) == word;
-    }
+        return title.whole == word;
+    case M::Prefix:
+        return title.barred && title.word == word;
     case M::Contained:
-        return title.contains(word);
+        return title.whole.contains(word);
     }
     return false;
 }
@@ -86,9 +98,10 @@ int Dispatcher::idFromTitle(const QString &title)
 
 QList<int> Dispatcher::matching(const QString &title)
 {
+    const Title words(title);
     QList<int> out;
     for (int i = 0; i < kBranches; ++i)
-        if (matches(kBranchTable[static_cast<size_t>(i)], title))
+        if (matches(kBranchTable[static_cast<size_t>(i)], words))
             out.append(i);
     return out;
 }
@@ -187,9 +200,12 @@ QCoro::Task<> Dispatcher::handle(QString manager, Resource resource)
     const std::shared_ptr<bool> alive = m_alive;
     const int id = idFromTitle(resource.hint);
     const QString value = resource.asText();
-    // Every branch is tested, whatever the earlier ones found.
-    for (const int b : matching(resource.hint)) {
-        if (!seatAllowed(kBranchTable[static_cast<size_t>(b)], id, manager, value))
+    // Every branch is tested, whatever the earlier ones found (matching() in place: the
+    // title does not change).
+    const Title words(resource.hint);
+    for (int b = 0; b < kBranches; ++b) {
+        if (!matches(kBranchTable[static_cast<size_t>(b)], words) ||
+            !seatAllowed(kBranchTable[static_cast<size_t>(b)], id, manager, value))
             continue;
         co_await guarded(route(b, id, manager, resource));
         if (!*alive)

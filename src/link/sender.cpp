@@ -68,13 +68,13 @@ void LinkSender::schedule()
 
 void LinkSender::sendText(const Item &item)
 {
-    // The list is read again before every pass: profiles may come and go.
-    for (qsizetype i = 0;; ++i) {
-        const QList<RemoteProfile> profiles = m_tethering.remoteProfiles(item.channel);
-        if (i >= profiles.size())
-            break;
-        m_tethering.SendString(item.channel, profiles[i], item.hint, item.text);
-    }
+    // The profiles paired at the call, each once. One let go while the message is being
+    // written (its socket failed) is no longer paired and is passed over by the tethering
+    // layer; the others keep their turn (reading the list again by position would skip the
+    // profile that moved up into the place of the one let go).
+    const QList<RemoteProfile> profiles = m_tethering.remoteProfiles(item.channel);
+    for (const RemoteProfile &to : profiles)
+        m_tethering.SendString(item.channel, to, item.hint, item.text);
 }
 
 QCoro::Task<> LinkSender::drain()

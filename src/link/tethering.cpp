@@ -15,6 +15,11 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#endif
+
 namespace estatica {
 
 Q_LOGGING_CATEGORY(lcLink, "estatica.link", QtInfoMsg)
@@ -108,6 +113,30 @@ QString resourceFrame(QLatin1String type, const QString &hint, const QString &va
     return out;
 }
 
+// A server's text frame on the wire (RFC 6455: final, unmasked, one frame): what
+// QWebSocket::sendTextMessage writes for a message within its outgoing frame size.
+QByteArray textFrameBytes(const QString &frame)
+{
+    const QByteArray payload = frame.toUtf8();
+    const auto n = static_cast<quint64>(payload.size());
+    QByteArray out;
+    out.reserve(payload.size() + 10);
+    out.append(char(0x81));
+    if (n < 126) {
+        out.append(char(n));
+    } else if (n <= 0xFFFF) {
+        out.append(char(126));
+        out.append(char(n >> 8));
+        out.append(char(n & 0xFF));
+    } else {
+        out.append(char(127));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.append(char((n >> shift) & 0xFF));
+    }
+    out.append(payload);
+    return out;
+}
+
 } // namespace
 
 QString managerText(Channel channel)
@@ -182,7 +211,88 @@ QString bye()
     return toText({{QStringLiteral("t"), QStringLiteral("bye")}});
 }
 
+namespace {
+
+// A JSON string at `at` (its opening quote) made only of characters that need no escape and
+// stand for themselves in UTF-8 and UTF-16 alike (no control character, no backslash, nothing
+// from U+D800 up): its end past the closing quote, or -1 for anything else.
+qsizetype plainString(const QString &frame, qsizetype at)
+{
+    if (at >= frame.size() || frame.at(at) != QLatin1Char('"'))
+        return -1;
+    const QChar *p = frame.constData();
+    for (qsizetype i = at + 1; i < frame.size(); ++i) {
+        const char16_t u = p[i].unicode();
+        if (u == '"')
+            return i + 1;
+        if (u < 0x20 || u == '\\' || u >= 0xD800)
+            return -1;
+    }
+    return -1;
+}
+
+// The frame every controller sends, a str frame of exactly the keys t, hint and value (in any
+// order, each once), all plain strings, without spaces. nullopt for any other frame: the
+// general reader then decides, so the result is the same either way.
+std::optional<Incoming> readPlainStr(const QString &frame)
+{
+    if (frame.size() < 2 || frame.front() != QLatin1Char('{') || frame.back() != QLatin1Char('}'))
+        return std::nullopt;
+    QStringView hint, value, type;
+    bool hasHint = false, hasValue = false, hasType = false;
+    qsizetype at = 1;
+    for (int field = 0; field < 3; ++field) {
+        const qsizetype keyEnd = plainString(frame, at);
+        if (keyEnd < 0 || keyEnd >= frame.size() || frame.at(keyEnd) != QLatin1Char(':'))
+            return std::nullopt;
+        const QStringView key = QStringView(frame).sliced(at + 1, keyEnd - at - 2);
+        const qsizetype valueEnd = plainString(frame, keyEnd + 1);
+        if (valueEnd < 0)
+            return std::nullopt;
+        const QStringView text = QStringView(frame).sliced(keyEnd + 2, valueEnd - keyEnd - 3);
+        bool *seen = nullptr;
+        QStringView *into = nullptr;
+        if (key == QLatin1String("hint")) {
+            seen = &hasHint;
+            into = &hint;
+        } else if (key == QLatin1String("value")) {
+            seen = &hasValue;
+            into = &value;
+        } else if (key == QLatin1String("t")) {
+            seen = &hasType;
+            into = &type;
+        }
+        if (!seen || *seen)
+            return std::nullopt;
+        *seen = true;
+        *into = text;
+        const QChar next = frame.at(valueEnd); // within the frame: it ends with '}'
+        at = valueEnd + 1;
+        if (next != (field < 2 ? QLatin1Char(',') : QLatin1Char('}')))
+            return std::nullopt;
+    }
+    if (at != frame.size() || type != QLatin1String("str"))
+        return std::nullopt;
+    Incoming in;
+    in.type = Incoming::Type::Str;
+    in.resource.hint = hint.toString();
+    in.resource.text = value.toString();
+    return in;
+}
+
+} // namespace
+
 std::optional<Incoming> read(const QString &frame)
+{
+    if (overCap(frame))
+        return std::nullopt;
+    // The common frame without the general JSON reader, on the path of every request.
+    if (auto plain = readPlainStr(frame))
+        return plain;
+    return readGeneral(frame);
+}
+
+std::optional<Incoming> readGeneral(const QString &frame)
 {
     if (overCap(frame))
         return std::nullopt;
@@ -484,9 +594,11 @@ void TetheringServer::closeQuietly(QWebSocket *socket)
 QList<RemoteProfile> TetheringServer::remoteProfiles(Channel channel) const
 {
     QList<RemoteProfile> out;
+    out.reserve(m_order[index(channel)].size());
     for (QWebSocket *socket : m_order[index(channel)]) {
-        const Peer &peer = m_peers[socket];
-        out.append({peer.manager, peer.profile});
+        const auto it = m_peers.constFind(socket); // not operator[]: that copies the peer
+        if (it != m_peers.cend())
+            out.append({it->manager, it->profile});
     }
     return out;
 }
@@ -495,7 +607,8 @@ QStringList TetheringServer::remoteManagers(Channel channel) const
 {
     QStringList out;
     for (QWebSocket *socket : m_order[index(channel)])
-        out.append(m_peers[socket].manager);
+        if (const auto it = m_peers.constFind(socket); it != m_peers.cend())
+            out.append(it->manager);
     return out;
 }
 
@@ -505,10 +618,11 @@ bool TetheringServer::SendString(Channel channel, const RemoteProfile &to,
     Peer *peer = pairedPeer(channel, to.manager);
     if (!peer || !peer->socket->isValid())
         return false;
-    // A broadcast writes the same frame to every profile: it is made once.
+    // A broadcast writes the same frame to every profile: it is made once, as the bytes
+    // on the wire.
     if (m_lastFrame.frame.isEmpty() || m_lastFrame.hint != description || m_lastFrame.text != text)
-        m_lastFrame = {description, text, frames::str(description, text)};
-    return sendFrame(peer->socket, m_lastFrame.frame);
+        m_lastFrame = {description, text, frames::str(description, text), {}};
+    return sendFrame(peer->socket, m_lastFrame.frame, &m_lastFrame.wire);
 }
 
 bool TetheringServer::SendStream(Channel channel, const RemoteProfile &to,
@@ -533,7 +647,8 @@ std::optional<QHostAddress> TetheringServer::peerAddress(Channel channel,
                                                          const QString &manager) const
 {
     for (QWebSocket *socket : m_order[index(channel)])
-        if (m_peers[socket].manager == manager)
+        if (const auto it = m_peers.constFind(socket);
+            it != m_peers.cend() && it->manager == manager)
             return socket->peerAddress();
     return std::nullopt;
 }
@@ -576,14 +691,12 @@ bool TetheringServer::withinRate(Peer &peer)
 
 // Writes one frame. A socket whose output piles up does not read: it is let go (the
 // departure of its manager), so that it holds no memory; its controller may come back.
-bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame)
+bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame, QByteArray *wire)
 {
-    const bool written = socket->sendTextMessage(frame) > 0;
-    // Handed to the system now rather than at the next turn of the event loop: the reply
-    // leaves while its request is being handled. What the system cannot take stays
-    // buffered and counts below.
-    socket->flush();
     auto it = m_peers.find(socket);
+    const bool written = it != m_peers.end() && it->tcp ? writeWire(socket, *it->tcp, frame, wire)
+                                                        : writeMessage(socket, frame);
+    it = m_peers.find(socket);
     if (it == m_peers.end() || !it->tcp ||
         it->tcp->bytesToWrite() <= m_options.limits.maxPendingOutputBytes)
         return written;
@@ -598,6 +711,53 @@ bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame)
                 Q_EMIT remoteManagerShutdown(channel, manager);
         });
     return false;
+}
+
+bool TetheringServer::writeMessage(QWebSocket *socket, const QString &frame)
+{
+    const bool written = socket->sendTextMessage(frame) > 0;
+    // Handed to the system now rather than at the next turn of the event loop: the reply
+    // leaves while its request is being handled. What the system cannot take stays
+    // buffered and counts against the output cap.
+    socket->flush();
+    return written;
+}
+
+// The frame's bytes go straight to the system when nothing of this socket waits in its
+// buffer: one call, where the socket's own path converts the text again for every
+// profile, queues it, switches its write notifier on (a wake-up of the event loop),
+// flushes and switches it off again (another). What the system does not take waits in the
+// socket's buffer, behind nothing, so the order holds; so does everything after it until
+// the buffer is empty. Control frames (pings, the close) are whole frames of the same
+// socket and go through that buffer. `wire` holds the bytes for the next profile of a
+// broadcast.
+bool TetheringServer::writeWire(QWebSocket *socket, QTcpSocket &tcp, const QString &frame,
+                                QByteArray *wire)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState ||
+        static_cast<quint64>(frame.size()) * 3 > socket->outgoingFrameSize())
+        return writeMessage(socket, frame); // closing, or a message the socket would split
+    QByteArray local;
+    QByteArray &bytes = wire ? *wire : local;
+    if (bytes.isEmpty())
+        bytes = textFrameBytes(frame);
+    qsizetype sent = 0;
+#ifdef Q_OS_UNIX
+    if (tcp.bytesToWrite() == 0 && tcp.socketDescriptor() >= 0) {
+        const int fd = static_cast<int>(tcp.socketDescriptor());
+        ssize_t n = 0;
+        do {
+            n = ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()),
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (n < 0 && errno == EINTR);
+        sent = n > 0 ? n : 0; // on an error the socket's own write below finds it and reports it
+    }
+#endif
+    if (sent == bytes.size())
+        return true;
+    const bool written = tcp.write(bytes.constData() + sent, bytes.size() - sent) >= 0;
+    tcp.flush();
+    return written;
 }
 
 void TetheringServer::pingPeers()

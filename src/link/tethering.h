@@ -106,6 +106,9 @@ struct Incoming {
 // nullopt for anything the server refuses as "protocol": over the cap, not a
 // JSON object, an unknown or mistyped field, bad base64.
 std::optional<Incoming> read(const QString &frame);
+// The same through the general JSON reader alone (read() takes a short cut for the common
+// str frame; the two give the same result for every frame).
+std::optional<Incoming> readGeneral(const QString &frame);
 } // namespace frames
 
 class TetheringServer final : public QObject, public Tethering {
@@ -181,7 +184,10 @@ private:
     const QString &password(Channel channel) const;
     // ---- limits (the admission of sockets, their output and their rate)
     bool admitSocket(QWebSocket *socket);
-    bool sendFrame(QWebSocket *socket, const QString &frame);
+    // `wire`, when given, caches the frame's bytes on the wire for the next socket.
+    bool sendFrame(QWebSocket *socket, const QString &frame, QByteArray *wire = nullptr);
+    bool writeMessage(QWebSocket *socket, const QString &frame);
+    bool writeWire(QWebSocket *socket, QTcpSocket &tcp, const QString &frame, QByteArray *wire);
     bool withinRate(Peer &peer);
     void pingPeers();
 
@@ -189,6 +195,7 @@ private:
         QString hint;
         QString text;
         QString frame;
+        QByteArray wire; // the frame on the wire, once written
     };
     LastFrame m_lastFrame; // the str frame written last, for the next profile
 

@@ -1,8 +1,10 @@
 // Reply latency of one non-animated exchange through the table ("MoneyChange|1"
 // answered by "Money|1": server, dispatcher, rules, sender) against a bare
-// WebSocket echo on the same loopback, with the same frames. Prints the median
-// and p99 of both and their ratio, measured to the end of the event loop turn
-// that brought the reply and (recv_*) to the moment the reply arrived.
+// WebSocket echo on the same loopback, with the same frames. Both are measured
+// alike: the same controller (TestController) sends and reads, both servers'
+// sockets have TCP_NODELAY. Prints the median and p99 of both and their ratio,
+// measured to the end of the event loop turn that brought the reply and
+// (recv_*) to the moment the reply arrived.
 #include "dice.h"
 #include "headlesspresentation.h"
 #include "rulesengine.h"
@@ -11,14 +13,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -51,7 +55,86 @@ template <typename T> bool runTo(QCoro::Task<T> task, T &out)
     return spinUntil([&] { return done; }, 20000);
 }
 
-// The table's link with the rules engine behind it, and one registered controller.
+// The controller that asks and times the answer; the same for the table and the echo.
+struct Asker {
+    std::unique_ptr<TestController> controller;
+    QString answer; // the title of the awaited reply
+    QElapsedTimer stopwatch;
+    double receiptUs = -1; // when the reply reached the controller, as it arrived
+
+    void watch()
+    {
+        QObject::connect(controller.get(), &TestController::received, controller.get(),
+                         [this](const TestController::Message &m) {
+                             if (receiptUs < 0 && m.title == answer)
+                                 receiptUs = stopwatch.nsecsElapsed() / 1000.0;
+                         });
+    }
+
+    // One exchange; its latency in microseconds, or a negative value on failure.
+    double exchange()
+    {
+        TestController &c = *controller;
+        const qsizetype from = c.count();
+        receiptUs = -1;
+        stopwatch.start();
+        c.send(QStringLiteral("MoneyChange|1"), QStringLiteral("1"));
+        const bool got = spinUntil([&] {
+            for (qsizetype k = from; k < c.count(); ++k)
+                if (c.messages()[k].title == answer)
+                    return true;
+            return false;
+        });
+        const double us = stopwatch.nsecsElapsed() / 1000.0;
+        if (c.count() > 4096)
+            c.clearMessages();
+        return got ? us : -1;
+    }
+};
+
+// The second player's controller: another phone, so it runs in a thread of its own and
+// reads the table's broadcast there, beside the asker, as a device of its own would;
+// otherwise its reading would be counted in the asker's event loop turn. It polls without
+// sleeping, as the asker does, so the table's write to it costs what a write to the
+// network costs, not the waking of a sleeping thread. The table still writes the broadcast
+// to it in the same turn as to the asker.
+class OtherPhone {
+public:
+    void start(const QUrl &base)
+    {
+        m_thread.reset(QThread::create([this, base] {
+            TestController b(base);
+            bool paired = false;
+            int id = 0;
+            const bool ok = runTo(b.pairBoth(kGamePass, kPeerPass), paired) && paired &&
+                            runTo(b.registerPlayer(QStringLiteral("B"), 2, true), id);
+            m_id = ok ? id : 0;
+            while (!m_stop.load(std::memory_order_relaxed)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                if (b.count() > 4096)
+                    b.clearMessages();
+            }
+        }));
+        m_thread->start();
+    }
+    // The registered id, 0 on failure, -1 while registering.
+    int id() const { return m_id; }
+    void stop()
+    {
+        if (!m_thread)
+            return;
+        m_stop = true;
+        m_thread->wait();
+        m_thread.reset();
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<int> m_id{-1};
+    std::atomic<bool> m_stop{false};
+};
+
+// The table's link with the rules engine behind it, and two registered controllers.
 struct TablePath {
     RealClock clock{1.0};
     GameState state;
@@ -59,10 +142,9 @@ struct TablePath {
     Dice dice{1};
     std::unique_ptr<TableLink> link;
     std::unique_ptr<RulesEngine> rules;
-    std::unique_ptr<TestController> a, b;
+    Asker a;
+    OtherPhone b;
     bool ready = false;
-    QElapsedTimer stopwatch;
-    double receiptUs = -1; // when the reply reached controller a, as it arrived
 
     TablePath()
     {
@@ -73,6 +155,10 @@ struct TablePath {
         options.server.gamePassword = kGamePass;
         options.server.connectPassword = kPeerPass;
         options.server.discovery = false;
+        // The benchmark's one controller sends thousands of requests a second, far above
+        // what a player may send: the rate check still runs on every frame, with a bound
+        // that this traffic stays within (else the table lets the controller go).
+        options.server.limits.messagesPerSecond = 1'000'000;
         link = std::make_unique<TableLink>(options, state, clock, presentation);
         rules = std::make_unique<RulesEngine>(state, link->link(), presentation, clock, dice);
         link->setHandlers(*rules);
@@ -80,15 +166,16 @@ struct TablePath {
             return;
         QUrl base(QStringLiteral("ws://127.0.0.1"));
         base.setPort(link->port());
-        a = std::make_unique<TestController>(base);
-        b = std::make_unique<TestController>(base);
-        bool pairedA = false, pairedB = false;
-        int idA = 0, idB = 0;
-        if (!runTo(a->pairBoth(kGamePass, kPeerPass), pairedA) ||
-            !runTo(b->pairBoth(kGamePass, kPeerPass), pairedB) || !pairedA || !pairedB)
+        a.controller = std::make_unique<TestController>(base);
+        a.answer = QStringLiteral("Money|1");
+        bool pairedA = false;
+        int idA = 0;
+        if (!runTo(a.controller->pairBoth(kGamePass, kPeerPass), pairedA) || !pairedA)
             return;
-        if (!runTo(a->registerPlayer(QStringLiteral("A"), 1, true), idA) ||
-            !runTo(b->registerPlayer(QStringLiteral("B"), 2, true), idB) || idA != 1 || idB != 2)
+        if (!runTo(a.controller->registerPlayer(QStringLiteral("A"), 1, true), idA) || idA != 1)
+            return;
+        b.start(base);
+        if (!spinUntil([&] { return b.id() >= 0; }, 20000) || b.id() != 2)
             return;
         // Straight into the game, without the countdown and the lobby's fade.
         link->lobby().clear();
@@ -98,84 +185,65 @@ struct TablePath {
             state.player(i).Money = kStartMoney;
             state.player(i).inGame = true;
         }
-        QObject::connect(a.get(), &TestController::received, a.get(),
-                         [this](const TestController::Message &m) {
-                             if (receiptUs < 0 && m.title == QLatin1String("Money|1"))
-                                 receiptUs = stopwatch.nsecsElapsed() / 1000.0;
-                         });
+        a.watch();
         ready = true;
     }
 
-    // One exchange; its latency in microseconds, or a negative value on failure.
-    double exchange()
-    {
-        const qsizetype from = a->count();
-        QElapsedTimer &timer = stopwatch;
-        receiptUs = -1;
-        timer.start();
-        a->send(QStringLiteral("MoneyChange|1"), QStringLiteral("1"));
-        const bool got = spinUntil([&] {
-            for (qsizetype k = from; k < a->count(); ++k)
-                if (a->messages()[k].title == QLatin1String("Money|1"))
-                    return true;
-            return false;
-        });
-        const double us = timer.nsecsElapsed() / 1000.0;
-        if (a->count() > 4096)
-            a->clearMessages();
-        return got ? us : -1;
-    }
+    double exchange() { return a.exchange(); }
+    double receiptUs() const { return a.receiptUs; }
 };
 
-// A server that sends every text frame back, and a client on it.
+// A server that answers the first frame of a socket (the pairing) as the table does and
+// sends every later text frame back as it stands; the asker on it.
 struct EchoPath {
+    QTcpServer tcp;
     QWebSocketServer server{QStringLiteral("echo"), QWebSocketServer::NonSecureMode};
     std::vector<std::unique_ptr<QWebSocket>> accepted;
-    QWebSocket client;
-    int replies = 0;
+    Asker a;
     bool ready = false;
-    QElapsedTimer stopwatch;
-    double receiptUs = -1;
 
     EchoPath()
     {
-        if (!server.listen(QHostAddress::LocalHost, 0))
+        if (!tcp.listen(QHostAddress::LocalHost, 0))
             return;
+        // The table's sockets have TCP_NODELAY; so have these.
+        QObject::connect(&tcp, &QTcpServer::newConnection, &tcp, [this] {
+            while (QTcpSocket *s = tcp.nextPendingConnection()) {
+                s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                server.handleConnection(s);
+            }
+        });
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
             while (server.hasPendingConnections()) {
                 QWebSocket *s = server.nextPendingConnection();
                 accepted.emplace_back(s);
-                QObject::connect(s, &QWebSocket::textMessageReceived, s,
-                                 [s](const QString &frame) { s->sendTextMessage(frame); });
+                auto first = std::make_shared<bool>(true);
+                QObject::connect(
+                    s, &QWebSocket::textMessageReceived, s, [s, first](const QString &frame) {
+                        if (*first) {
+                            *first = false;
+                            s->sendTextMessage(frames::paired(QStringLiteral("echo"),
+                                                              managerText(Channel::Game),
+                                                              profileText(Channel::Game)));
+                            return;
+                        }
+                        s->sendTextMessage(frame);
+                    });
             }
         });
-        QObject::connect(&client, &QWebSocket::textMessageReceived, &client,
-                         [this](const QString &frame) {
-                             // Read it as a controller reads a table frame.
-                             const QJsonObject o = QJsonDocument::fromJson(frame.toUtf8()).object();
-                             if (o.value(QStringLiteral("t")).toString() == QLatin1String("str")) {
-                                 ++replies;
-                                 if (receiptUs < 0)
-                                     receiptUs = stopwatch.nsecsElapsed() / 1000.0;
-                             }
-                         });
         QUrl url(QStringLiteral("ws://127.0.0.1"));
-        url.setPort(server.serverPort());
-        client.open(url);
-        ready = spinUntil([&] { return client.state() == QAbstractSocket::ConnectedState; });
+        url.setPort(tcp.serverPort());
+        a.controller = std::make_unique<TestController>(url);
+        a.answer = QStringLiteral("MoneyChange|1");
+        std::optional<QString> refusal = QStringLiteral("none");
+        if (!runTo(a.controller->pair(Channel::Game, kGamePass), refusal) || refusal)
+            return;
+        a.watch();
+        ready = true;
     }
 
-    double exchange()
-    {
-        const int before = replies;
-        QElapsedTimer &timer = stopwatch;
-        receiptUs = -1;
-        timer.start();
-        client.sendTextMessage(frames::str(QStringLiteral("MoneyChange|1"), QStringLiteral("1")));
-        const bool got = spinUntil([&] { return replies > before; });
-        const double us = timer.nsecsElapsed() / 1000.0;
-        return got ? us : -1;
-    }
+    double exchange() { return a.exchange(); }
+    double receiptUs() const { return a.receiptUs; }
 };
 
 double quantile(std::vector<double> v, double q)
@@ -187,9 +255,20 @@ double quantile(std::vector<double> v, double q)
     return v[i];
 }
 
+TablePath *&tableSingleton()
+{
+    static TablePath *path = nullptr;
+    return path;
+}
+
 TablePath *tablePath()
 {
-    static TablePath *path = new TablePath; // lives for the process, like the table
+    TablePath *&path = tableSingleton();
+    if (!path) {
+        path = new TablePath; // lives for the process, like the table
+        // The other phone's thread ends before the application does.
+        qAddPostRoutine([] { tableSingleton()->b.stop(); });
+    }
     return path;
 }
 
@@ -247,8 +326,8 @@ void BM_TableVsEcho(benchmark::State &state)
         }
         t.push_back(a);
         e.push_back(b);
-        tr.push_back(table->receiptUs);
-        er.push_back(echo->receiptUs);
+        tr.push_back(table->receiptUs());
+        er.push_back(echo->receiptUs());
         state.SetIterationTime((a + b) / 1e6);
     }
     const double echoMedian = quantile(e, 0.5);
@@ -259,8 +338,7 @@ void BM_TableVsEcho(benchmark::State &state)
     state.counters["ratio_median"] = echoMedian > 0 ? quantile(t, 0.5) / echoMedian : 0;
     state.counters["ratio_p99"] = quantile(e, 0.99) > 0 ? quantile(t, 0.99) / quantile(e, 0.99) : 0;
     // The same, stopped when the reply frame reached the controller rather than when the
-    // event loop turn that brought it ended (in this one process that turn also runs the
-    // other controllers' reading of the same broadcast).
+    // event loop turn that brought it ended.
     state.counters["recv_table_p99_us"] = quantile(tr, 0.99);
     state.counters["recv_echo_p99_us"] = quantile(er, 0.99);
     state.counters["recv_ratio_median"] =

@@ -45,6 +45,8 @@ public:
                     const QString &text) override
     {
         sent.append({channel, to.manager, description, text, {}, false, now()});
+        if (dropOnSend.contains(to.manager))
+            UnPairManager(channel, to.manager); // as a socket that fails while written to
         return true;
     }
     bool SendStream(Channel channel, const RemoteProfile &to, const QString &description,
@@ -90,6 +92,7 @@ public:
     QList<RemoteProfile> peers[2];
     QList<Sent> sent;
     QStringList failStreamsTo;
+    QStringList dropOnSend; // managers whose pairing ends as a string is sent to them
     QStringList unpaired;
 
 private:

@@ -61,6 +61,24 @@ public:
         m_socket.setReadBufferSize(1024);
     }
 
+    // Takes bytes from the network again, those held meanwhile first.
+    void resumeReading()
+    {
+        m_reading = true;
+        m_socket.setReadBufferSize(0);
+        m_in += m_socket.readAll();
+    }
+
+    // Reads at once whatever the system holds for it, until nothing came for `quietMs`,
+    // without a turn of the event loop (so the table's socket cannot refill the system's
+    // buffers meanwhile); then goes on reading as usual.
+    void takeNow(int quietMs)
+    {
+        resumeReading();
+        while (m_socket.waitForReadyRead(quietMs)) {
+        }
+    }
+
     // The WebSocket handshake on `path`; true once the table has switched protocols.
     bool upgrade(const QString &path)
     {

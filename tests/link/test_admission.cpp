@@ -386,6 +386,54 @@ TEST_F(AdmissionTest, AControllerThatDoesNotReadIsLetGoAndMayComeBack)
     EXPECT_EQ(back.pair(QStringLiteral("{deaf-1}"), kGamePass), QStringLiteral("paired"));
 }
 
+// Frames are written straight to the system while nothing waits in the socket's buffer.
+// Once the system takes no more (a controller that reads slowly), the rest waits in the
+// buffer and every later frame behind it: the controller gets every frame whole, in order,
+// whatever its size (the three forms of the length, and a message the socket would split
+// written by the socket itself).
+TEST_F(AdmissionTest, FramesHeldBackBehindAPileUpArriveWholeAndInOrder)
+{
+    startTable();
+    RawPeer reader(table->port(), kAttacker);
+    ASSERT_TRUE(reader.upgrade(channelPath(Channel::Game)));
+    ASSERT_EQ(reader.pair(QStringLiteral("{slow-1}"), kGamePass), QStringLiteral("paired"));
+    reader.resumeReading();
+    ASSERT_TRUE(waitUntil([&] { return !reader.texts().isEmpty(); }));
+    const qsizetype before = reader.texts().size();
+    reader.stopReading();
+
+    QTcpSocket *tcp =
+        table->server().admission()->socketOf(QHostAddress(kAttacker), reader.socket().localPort());
+    ASSERT_NE(tcp, nullptr);
+    // A small send buffer: the system holds little, whatever the machine's defaults.
+    tcp->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 16 * 1024);
+    QStringList values;
+    for (const int n : {0, 1, 100, 125, 126, 127, 1000, 65535, 65536, 70000})
+        values << QString(n, QLatin1Char('v'));
+    values << QString(40, QChar(0x044F)) << QString(200'000, QChar(0x044F)); // two bytes each
+    for (int i = 0; i < 300; ++i)
+        values << QString(8 * 1024, QLatin1Char('a' + i % 26)) << QString::number(i);
+    for (const QString &v : values)
+        table->link().SendMess(QStringLiteral("Money|1"), v);
+    EXPECT_GT(tcp->bytesToWrite(), 0) << "the system's buffers are full and the rest waits";
+    // The controller empties the system's buffers while the table's still holds frames: a
+    // frame written now finds room in the system, and must still wait behind those.
+    reader.takeNow(50);
+    ASSERT_GT(tcp->bytesToWrite(), 0);
+    table->link().SendMess(QStringLiteral("End"), QStringLiteral("1"));
+
+    ASSERT_TRUE(
+        waitUntil([&] { return reader.texts().size() >= before + values.size() + 1; }, 10000));
+    const QList<QByteArray> texts = reader.texts();
+    ASSERT_EQ(texts.size(), before + values.size() + 1);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        ASSERT_EQ(texts[before + i], frames::str(QStringLiteral("Money|1"), values[i]).toUtf8())
+            << "frame " << i;
+    EXPECT_EQ(texts.back(), frames::str(QStringLiteral("End"), QStringLiteral("1")).toUtf8());
+    EXPECT_EQ(table->server().remoteManagers(Channel::Game),
+              QStringList{QStringLiteral("{slow-1}")});
+}
+
 } // namespace
 
 // ---- incoming rate

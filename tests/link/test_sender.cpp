@@ -57,6 +57,24 @@ TEST_F(SenderTest, EveryProfileGetsEveryMessageInTheOrderOfTheCalls)
         EXPECT_EQ(tethering.receivedBy(QString::fromLatin1(m)), expected) << m;
 }
 
+// A controller let go while a broadcast is written to it (its output piled up) costs the
+// others nothing: the one paired after it still gets the message and every later one.
+TEST_F(SenderTest, ProfileLetGoDuringABroadcastDoesNotCostTheNextOneTheMessage)
+{
+    for (const char *m : {"a", "b", "c"})
+        tethering.addPeer(Channel::Game, QString::fromLatin1(m));
+    tethering.dropOnSend << QStringLiteral("a");
+    sender.SendMess(QStringLiteral("Money|1"), QStringLiteral("-50"));
+    sender.SendMess(QStringLiteral("Money|2"), QStringLiteral("50"));
+    drain();
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("a")),
+              QStringList{QStringLiteral("Money|1=-50")});
+    for (const char *m : {"b", "c"})
+        EXPECT_EQ(tethering.receivedBy(QString::fromLatin1(m)),
+                  (QStringList{QStringLiteral("Money|1=-50"), QStringLiteral("Money|2=50")}))
+            << m;
+}
+
 TEST_F(SenderTest, StreamContentIsTakenAtTheCall)
 {
     tethering.addPeer(Channel::Game, QStringLiteral("a"));
@@ -119,6 +137,77 @@ TEST(Frames, WrittenFramesReadBack)
         ASSERT_TRUE(bin);
         EXPECT_EQ(bin->resource.hint, text);
         EXPECT_EQ(bin->resource.bytes, text.toUtf8());
+    }
+}
+
+// The short cut for the common str frame and the general JSON reader agree on every frame:
+// hand-picked ones near the short cut's edges, and many made of their pieces.
+TEST(Frames, TheShortCutReadsEveryFrameAsTheGeneralReader)
+{
+    const auto same = [](const QString &frame) {
+        const auto a = frames::read(frame);
+        const auto b = frames::readGeneral(frame);
+        if (a.has_value() != b.has_value())
+            return false;
+        return !a ||
+               (a->type == b->type && a->manager == b->manager && a->password == b->password &&
+                a->profile == b->profile && a->resource.hint == b->resource.hint &&
+                a->resource.text == b->resource.text && a->resource.bytes == b->resource.bytes &&
+                a->resource.isStream == b->resource.isStream);
+    };
+    const QStringList frames{
+        frames::str(QStringLiteral("MoneyChange|1"), QStringLiteral("1")),
+        QStringLiteral(R"({"t":"str","hint":"Name|1","value":"Аня"})"),
+        QStringLiteral(R"({"value":"","hint":"","t":"str"})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"b","x":1})"),
+        QStringLiteral(R"({"t":"str","hint":"a","hint":"b","value":"c"})"),
+        QStringLiteral(R"({"t":"str","hint":"a"})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":null})"),
+        QStringLiteral(R"({"t":"bin","hint":"a","value":"eHl6"})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"q"q"})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"А"})"),
+        QStringLiteral(R"({"t":"str", "hint":"a","value":"b"})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"b"} )"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"b"}})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"b",})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"b")"),
+        QStringLiteral(R"({"t":"str","hint":"a";"value":"b"})"),
+        QStringLiteral(R"({"t":"Str","hint":"a","value":"b"})"),
+        QStringLiteral(R"({"t":"str","hint":"a","value":"b"}{"t":"bye"})"),
+        QStringLiteral(R"({"t":"bye"})"),
+        QString::fromUtf16(u"{\"t\":\"str\",\"hint\":\"a\",\"value\":\"\u001f\"}"),
+        QString::fromUtf16(u"{\"t\":\"str\",\"hint\":\"a\",\"value\":\"\u007f\uFFFF\"}"),
+        QString::fromUtf16(u"{\"t\":\"str\",\"hint\":\"a\",\"value\":\"\U0001F3B2\"}"),
+        QString::fromUtf16(u"{\"t\":\"str\",\"hint\":\"a\",\"value\":\"\xD83C\"}"),
+        QStringLiteral("{}"),
+        QStringLiteral("{"),
+        QString(),
+    };
+    for (const QString &f : frames)
+        EXPECT_TRUE(same(f)) << f.toStdString();
+    // Frames put together from pieces, some of them broken.
+    const QStringList pieces{
+        QStringLiteral(R"("t")"),     QStringLiteral(R"("str")"), QStringLiteral(R"("hint")"),
+        QStringLiteral(R"("value")"), QStringLiteral(R"("Аня")"), QStringLiteral(R"("")"),
+        QStringLiteral(":"),          QStringLiteral(","),        QStringLiteral("\""),
+        QStringLiteral("null"),       QStringLiteral(R"("a"b")"), QStringLiteral(" ")};
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    int agreed = 0;
+    for (int n = 0; n < 20000; ++n) {
+        QString f = QStringLiteral("{");
+        const int count = 1 + int(next() % 12);
+        for (int k = 0; k < count; ++k)
+            f += pieces[qsizetype(next() % quint32(pieces.size()))];
+        f += QStringLiteral("}");
+        if (n % 2 == 0) // the well-formed shape with pieces in the places of its strings
+            f = QStringLiteral("{%1:%2,%3:%4,%5:%6}")
+                    .arg(pieces[next() % 4], pieces[next() % 6], pieces[next() % 4],
+                         pieces[next() % 6], pieces[next() % 4], pieces[next() % 6]);
+        agreed += same(f) ? 1 : 0;
+        EXPECT_TRUE(same(f)) << f.toStdString();
+        if (agreed != n + 1)
+            break;
     }
 }
 
