@@ -10,8 +10,8 @@ namespace estatica {
 namespace {
 
 constexpr int kPrisonFine = 50;
-constexpr int kRedeemPercent = 110; // a mortgage is redeemed for its value plus ten per cent
-constexpr int kClaimWaitMs = 3000;  // for the table to offer the player back
+constexpr int kTradePremiumPercent = 150; // a street that completes a group costs this much
+constexpr int kClaimWaitMs = 3000;        // for the table to offer the player back
 // Offers carry Russian names: the mark tells the table they are UTF-8.
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
@@ -19,6 +19,31 @@ bool isProperty(const QString &kind)
 {
     return kind == QLatin1String("street") || kind == QLatin1String("vokzal") ||
            kind == QLatin1String("jkh");
+}
+
+bool isStreet(const Bot::Lot &lot)
+{
+    return lot.kind == QLatin1String("street");
+}
+
+// A mortgage is redeemed for its value plus ten per cent, rounded to the nearest dollar with
+// an exact half going to the even neighbour, as the table charges it.
+qint64 redeemPrice(qint64 zalog)
+{
+    const qint64 tenfold = zalog * 11; // ten times the price
+    qint64 whole = tenfold / 10;
+    const qint64 rest = tenfold % 10;
+    if (rest > 5 || (rest == 5 && whole % 2 != 0))
+        ++whole;
+    return whole;
+}
+
+int heldInGroup(const QMap<int, Bot::Lot> &board, int owner, int group)
+{
+    int held = 0;
+    for (const Bot::Lot &lot : board)
+        held += lot.owner == owner && lot.group == group ? 1 : 0;
+    return held;
 }
 
 // ESTATICA_BOT_TRACE=1 prints every message a bot receives and every move it makes.
@@ -62,6 +87,63 @@ std::optional<Bot::Lot> Bot::parseLot(const QString &text)
     return lot;
 }
 
+std::optional<Bot::Deal> Bot::workOutDeal(const QMap<int, Lot> &board, int asker, int partner,
+                                          qint64 askerMoney)
+{
+    if (asker == partner || asker <= 0 || partner <= 0)
+        return std::nullopt;
+    for (const Lot &want : board) {
+        // A street of the partner, the last one of its group the asker lacks; the partner
+        // holds no other street of the group, so nothing is built on it.
+        if (want.owner != partner || !isStreet(want) || want.groupSize < 2 ||
+            heldInGroup(board, asker, want.group) != want.groupSize - 1 ||
+            heldInGroup(board, partner, want.group) != 1)
+            continue;
+        Deal deal;
+        deal.asker = asker;
+        deal.partner = partner;
+        deal.want = want.pos;
+        const qint64 price = qint64(want.cost) * kTradePremiumPercent / 100;
+        if (askerMoney < 0 || askerMoney >= price) {
+            deal.money = price;
+            return deal;
+        }
+        // Short of money: a lone unbuilt, unmortgaged position of the asker makes up the rest.
+        for (const Lot &give : board) {
+            if (give.owner != asker || give.group == want.group || !isProperty(give.kind) ||
+                give.mortgaged || give.level > (isStreet(give) ? 0 : 1) ||
+                heldInGroup(board, asker, give.group) != 1)
+                continue;
+            const qint64 rest = std::max<qint64>(0, price - give.cost);
+            if (rest <= askerMoney) {
+                deal.give = give.pos;
+                deal.money = rest;
+                return deal;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+qint64 Bot::partnerGain(const QMap<int, Lot> &board, const Deal &deal)
+{
+    const auto want = board.find(deal.want);
+    if (want == board.end())
+        return 0;
+    qint64 gain = deal.money - want->cost;
+    if (deal.give >= 0) {
+        const auto give = board.find(deal.give);
+        if (give != board.end()) {
+            // A position that completes one of the partner's groups is worth twice its price.
+            const bool completes =
+                isStreet(*give) &&
+                heldInGroup(board, deal.partner, give->group) == give->groupSize - 1;
+            gain += completes ? 2 * give->cost : give->cost;
+        }
+    }
+    return gain;
+}
+
 Bot::Bot(QUrl base, Options options, QObject *parent)
     : QObject(parent), m_base(std::move(base)), m_options(std::move(options)),
       m_random(m_options.seed)
@@ -76,12 +158,17 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
             return;
         ++m_stats.stalls;
         // The table said nothing: take the step a player would take next.
+        m_waitAuction = false;
+        m_loadSent = false;
+        if (!m_auction)
+            m_auctionOpener = false;
         if (m_debt) {
             m_raising = false; // what was sold did not come: try again, or give up
         } else if (m_inTrade || m_tradePartner) {
             send(QStringLiteral("ObmenExit"));
             m_inTrade = false;
             m_tradePartner = 0;
+            m_deal.reset();
         } else if (!m_thrown || m_mayThrow) {
             m_mayThrow = true;
         } else {
@@ -202,9 +289,64 @@ void Bot::saveAndLoad(const QString &name)
     if (!connected() || id() == 0)
         return;
     ++m_stats.menus;
-    m_controller->send(QStringLiteral("OpenMenu"), QString::number(id()));
-    m_controller->send(QStringLiteral("SavingGame"), name);
-    m_controller->send(QStringLiteral("LoadingGame"), name);
+    sendMessage(QStringLiteral("OpenMenu"), QString::number(id()));
+    sendMessage(QStringLiteral("SavingGame"), name);
+    sendMessage(QStringLiteral("LoadingGame"), name);
+}
+
+bool Bot::useMenu(MenuAction action)
+{
+    if (!connected() || id() == 0)
+        return false;
+    // Delete and load take one of the bot's own slots that the last listing showed.
+    QString slot;
+    if (action == MenuAction::Delete || action == MenuAction::Load) {
+        QStringList known;
+        for (const QString &name : std::as_const(m_ownSlots))
+            if (m_listed.contains(name))
+                known << name;
+        if (known.isEmpty())
+            return false;
+        slot = known[rand(0, int(known.size()) - 1)];
+    }
+    ++m_stats.menus;
+    sendMessage(QStringLiteral("OpenMenu"), QString::number(id()));
+    // The listing comes before anything sent after it: it tells what the next visit finds.
+    // ("1" lists too, and clears the end of a game, which is not over while the bot plays.)
+    m_listed.clear();
+    sendMessage(QStringLiteral("GameMenu"), chance(50) ? QStringLiteral("2") : QStringLiteral("1"));
+    switch (action) {
+    case MenuAction::Continue:
+        break;
+    case MenuAction::Save:
+        ++m_stats.saves;
+        m_savingSlot = m_options.slotPrefix + QString::number(id()) + QLatin1Char('-') +
+                       QString::number(m_nextSlot++ % 3);
+        sendMessage(QStringLiteral("SavingGame"), m_savingSlot);
+        break;
+    case MenuAction::Delete:
+        ++m_stats.deletes;
+        m_ownSlots.removeAll(slot);
+        sendMessage(QStringLiteral("DeleteGame"), slot);
+        break;
+    case MenuAction::Load:
+        // The load closes the menu; the game then goes on from the file.
+        ++m_stats.loads;
+        m_loadSent = true;
+        sendMessage(QStringLiteral("LoadingGame"), slot);
+        return true;
+    case MenuAction::NewGame:
+        // The table opens the lobby and says "NewGame": this game is over.
+        ++m_stats.newGames;
+        sendMessage(QStringLiteral("GameMenu"), QStringLiteral("0"));
+        return true;
+    }
+    // "Back to the game" closes it again, or the menu's own close.
+    if (chance(80))
+        sendMessage(QStringLiteral("GameMenu"), QStringLiteral("4"));
+    else
+        sendMessage(QStringLiteral("CloseMenu"), {});
+    return true;
 }
 
 void Bot::drop()
@@ -228,11 +370,49 @@ void Bot::onClosed()
 
 void Bot::send(const QString &word, const QString &value)
 {
+    sendMessage(word + QLatin1Char('|') + QString::number(id()), value);
+}
+
+void Bot::sendMessage(const QString &title, const QString &value)
+{
     if (trace())
-        std::fprintf(stderr, "bot %d > %s|%d=%s\n", id(), qPrintable(word), id(),
-                     qPrintable(value));
+        std::fprintf(stderr, "bot %d > %s=%s\n", id(), qPrintable(title), qPrintable(value));
+    m_transcript << title + QLatin1Char('=') + value;
     if (m_controller)
-        m_controller->send(word + QLatin1Char('|') + QString::number(id()), value);
+        m_controller->send(title, value);
+}
+
+void Bot::sendOffer(const QString &lines)
+{
+    const QString title = QStringLiteral("ObmenPred|%1").arg(id());
+    m_transcript << title + QLatin1Char('=') + lines;
+    if (m_controller)
+        m_controller->sendStream(title, kUtf8Bom + lines.toUtf8());
+}
+
+QMap<int, Bot::Lot> Bot::view() const
+{
+    QMap<int, Lot> board = m_board;
+    const int me = id();
+    for (auto it = board.begin(); it != board.end();)
+        it = it->owner == me ? board.erase(it) : std::next(it);
+    for (const Lot &lot : m_lots) {
+        Lot mine = lot;
+        mine.owner = me;
+        board.insert(lot.pos, mine);
+    }
+    return board;
+}
+
+void Bot::own(const Lot &lot, int owner)
+{
+    Lot held = lot;
+    held.owner = owner;
+    m_board.insert(held.pos, held);
+    if (owner == id() && owner != 0)
+        m_lots.insert(held.pos, held);
+    else
+        m_lots.remove(held.pos);
 }
 
 int Bot::reserve() const
@@ -245,13 +425,28 @@ void Bot::schedule()
 {
     if (!m_playing || m_bankrupt || m_gameOver)
         return;
-    if (!m_decision.isActive())
-        m_decision.start();
+    if (m_options.thinkMs > 0) {
+        if (!m_decision.isActive())
+            m_decision.start();
+        return;
+    }
+    // No think time: decide on what has been heard so far, message by message, so that the
+    // network's batching changes nothing.
+    if (m_deciding) {
+        m_decideAgain = true;
+        return;
+    }
+    m_deciding = true;
+    do {
+        m_decideAgain = false;
+        decide();
+    } while (m_decideAgain && !m_bankrupt && !m_gameOver);
+    m_deciding = false;
 }
 
 void Bot::armStall()
 {
-    if (m_myTurn && !m_bankrupt && !m_gameOver)
+    if (m_options.stallMs > 0 && m_myTurn && !m_bankrupt && !m_gameOver)
         m_stall.start();
     else
         m_stall.stop();
@@ -301,7 +496,11 @@ void Bot::onMessage(const TestController::Message &m)
         Q_EMIT finished();
         return;
     } else if (t == QLatin1String("ChatStavka")) {
-        m_auctionTop = std::max(m_auctionTop, v.section(QLatin1Char('|'), -1).toInt());
+        const int top = v.section(QLatin1Char('|'), -1).toInt();
+        // Somebody else's higher bid may be answered; the bot's own needs no answer.
+        if (m_auction && top > m_auctionTop && v.section(QLatin1Char('|'), 0, -2) != m_options.name)
+            m_bidDue = true;
+        m_auctionTop = std::max(m_auctionTop, top);
         relevant = m_auction;
     } else if (t.startsWith(QLatin1String("StartAuktion|"))) {
         // Sent once per player in the game: the repeats are the same auction.
@@ -310,9 +509,36 @@ void Bot::onMessage(const TestController::Message &m)
             m_auctionTop = 0;
             m_auctionLimit =
                 std::max(0, static_cast<int>(std::min<qint64>(m_money - reserve(), rand(40, 400))));
+            m_bidDue = true;
+            m_hasBid = false;
         }
         m_auctionMine = t.endsWith(QLatin1String("false"));
         relevant = true;
+    } else if (t == QLatin1String("GameInProgress") && valueIsMe) {
+        // A saved game was loaded: who holds what is told again, and the game goes on from
+        // the file: a debt of the game before is gone, and a bot that had given up since the
+        // save is in the game again.
+        m_board.clear();
+        m_loadSent = false;
+        m_debt.reset();
+        m_raising = false;
+        m_bankrupt = false;
+    } else if (t == QLatin1String("GameSave")) {
+        if (!m_listed.contains(v))
+            m_listed << v;
+    } else if (t == QLatin1String("MessSave")) {
+        if (!m_savingSlot.isEmpty() && v == QLatin1String("1") &&
+            !m_ownSlots.contains(m_savingSlot))
+            m_ownSlots << m_savingSlot;
+        m_savingSlot.clear();
+    } else if (t.startsWith(QLatin1String("NedvijBuy|"))) {
+        // Offered to somebody: it is his when he pays the price next.
+        m_buying = parseLot(v);
+        m_buyer = t.mid(10).toInt();
+    } else if (t.startsWith(QLatin1String("Money|")) && m_buying && t.mid(6).toInt() == m_buyer) {
+        if (v.toLongLong() == -qint64(m_buying->cost))
+            own(*m_buying, m_buyer);
+        m_buying.reset();
     } else if (t == QLatin1String("PlayerInGame") && me != 0 && m_gameStarted &&
                v.startsWith(QString::number(me) + QLatin1Char('|'))) {
         // The bot's own seat is listed as absent (a saved game was loaded): claim it again.
@@ -321,17 +547,23 @@ void Bot::onMessage(const TestController::Message &m)
         return;
     } else if (t == QLatin1String("EndAuktion")) {
         m_auction = false;
+        m_bidDue = false;
+        m_auctionOpener = false;
+        m_waitAuction = false;
+        relevant = m_myTurn;
     } else if (t == QLatin1String("AllCancelObmen")) {
         m_inTrade = false;
         m_tradePartner = 0;
         m_tradeAsker = 0;
+        m_deal.reset();
         relevant = m_myTurn;
-    } else if (t.startsWith(QLatin1String("NedvijObmen|")) && !forMe) {
+    } else if (t.startsWith(QLatin1String("NedvijObmen|")) ||
+               t.startsWith(QLatin1String("AddLot|"))) {
+        // Who holds what, for everybody's deals; the bot's own positions too.
         if (const auto lot = parseLot(v))
-            forget(lot->pos); // it went to somebody else
-    } else if (t.startsWith(QLatin1String("AddLot|")) && !forMe) {
-        if (const auto lot = parseLot(v))
-            forget(lot->pos);
+            own(*lot, t.section(QLatin1Char('|'), 1).toInt());
+    } else if (t.startsWith(QLatin1String("DeleteLotAuk|"))) {
+        m_board.remove(v.toInt()); // the winner's "AddLot|" follows
     }
 
     if (forMe) {
@@ -343,16 +575,13 @@ void Bot::onMessage(const TestController::Message &m)
             m_cards = 0;
             m_inPrison = false;
             m_lots.clear();
+            for (auto it = m_board.begin(); it != m_board.end();)
+                it = it->owner == me ? m_board.erase(it) : std::next(it);
             m_offer.reset(); // a debt stays: the table keeps none, the controller holds it
             m_myTurn = m_mayThrow = m_mayEnd = m_ended = false;
             m_gameStarted = true;
         } else if (word == QLatin1String("AddPrison")) {
             ++m_cards;
-        } else if (word == QLatin1String("AddLot") || word == QLatin1String("NedvijObmen")) {
-            if (auto lot = parseLot(v)) {
-                lot->owner = me;
-                m_lots.insert(lot->pos, *lot);
-            }
         } else if (word == QLatin1String("ObmenLike")) {
             // What this bot gave in a completed trade.
             const QStringList lines = QString::fromLatin1(m.bytes).split(QStringLiteral("\r\n"));
@@ -382,19 +611,24 @@ void Bot::onMessage(const TestController::Message &m)
             m_inTrade = false;
             m_tradePartner = 0;
             m_tradeAsker = 0;
+            m_deal.reset();
         }
     } else if (me != 0 && t == QStringLiteral("ObmenOk|") + QString::number(m_tradePartner) &&
                m_tradePartner != 0) {
         // The partner's answer to this bot's proposal.
-        if (v == QLatin1String("1")) {
+        if (v == QLatin1String("1") && m_deal) {
+            // The offer of the deal both sides worked out: the money, and the position when
+            // the money alone is short.
             m_inTrade = true;
-            const int money =
-                static_cast<int>(std::clamp<qint64>(m_money - reserve(), 0, rand(20, 150)));
-            m_controller->sendStream(QStringLiteral("ObmenPred|%1").arg(me),
-                                     kUtf8Bom + QStringLiteral("Бот|%1\r\n").arg(money).toUtf8());
+            QString offer = QStringLiteral("%1|%2\r\n").arg(m_options.name).arg(m_deal->money);
+            if (m_deal->give >= 0 && m_lots.contains(m_deal->give))
+                offer +=
+                    QStringLiteral("%1|%2\r\n").arg(m_lots[m_deal->give].name).arg(m_deal->give);
+            sendOffer(offer);
             send(QStringLiteral("ObmenAtHandsYes"));
         } else {
             m_tradePartner = 0;
+            m_deal.reset();
         }
         relevant = true;
     }
@@ -408,6 +642,10 @@ void Bot::onMessage(const TestController::Message &m)
             m_thrown = false;
             m_mayEnd = false;
             m_ended = false;
+            m_proposedThisTurn = false;
+            m_loadSent = false;
+            if (!m_auction)
+                m_auctionOpener = m_waitAuction = false;
         } else if (t == QLatin1String("NoTurn")) {
             m_myTurn = false;
         } else if (t == QLatin1String("Double") || t == QLatin1String("DoubleBezPole")) {
@@ -450,8 +688,10 @@ void Bot::decide()
 {
     if (!m_playing || m_bankrupt || m_gameOver || !connected())
         return;
-    if (m_auction && !m_auctionMine)
+    if (m_auction && m_bidDue && !m_auctionMine && !m_auctionOpener) {
+        m_bidDue = false;
         bid();
+    }
     if (m_tradeAsker != 0) {
         answerTrade();
         return;
@@ -461,14 +701,14 @@ void Bot::decide()
             giveUp();
         return;
     }
-    if (!m_myTurn)
+    if (!m_myTurn || m_waitAuction || m_loadSent)
         return;
     if (m_chooseCard) {
         m_chooseCard = false;
         if (m_money >= 10 && chance(50))
-            m_controller->send(QStringLiteral("Shtraf"));
+            sendMessage(QStringLiteral("Shtraf"), {});
         else
-            m_controller->send(QStringLiteral("Shance"));
+            sendMessage(QStringLiteral("Shance"), {});
         armStall();
         return;
     }
@@ -483,7 +723,7 @@ void Bot::decide()
         m_offer.reset();
         if (m_money - lot.cost >= reserve() && chance(85)) {
             ++m_stats.purchases;
-            m_controller->send(QStringLiteral("BuyNedv"), QString::number(lot.cost));
+            sendMessage(QStringLiteral("BuyNedv"), QString::number(lot.cost));
             Lot mine = lot;
             mine.owner = id();
             mine.level = 0;
@@ -492,13 +732,18 @@ void Bot::decide()
             return;
         }
         ++m_stats.declined;
-        if (chance(30)) {
-            ++m_stats.auctionsStarted;
-            send(QStringLiteral("Auktion"), QString::number(lot.pos));
-        }
         // Declined: the turn goes on as if the field asked nothing.
         if (!m_mayThrow)
             m_mayEnd = true;
+        if (chance(m_options.auctionChance)) {
+            // The others bid; the turn goes on when the auction is over.
+            ++m_stats.auctionsStarted;
+            m_auctionOpener = true;
+            m_waitAuction = true;
+            send(QStringLiteral("Auktion"), QString::number(lot.pos));
+            armStall();
+            return;
+        }
     }
     if (m_inTrade || m_tradePartner != 0)
         return; // the trade ends first
@@ -544,10 +789,11 @@ bool Bot::payDebt()
     const auto [creditor, sum] = *m_debt;
     if (m_money < sum) {
         // The sales and mortgages are sent once; their "Money|" brings the bot back here.
-        if (m_raising)
+        if (m_raising && m_money < m_raisedUntil)
             return true;
+        m_raising = false;
         if (!raiseMoney(sum))
-            return false;
+            return false; // nothing left to sell or mortgage, and still short
         m_raising = true;
         armStall();
         return true;
@@ -560,52 +806,43 @@ bool Bot::payDebt()
     return true;
 }
 
-// Sells buildings, then mortgages, until `needed` is covered; false when even everything
-// would not be enough (the bot then gives up).
+// Sells buildings, one level at a time and the highest street first so that every group stays
+// even, then mortgages what carries no buildings, until `needed` is covered or nothing is left.
+// False when there was nothing to sell or mortgage.
 bool Bot::raiseMoney(qint64 needed)
 {
-    qint64 worth = m_money;
-    for (const Lot &lot : std::as_const(m_lots)) {
-        if (lot.kind == QLatin1String("street") && lot.level > 0)
-            worth += (lot.level == 5 ? lot.costHotel / 2 + 4 * lot.costHome / 2
-                                     : lot.level * (lot.costHome / 2));
-        if (!lot.mortgaged)
-            worth += lot.zalog;
-    }
-    if (worth < needed)
-        return false;
     qint64 expected = m_money;
-    // Buildings first, one level at a time, the highest first so the building stays even.
-    bool sold = true;
-    while (expected < needed && sold) {
-        sold = false;
+    bool sent = false;
+    while (expected < needed) {
         Lot *top = nullptr;
         for (Lot &lot : m_lots)
-            if (lot.kind == QLatin1String("street") && lot.level > 0 &&
-                (!top || lot.level > top->level))
+            if (isStreet(lot) && lot.level > 0 && (!top || lot.level > top->level))
                 top = &lot;
-        if (top) {
-            send(QStringLiteral("SellHome"), QStringLiteral("%1|%2").arg(top->pos).arg(top->level));
-            expected += top->level == 5 ? top->costHotel / 2 : top->costHome / 2;
-            --top->level;
-            sold = true;
-        }
+        if (!top)
+            break;
+        send(QStringLiteral("SellHome"), QStringLiteral("%1|%2").arg(top->pos).arg(top->level));
+        expected += top->level == 5 ? top->costHotel / 2 : top->costHome / 2;
+        --top->level;
+        ++m_stats.sales;
+        sent = true;
     }
     for (Lot &lot : m_lots) {
         if (expected >= needed)
             break;
         bool groupBuilt = false;
         for (const Lot &other : std::as_const(m_lots))
-            groupBuilt = groupBuilt || (other.group == lot.group && other.level > 0 &&
-                                        other.kind == QLatin1String("street"));
-        if (lot.mortgaged || groupBuilt)
+            groupBuilt =
+                groupBuilt || (isStreet(other) && other.group == lot.group && other.level > 0);
+        if (lot.mortgaged || groupBuilt || lot.zalog <= 0)
             continue;
         ++m_stats.mortgages;
         send(QStringLiteral("InZalog"), QString::number(lot.pos));
         lot.mortgaged = true;
         expected += lot.zalog;
+        sent = true;
     }
-    return true;
+    m_raisedUntil = expected;
+    return sent;
 }
 
 void Bot::giveUp()
@@ -622,16 +859,16 @@ void Bot::endOfTurn()
 {
     redeem();
     build();
-    if (chance(m_options.tradeChance) && m_tradePartner == 0) {
+    if (!m_proposedThisTurn && m_tradePartner == 0 && chance(m_options.tradeChance)) {
+        m_proposedThisTurn = true;
         proposeTrade();
         if (m_tradePartner != 0)
             return; // the turn ends once the trade is done
     }
     if (m_options.menuChance > 0 && chance(m_options.menuChance)) {
-        ++m_stats.menus;
-        m_controller->send(QStringLiteral("OpenMenu"), QString::number(id()));
-        // "Continue the game" closes it again.
-        m_controller->send(QStringLiteral("GameMenu"), QStringLiteral("4"));
+        menuAtEndOfTurn();
+        if (m_loadSent || m_gameOver)
+            return; // the game goes on from a saved one, or a new one begins
     }
     m_ended = true;
     m_mayEnd = false;
@@ -639,10 +876,30 @@ void Bot::endOfTurn()
     m_stall.stop();
 }
 
+void Bot::menuAtEndOfTurn()
+{
+    QList<MenuAction> choices{MenuAction::Continue};
+    if (m_options.menuSaves)
+        choices << MenuAction::Save;
+    bool ownListed = false;
+    for (const QString &name : std::as_const(m_ownSlots))
+        ownListed = ownListed || m_listed.contains(name);
+    if (m_options.menuDeletes && ownListed)
+        choices << MenuAction::Delete;
+    if (m_options.menuLoads && ownListed)
+        choices << MenuAction::Load;
+    if (m_options.menuNewGame)
+        choices << MenuAction::NewGame;
+    const MenuAction action = choices[rand(0, int(choices.size()) - 1)];
+    useMenu(action);
+    if (action == MenuAction::NewGame)
+        m_stall.stop(); // the table's "NewGame" ends the bot's game
+}
+
 void Bot::redeem()
 {
     for (Lot &lot : m_lots) {
-        const qint64 price = qint64(lot.zalog) * kRedeemPercent / 100;
+        const qint64 price = redeemPrice(lot.zalog);
         if (lot.mortgaged && m_money - price >= 3 * reserve()) {
             ++m_stats.redemptions;
             send(QStringLiteral("OutZalog"), QString::number(lot.pos));
@@ -684,17 +941,24 @@ void Bot::build()
 
 void Bot::proposeTrade()
 {
+    // The partners in order of their ids, the first with whom a deal works out.
     QList<int> partners;
     for (int k : std::as_const(m_inGame))
         if (k != id())
             partners.append(k);
-    if (partners.isEmpty())
-        return;
     std::sort(partners.begin(), partners.end());
-    m_tradePartner = partners[rand(0, int(partners.size()) - 1)];
-    ++m_stats.tradesProposed;
-    send(QStringLiteral("ObmenQuestion"), QString::number(m_tradePartner));
-    armStall();
+    const QMap<int, Lot> board = view();
+    for (int k : std::as_const(partners)) {
+        const auto deal = workOutDeal(board, id(), k, m_money - reserve());
+        if (!deal)
+            continue;
+        m_deal = deal;
+        m_tradePartner = k;
+        ++m_stats.tradesProposed;
+        send(QStringLiteral("ObmenQuestion"), QString::number(k));
+        armStall();
+        return;
+    }
 }
 
 void Bot::answerTrade()
@@ -702,38 +966,42 @@ void Bot::answerTrade()
     const int asker = m_tradeAsker;
     m_tradeAsker = 0;
     ++m_stats.tradeAnswers;
-    if (!chance(60)) {
+    // The deal the asker can want of this bot; what it pays is not known here, so the bot
+    // counts the price in money, which is what the asker gives when it has it.
+    const QMap<int, Lot> board = view();
+    const auto deal = workOutDeal(board, asker, id(), -1);
+    const bool gains =
+        deal && m_lots.contains(deal->want) && !m_lots[deal->want].mortgaged &&
+        partnerGain(board, *deal) * 100 >= qint64(m_lots[deal->want].cost) * rand(0, 60);
+    if (!gains) {
         send(QStringLiteral("ObmenAnsver"), QStringLiteral("0"));
         return;
     }
-    send(QStringLiteral("ObmenAnsver"), QStringLiteral("1"));
+    ++m_stats.tradesAccepted;
+    m_deal = deal;
     m_inTrade = true;
-    // Offers one unbuilt position outside its complete groups, or nothing.
-    QString offer = QStringLiteral("Бот|0\r\n");
-    for (const Lot &lot : std::as_const(m_lots)) {
-        int held = 0;
-        for (const Lot &o : std::as_const(m_lots))
-            held += o.group == lot.group ? 1 : 0;
-        if (lot.level == 0 && held < lot.groupSize && isProperty(lot.kind) && chance(50)) {
-            offer += QStringLiteral("%1|%2\r\n").arg(lot.name).arg(lot.pos);
-            break;
-        }
-    }
-    m_controller->sendStream(QStringLiteral("ObmenPred|%1").arg(id()), kUtf8Bom + offer.toUtf8());
-    if (chance(80))
-        send(QStringLiteral("ObmenAtHandsYes"));
-    else
-        send(QStringLiteral("ObmenExit"));
-    Q_UNUSED(asker);
+    send(QStringLiteral("ObmenAnsver"), QStringLiteral("1"));
+    sendOffer(QStringLiteral("%1|0\r\n%2|%3\r\n")
+                  .arg(m_options.name, m_lots[deal->want].name)
+                  .arg(deal->want));
+    send(QStringLiteral("ObmenAtHandsYes"));
 }
 
 void Bot::bid()
 {
-    const int next = m_auctionTop + rand(1, 4) * 10;
-    if (next > m_auctionLimit || !chance(60))
+    // The table starts the countdown only when every expected bidder has bid once, so the
+    // first bid always goes, at most the limit (0 when the bot can spare nothing); after that
+    // the bot raises now and then, up to its limit.
+    int next = m_auctionTop + rand(1, 4) * 10;
+    if (!m_hasBid) {
+        next = std::min(next, m_auctionLimit / 10 * 10);
+        next = std::max(next, 0);
+    } else if (next > m_auctionLimit || !chance(60)) {
         return;
+    }
+    m_hasBid = true;
     ++m_stats.bids;
-    m_auctionTop = next;
+    m_auctionTop = std::max(m_auctionTop, next);
     send(QStringLiteral("Stavka"), QString::number(next));
 }
 

@@ -4,7 +4,19 @@
 // mortgages to pay a debt and redeems when rich, bids in auctions, proposes
 // and answers trades, pays debts or gives up, and may open the game menu.
 // Every choice comes from one generator seeded at construction, so the same
-// seed against the same table (same dice) plays the same game.
+// seed against the same table (same dice) plays the same game: with no think
+// time and no stall time the bot decides right after each message, so what it
+// sends depends only on what it heard, never on how the network batched it.
+//
+// Trades follow one deal both sides can work out from what the table tells
+// every controller (who bought, won or received which position): the proposer
+// wants a street of the partner that completes one of its own groups and pays
+// half as much again as its price, in money, or with a lone position of its own
+// and the rest in money. The partner works out the same deal and agrees when it
+// gains by its own count; a proposal it cannot work out it refuses.
+//
+// Before it gives up on a debt the bot raises what it can: it sells buildings
+// evenly, then mortgages, and goes bankrupt only when all of it is not enough.
 //
 // Like every controller it enforces the game's conditions itself (enough
 // money, complete groups, even building); the table checks only who sends.
@@ -38,9 +50,20 @@ public:
         // After this many turns of its own the bot gives up (0 = never); bounds a soak game.
         int giveUpAfterTurns = 0;
         // Chances, in percent, of the optional moves.
-        int tradeChance = 4; // propose a trade at the end of a turn
-        int menuChance = 0;  // open the game menu at the end of a turn (and continue)
-        // A silence of this long during its own turn makes the bot take the next step itself.
+        int tradeChance = 4;    // propose a trade at the end of a turn
+        int menuChance = 0;     // open the game menu at the end of a turn
+        int auctionChance = 30; // put a declined lot up for auction
+        // What the bot may do in the menu besides listing the saved games and going back to
+        // the game. It saves and deletes only its own slots (named slotPrefix + a number) and
+        // loads only those; loading and a new game upset everybody's game, so they are off
+        // unless a test or the soak allows them.
+        bool menuSaves = true;
+        bool menuDeletes = true;
+        bool menuLoads = false;
+        bool menuNewGame = false;
+        QString slotPrefix = QStringLiteral("bot");
+        // A silence of this long during its own turn makes the bot take the next step itself
+        // (0 = never: a replayed game must not depend on wall time).
         int stallMs = 1500;
     };
 
@@ -62,7 +85,16 @@ public:
         int stalls = 0; // the table said nothing during the bot's turn for stallMs
         int menus = 0;
         int reclaims = 0; // seats claimed again after a load listed them as absent
+        int saves = 0;    // "SavingGame" sent from the menu
+        int deletes = 0;  // own slots deleted
+        int loads = 0;    // own slots loaded
+        int newGames = 0;
+        int tradesAccepted = 0; // proposals this bot agreed to as the partner
+        int sales = 0;          // buildings sold for a debt
     };
+
+    // What the bot does once the game menu is open.
+    enum class MenuAction { Continue, Save, Delete, Load, NewGame };
 
     Bot(QUrl base, Options options, QObject *parent = nullptr);
     ~Bot() override;
@@ -77,6 +109,14 @@ public:
     // Opens the game menu, saves the game under `name` and loads it again at once; every
     // bot then claims its seat anew.
     void saveAndLoad(const QString &name);
+    // Opens the game menu, lists the saved games and does `action` (Continue closes the
+    // menu again). Save, Delete and Load use the bot's own slots; false when there is none
+    // to delete or load, or the bot is not connected.
+    bool useMenu(MenuAction action);
+    // The slots this bot saved that the table has not lost (a listing shows them).
+    QStringList ownSlots() const { return m_ownSlots; }
+    // Goes bankrupt ("Bankrot") at once.
+    void giveUp();
     // Stops or resumes answering the heartbeat.
     void setSilent(bool silent);
     // Plays on its own from now on; until then it only registers.
@@ -94,6 +134,9 @@ public:
     QString debugState() const;
     // Positions the bot believes it owns.
     QList<int> holdings() const { return m_lots.keys(); }
+    // Every message the bot sent while playing, "title=value", in order (the pairing and
+    // the heartbeat aside): two runs of one seeded game send the same.
+    const QStringList &transcript() const { return m_transcript; }
 
     // One board position as the 20-line position text describes it.
     struct Lot {
@@ -112,6 +155,22 @@ public:
     };
     static std::optional<Lot> parseLot(const QString &text);
 
+    // A trade as both sides work it out: `asker` wants `want` from `partner` and gives
+    // `money` and, when it is not -1, its position `give`.
+    struct Deal {
+        int asker = 0;
+        int partner = 0;
+        int want = -1;
+        int give = -1;
+        qint64 money = 0;
+    };
+    // The deal from the positions known to be held, or nothing when the asker completes no
+    // group with a position of the partner. `askerMoney` bounds what it can pay (-1: any).
+    static std::optional<Deal> workOutDeal(const QMap<int, Lot> &board, int asker, int partner,
+                                           qint64 askerMoney);
+    // What the deal is worth to the partner, by its own count (positive: it gains).
+    static qint64 partnerGain(const QMap<int, Lot> &board, const Deal &deal);
+
 Q_SIGNALS:
     // The game is over for this bot: it won, it gave up, or the winner screen closed.
     void finished();
@@ -123,11 +182,16 @@ private:
     // Runs the next decision after the think time; later calls before it runs add nothing.
     void schedule();
     void decide();
+    void sendMessage(const QString &title, const QString &value);
+    // Sends this bot's side of a trade ("ObmenPred|"): the money line, then the positions.
+    void sendOffer(const QString &lines);
     void armStall();
     void send(const QString &word, const QString &value = {});
     int rand(int low, int high);
     bool chance(int percent) { return rand(1, 100) <= percent; }
     int reserve() const;
+    // The positions known to be held, this bot's own as it knows them.
+    QMap<int, Lot> view() const;
 
     void throwDice();
     bool payDebt();
@@ -138,8 +202,9 @@ private:
     void proposeTrade();
     void answerTrade();
     void bid();
-    void giveUp();
     void forget(int pos);
+    void own(const Lot &lot, int owner);
+    void menuAtEndOfTurn();
 
     QUrl m_base;
     Options m_options;
@@ -159,6 +224,10 @@ private:
     bool m_gameOver = false;
     bool m_gameStarted = false;
     QMap<int, Lot> m_lots;       // owned, by position
+    QMap<int, Lot> m_board;      // every position known to be held by anybody, by position
+    std::optional<Lot> m_buying; // a "NedvijBuy|" to somebody: bought when the price is paid
+    int m_buyer = 0;
+    QStringList m_transcript;
     QHash<int, QString> m_names; // player names by id (trade partners)
     QSet<int> m_inGame;          // ids still in the game
 
@@ -183,7 +252,22 @@ private:
     int m_tradeAsker = 0;       // ObmenTo: who asked
     int m_tradePartner = 0;     // ObmenQuestion sent to
     bool m_inTrade = false;
-    int m_menuOpen = 0;
+    bool m_proposedThisTurn = false;
+    bool m_deciding = false; // decide() runs: a further call only asks for another round
+    bool m_decideAgain = false;
+    bool m_loadSent = false;      // a load was asked for: the turn waits for the table
+    std::optional<Deal> m_deal;   // the trade under way, either side
+    bool m_bidDue = false;        // an auction opened or somebody else bid: the bot may bid
+    bool m_auctionOpener = false; // it declined the lot: it waits for the auction to end
+    bool m_waitAuction = false;
+    bool m_hasBid = false; // in the auction under way
+
+    // The menu.
+    QStringList m_ownSlots; // saved by this bot
+    QStringList m_listed;   // the last listing
+    QString m_savingSlot;   // "SavingGame" sent, "MessSave" not yet heard
+    int m_nextSlot = 0;
+    qint64 m_raisedUntil = 0; // the balance the sales and mortgages sent will bring
 };
 
 } // namespace estatica

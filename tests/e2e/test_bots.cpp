@@ -7,12 +7,17 @@
 #include "coro.h"
 #include "settings.h"
 #include "soakgame.h"
+#include "sockettable.h"
 #include "table.h"
 #include "tablelink.h"
 #include "testcontroller.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,6 +80,54 @@ INSTANTIATE_TEST_SUITE_P(Bots, ShortSoak,
                              return name;
                          });
 
+// One seeded game against a table with scripted dice, played twice: the bots send the same,
+// message for message; other seeds for the bots play another game on the same table.
+TEST(Bots, ASeededGameReplays)
+{
+    soak::GameOptions o;
+    o.seed = 11;
+    o.players = 2;
+    o.maxTurns = 60;
+    o.chaosEveryMs = 0;
+    o.saveEveryMs = 0;
+    o.menuChance = 0; // a load has every bot claim its seat at once: their order is a race
+    o.tradeChance = 40;
+    o.stallMs = 0;
+    o.tableSeed = 77;
+    o.dice = QStringLiteral("3,4 1,1 2,5 6,6 6,5 4,2 1,3 5,5 2,3 6,4");
+    o.timeoutMs = 40000;
+    o.dataDir = dataDir();
+    const auto play = [&](quint64 botSeed) {
+        o.botSeed = botSeed;
+        const soak::GameResult r = soak::playGame(o);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_TRUE(r.finished);
+        EXPECT_TRUE(r.broken.isEmpty()) << r.broken.join("\n").toStdString();
+        return r.transcripts;
+    };
+    const QList<QStringList> first = play(10);
+    ASSERT_EQ(first.size(), 2);
+    // These seeds make a game of every kind of move: the replay covers them all.
+    const QString sent = first[0].join('\n') + '\n' + first[1].join('\n');
+    for (const char *word :
+         {"Brosok|", "BuyNedv=", "BuyHome|", "Auktion|", "Stavka|", "ObmenQuestion|", "ObmenPred|",
+          "ObmenAtHandsYes|", "SellHome|", "InZalog|", "OplataDolga|", "Bankrot|"})
+        EXPECT_TRUE(sent.contains(QLatin1String(word))) << word;
+    const QList<QStringList> second = play(10);
+    ASSERT_EQ(second.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const QStringList &a = first[k];
+        const QStringList &b = second[k];
+        qsizetype same = 0;
+        while (same < a.size() && same < b.size() && a[same] == b[same])
+            ++same;
+        EXPECT_EQ(a, b) << "bot " << k + 1 << " went another way after " << same
+                        << " messages: " << a.value(same).toStdString() << " / "
+                        << b.value(same).toStdString();
+    }
+    EXPECT_NE(play(7), first) << "other seeds, another game";
+}
+
 TEST(Bots, PositionTextReadsBack)
 {
     const QString text =
@@ -96,6 +149,375 @@ TEST(Bots, PositionTextReadsBack)
     QString badPos = text;
     badPos.replace(QStringLiteral("\r\n6\r\n"), QStringLiteral("\r\n40\r\n"));
     EXPECT_FALSE(Bot::parseLot(badPos)) << "a position off the board";
+}
+
+Bot::Lot lotOf(int pos, int owner, int group, int groupSize, int cost, QString kind = "street")
+{
+    Bot::Lot lot;
+    lot.name = QStringLiteral("Поле %1").arg(pos);
+    lot.kind = kind;
+    lot.pos = pos;
+    lot.owner = owner;
+    lot.group = group;
+    lot.groupSize = groupSize;
+    lot.cost = cost;
+    lot.zalog = cost / 2;
+    return lot;
+}
+
+// The trade both sides work out from who holds what: bot 1 asks bot 2.
+TEST(Bots, DealsCompleteTheAskersGroup)
+{
+    struct Case {
+        const char *label;
+        QList<Bot::Lot> lots;
+        qint64 askerMoney;
+        int want, give;
+        qint64 money, gain; // gain: to the partner, counting the money the asker offers
+    };
+    const QList<Case> cases{
+        {"the asker lacks one street and has the money: price and a half",
+         {lotOf(1, 1, 1, 2, 60), lotOf(3, 2, 1, 2, 60)},
+         500,
+         3,
+         -1,
+         90,
+         30},
+        {"short of money: a lone position makes up the rest",
+         {lotOf(6, 1, 2, 3, 100), lotOf(8, 1, 2, 3, 100), lotOf(9, 2, 2, 3, 120),
+          lotOf(15, 1, 9, 4, 200, "vokzal")},
+         50,
+         9,
+         15,
+         0,
+         80},
+        {"the lone position completes the partner's group: worth twice to it",
+         {lotOf(6, 1, 2, 3, 100), lotOf(8, 1, 2, 3, 100), lotOf(9, 2, 2, 3, 120),
+          lotOf(11, 2, 3, 2, 140), lotOf(13, 1, 3, 2, 140)},
+         100,
+         9,
+         13,
+         40,
+         200},
+        {"short of money and nothing lone to give",
+         {lotOf(1, 1, 1, 2, 60), lotOf(3, 2, 1, 2, 60)},
+         30,
+         -1,
+         -1,
+         0,
+         0},
+        {"the asker holds too little of the group",
+         {lotOf(6, 1, 2, 3, 100), lotOf(8, 2, 2, 3, 100), lotOf(9, 3, 2, 3, 120)},
+         500,
+         -1,
+         -1,
+         0,
+         0},
+        {"the partner holds two of the group",
+         {lotOf(6, 1, 2, 3, 100), lotOf(8, 2, 2, 3, 100), lotOf(9, 2, 2, 3, 120)},
+         500,
+         -1,
+         -1,
+         0,
+         0},
+        {"stations are not what a deal asks for",
+         {lotOf(5, 1, 9, 2, 200, "vokzal"), lotOf(15, 2, 9, 2, 200, "vokzal")},
+         500,
+         -1,
+         -1,
+         0,
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QMap<int, Bot::Lot> board;
+        for (const Bot::Lot &lot : c.lots)
+            board.insert(lot.pos, lot);
+        const auto deal = Bot::workOutDeal(board, 1, 2, c.askerMoney);
+        if (c.want < 0) {
+            EXPECT_FALSE(deal);
+            continue;
+        }
+        ASSERT_TRUE(deal);
+        EXPECT_EQ(deal->want, c.want);
+        EXPECT_EQ(deal->give, c.give);
+        EXPECT_EQ(deal->money, c.money);
+        EXPECT_LE(deal->money, c.askerMoney) << "within the asker's means";
+        EXPECT_EQ(Bot::partnerGain(board, *deal), c.gain);
+        // The partner, not knowing the asker's money, counts the whole price in money.
+        const auto asPartner = Bot::workOutDeal(board, 1, 2, -1);
+        ASSERT_TRUE(asPartner);
+        EXPECT_EQ(asPartner->want, c.want);
+        EXPECT_GT(Bot::partnerGain(board, *asPartner), 0) << "the partner gains";
+    }
+    EXPECT_FALSE(Bot::workOutDeal({}, 1, 1, 500)) << "nobody trades with himself";
+}
+
+// The socket table with bots that have joined it but play only when told to.
+class BotGame : public SocketTable {
+protected:
+    bool makeGame(const QString &dice = {})
+    {
+        bots.clear();
+        makeTable(dice);
+        startTable();
+        base = QUrl(QStringLiteral("ws://127.0.0.1"));
+        base.setPort(table->tableLink().port());
+        return !HasFatalFailure() && QDir(dir->path()).mkpath("Saves");
+    }
+    void TearDown() override
+    {
+        bots.clear();
+        SocketTable::TearDown();
+    }
+
+    Bot &add(Bot::Options o)
+    {
+        o.name = QStringLiteral("Бот %1").arg(bots.size() + 1);
+        o.icon = int(bots.size()) + 1;
+        o.seed = bots.size() + 1;
+        o.gamePassword = gamePass;
+        o.connectPassword = peerPass;
+        bots.push_back(std::make_unique<Bot>(base, o));
+        bots.back()->setPlaying(false);
+        return *bots.back();
+    }
+
+    // Seats every bot and waits for the game to start.
+    bool seat()
+    {
+        auto body = [this]() -> QCoro::Task<> {
+            for (auto &bot : bots)
+                CO_ASSERT_TRUE(co_await bot->join());
+        };
+        return runTask(body(), 15000) &&
+               waitUntil([this] { return table->state().StatusGameStart; }, 15000);
+    }
+
+    // Has bot `k` (from 0) lose its connection and claim its seat back, so that the table
+    // tells it its state anew; it plays from then on.
+    bool reconnect(size_t k)
+    {
+        Bot &bot = *bots[k];
+        bot.drop();
+        if (!waitUntil([&] { return !table->state().player(bot.id()).InNetwork; }, 5000))
+            return false;
+        bot.setPlaying(true);
+        bool claimed = false;
+        auto body = [&]() -> QCoro::Task<> { claimed = co_await bot.reconnect(); };
+        return runTask(body(), 10000) && claimed;
+    }
+
+    QUrl base;
+    std::vector<std::unique_ptr<Bot>> bots;
+};
+
+Bot::Options quietBot()
+{
+    Bot::Options o;
+    o.tradeChance = 0;
+    o.auctionChance = 0;
+    return o;
+}
+
+void hold(GameState &state, int pos, int owner, int level)
+{
+    TNedv &n = state.pos(pos);
+    n.SobstvennikId = owner;
+    n.TekLevel = level;
+}
+
+// Bot 1, short of money, lands on bot 2's street: it sells its houses evenly, then mortgages,
+// and pays the rent when that covers it, else gives up only with everything sold and mortgaged.
+TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
+{
+    struct Case {
+        const char *label;
+        int rentLevel; // of position 39
+        bool paid;
+    };
+    for (const Case c : {Case{"the rent is covered", 2, true},
+                         Case{"the hotel's rent is more than everything", 5, false}}) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(makeGame("1,3"));
+        Bot &debtor = add(quietBot());
+        add(quietBot());
+        ASSERT_TRUE(seat());
+        GameState &state = st();
+        ASSERT_EQ(state.CurrentPlayer.id, 1);
+        // Bot 1: a complete group with 3, 3 and 2 houses, a lone street and a station, 100 in
+        // cash, four steps before bot 2's complete group.
+        hold(state, 6, 1, 3);
+        hold(state, 8, 1, 3);
+        hold(state, 9, 1, 2);
+        hold(state, 1, 1, 0);
+        hold(state, 5, 1, 1);
+        hold(state, 37, 2, 0);
+        hold(state, 39, 2, c.rentLevel);
+        for (int pos : {6, 8, 9, 37, 39})
+            state.pos(pos).AllZOne = true;
+        state.player(1).Money = state.CurrentPlayer.Money = 100;
+        state.player(1).Position = state.CurrentPlayer.Position = 35;
+        ASSERT_TRUE(checkConsistency(state).isEmpty())
+            << checkConsistency(state).join("; ").toStdString();
+
+        // Bot 2 only receives; it stays idle, so that the game stops when its turn comes.
+        ASSERT_TRUE(reconnect(0));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QString sent = debtor.transcript().join('\n');
+                return sent.contains("OplataDolga|1=") || sent.contains("Bankrot|1=");
+            },
+            15000));
+        const QStringList sent = debtor.transcript();
+
+        // Every sale takes the highest street of the group, one level at a time.
+        QMap<int, int> level{{6, 3}, {8, 3}, {9, 2}};
+        QSet<int> mortgaged;
+        bool raisedFirst = true;
+        for (const QString &line : sent) {
+            const QString value = line.section('=', 1);
+            if (line.startsWith("SellHome|1=")) {
+                const int pos = value.section('|', 0, 0).toInt();
+                ASSERT_TRUE(level.contains(pos)) << line.toStdString();
+                EXPECT_EQ(value.section('|', 1).toInt(), level[pos]) << "the level being sold";
+                EXPECT_EQ(level[pos], std::max({level[6], level[8], level[9]}))
+                    << "sold from the highest street: " << line.toStdString();
+                --level[pos];
+                EXPECT_TRUE(mortgaged.isEmpty()) << "buildings go before mortgages";
+            } else if (line.startsWith("InZalog|1=")) {
+                const int pos = value.toInt();
+                if (level.contains(pos)) {
+                    EXPECT_EQ(std::max({level[6], level[8], level[9]}), 0)
+                        << "no street of a built group is mortgaged";
+                }
+                mortgaged.insert(pos);
+            } else if (line.startsWith("OplataDolga|1=") || line.startsWith("Bankrot|1=")) {
+                break;
+            } else if (line.startsWith("BuyHome|") || line.startsWith("OutZalog|")) {
+                raisedFirst = false;
+            }
+        }
+        EXPECT_TRUE(raisedFirst);
+        ASSERT_TRUE(waitUntil([&] { return checkConsistency(state).isEmpty(); }, 5000));
+        if (c.paid) {
+            EXPECT_TRUE(sent.join('\n').contains("OplataDolga|1=2|495"));
+            EXPECT_FALSE(debtor.bankrupt());
+            EXPECT_TRUE(waitUntil([&] { return state.player(1).Money == 35; }, 5000))
+                << "100, eight houses at 25, mortgages of 30, 100, 50 and 50, less 495: "
+                << state.player(1).Money;
+            EXPECT_FALSE(state.pos(9).InZalog) << "only what the debt needs is mortgaged";
+        } else {
+            EXPECT_TRUE(debtor.bankrupt());
+            EXPECT_FALSE(sent.join('\n').contains("OplataDolga|1="));
+            EXPECT_EQ(mortgaged, (QSet<int>{1, 5, 6, 8, 9})) << "everything was mortgaged";
+            EXPECT_TRUE(waitUntil([&] { return !state.player(1).inGame; }, 5000));
+            for (int pos : {1, 5, 6, 8, 9})
+                EXPECT_TRUE(state.pos(pos).InZalog) << pos;
+            for (int pos : {6, 8, 9})
+                EXPECT_EQ(state.pos(pos).TekLevel, 0) << pos;
+            EXPECT_EQ(state.player(1).Money, 590) << "100, 200 from the houses, 290 mortgaged";
+        }
+    }
+}
+
+// Bots that end every turn in the game menu: they list the saved games, save under names of
+// their own, delete and load only those, and go back to the game; a new game ends it.
+TEST_F(BotGame, TheMenuSavesDeletesAndLoadsOnlyTheBotsOwnSlots)
+{
+    ASSERT_TRUE(makeGame());
+    QFile person(dir->filePath("Saves/Аня.smg"));
+    ASSERT_TRUE(person.open(QIODevice::WriteOnly));
+    person.write("not a game of the bots\r\n");
+    person.close();
+    Bot::Options o = quietBot();
+    o.menuChance = 100;
+    o.menuLoads = true;
+    Bot &first = add(o);
+    Bot &second = add(o);
+    ASSERT_TRUE(seat());
+    EXPECT_FALSE(first.useMenu(Bot::MenuAction::Delete)) << "nothing of its own to delete yet";
+    EXPECT_FALSE(first.useMenu(Bot::MenuAction::Load));
+    ASSERT_TRUE(reconnect(0));
+    second.setPlaying(true);
+    const auto total = [&](int Bot::Stats::*field) {
+        return first.stats().*field + second.stats().*field;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return total(&Bot::Stats::saves) >= 2 && total(&Bot::Stats::deletes) >= 1 &&
+                   total(&Bot::Stats::loads) >= 1 && total(&Bot::Stats::turns) >= 8;
+        },
+        30000))
+        << "saves " << total(&Bot::Stats::saves) << " deletes " << total(&Bot::Stats::deletes)
+        << " loads " << total(&Bot::Stats::loads) << " turns " << total(&Bot::Stats::turns);
+    GameState &state = st();
+    EXPECT_TRUE(waitUntil([&] { return checkConsistency(state).isEmpty(); }, 5000));
+    EXPECT_TRUE(state.StatusGameStart);
+
+    const QStringList files = QDir(dir->filePath("Saves")).entryList({"*.smg"}, QDir::Files);
+    EXPECT_TRUE(files.contains("Аня.smg")) << "nobody else's slot is touched";
+    for (const QString &file : files)
+        EXPECT_TRUE(file == "Аня.smg" ||
+                    QRegularExpression("^bot[12]-[0-2]\\.smg$").match(file).hasMatch())
+            << file.toStdString();
+    for (Bot *bot : {&first, &second})
+        for (const QString &slot : bot->ownSlots())
+            EXPECT_TRUE(files.contains(slot + ".smg")) << slot.toStdString();
+
+    // A new game from the menu: the lobby opens and the bots' game is over. A load still under
+    // way refuses it, as it would a person's, who then asks again.
+    first.setPlaying(false);
+    second.setPlaying(false);
+    bool over = false;
+    for (int attempt = 0; attempt < 3 && !over; ++attempt) {
+        ASSERT_TRUE(first.useMenu(Bot::MenuAction::NewGame));
+        const QDeadlineTimer answer(3000);
+        while (!over && !answer.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            over = first.gameOver() && second.gameOver();
+        }
+    }
+    EXPECT_TRUE(over);
+    EXPECT_FALSE(state.StatusGameStart);
+    const QStringList sent = first.transcript() + second.transcript();
+    for (const char *line : {"OpenMenu=", "GameMenu=2", "GameMenu=4", "SavingGame=bot",
+                             "DeleteGame=bot", "LoadingGame=bot", "GameMenu=0"})
+        EXPECT_FALSE(sent.filter(QLatin1String(line)).isEmpty()) << line;
+}
+
+// A bot that gave up after the game was saved is in the game again when that save is loaded:
+// it claims its seat and plays on.
+TEST_F(BotGame, ALoadBringsBackABotThatGaveUpSinceTheSave)
+{
+    ASSERT_TRUE(makeGame());
+    Bot &saver = add(quietBot());
+    add(quietBot());
+    Bot &quitter = add(quietBot());
+    ASSERT_TRUE(seat());
+    GameState &state = st();
+    ASSERT_TRUE(saver.useMenu(Bot::MenuAction::Save));
+    ASSERT_TRUE(waitUntil([&] { return !saver.ownSlots().isEmpty(); }, 5000));
+    // The listing of the next visit shows the slot: the one after can load it.
+    const qsizetype heard = saver.controller().count();
+    ASSERT_TRUE(saver.useMenu(Bot::MenuAction::Continue));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (qsizetype k = heard; k < saver.controller().count(); ++k)
+                if (saver.controller().messages()[k].title == QLatin1String("GameSave"))
+                    return true;
+            return false;
+        },
+        5000));
+
+    quitter.giveUp();
+    ASSERT_TRUE(waitUntil([&] { return !state.player(3).inGame; }, 5000));
+    ASSERT_TRUE(saver.useMenu(Bot::MenuAction::Load));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !quitter.bankrupt() && state.player(3).inGame && state.player(3).InNetwork; },
+        10000))
+        << "bankrupt " << quitter.bankrupt() << " in game " << state.player(3).inGame;
+    EXPECT_TRUE(checkConsistency(state).isEmpty());
 }
 
 // Two bots from the setting and one person: the person's registration joins the lobby,

@@ -47,6 +47,12 @@ int main(int argc, char *argv[])
         {QStringLiteral("save-ms"),
          QStringLiteral("A bot saves and reloads the game about this often, in ms (0 = never)."),
          QStringLiteral("N"), QStringLiteral("800")},
+        {QStringLiteral("trade-chance"),
+         QStringLiteral("Percent of a bot's turns that end with a trade proposal."),
+         QStringLiteral("N"), QStringLiteral("10")},
+        {QStringLiteral("menu-chance"),
+         QStringLiteral("Percent of a bot's turns that end in the game menu (save, delete, load)."),
+         QStringLiteral("N"), QStringLiteral("3")},
         {QStringLiteral("timeout-ms"), QStringLiteral("Wall time for one game."),
          QStringLiteral("N"), QStringLiteral("120000")},
         {QStringLiteral("data"), QStringLiteral("Data directory (board file, Music/)."),
@@ -57,7 +63,7 @@ int main(int argc, char *argv[])
     const int games = args.value(QStringLiteral("games")).toInt();
     const quint64 seed = args.value(QStringLiteral("seed")).toULongLong();
     int finished = 0, broken = 0, errors = 0, turns = 0, drops = 0, silences = 0, reconnects = 0,
-        stalls = 0, saves = 0;
+        stalls = 0, saves = 0, menuUses = 0, trades = 0, agreed = 0, sales = 0;
     qint64 checks = 0, firstKiB = 0, lastKiB = 0;
     QElapsedTimer wall;
     wall.start();
@@ -70,6 +76,8 @@ int main(int argc, char *argv[])
         o.chaosEveryMs = args.value(QStringLiteral("chaos-ms")).toInt();
         o.saveEveryMs = args.value(QStringLiteral("save-ms")).toInt();
         o.timeoutMs = args.value(QStringLiteral("timeout-ms")).toInt();
+        o.tradeChance = args.value(QStringLiteral("trade-chance")).toInt();
+        o.menuChance = args.value(QStringLiteral("menu-chance")).toInt();
         o.dataDir = args.value(QStringLiteral("data"));
         const GameResult r = playGame(o);
         finished += r.finished ? 1 : 0;
@@ -81,35 +89,47 @@ int main(int argc, char *argv[])
         reconnects += r.reconnects;
         stalls += r.stalls;
         saves += r.saves;
+        menuUses += r.botSaves + r.botDeletes + r.botLoads;
+        trades += r.trades;
+        agreed += r.tradesAgreed;
+        sales += r.sales;
         checks += r.checks;
         lastKiB = residentKiB();
         if (g == 0)
             firstKiB = lastKiB;
-        print(
-            QStringLiteral(
-                "game %1 seed %2 players %3: %4, winner %5, turns %6, drops %7, "
-                "silences %8, reconnects %9, stalls %10, saves %11, checks %12, rss %13 KiB%14%15")
-                .arg(g + 1)
-                .arg(o.seed)
-                .arg(o.players)
-                .arg(r.finished ? QStringLiteral("finished") : QStringLiteral("NOT finished"))
-                .arg(r.winner)
-                .arg(r.turns)
-                .arg(r.drops)
-                .arg(r.silences)
-                .arg(r.reconnects)
-                .arg(r.stalls)
-                .arg(r.saves)
-                .arg(r.checks)
-                .arg(lastKiB)
-                .arg(r.error.isEmpty() ? QString() : QStringLiteral(", error: ") + r.error)
-                .arg(r.broken.isEmpty() ? QString()
-                                        : QStringLiteral(", BROKEN: ") + r.broken.join(" | ")));
+        print(QStringLiteral(
+                  "game %1 seed %2 players %3: %4, winner %5, turns %6, drops %7, "
+                  "silences %8, reconnects %9, stalls %10, saves %11, checks %12, rss %13 KiB, "
+                  "bot menu saves/deletes/loads %16/%17/%18, trades %19 (%20 agreed), sales "
+                  "%21%14%15")
+                  .arg(g + 1)
+                  .arg(o.seed)
+                  .arg(o.players)
+                  .arg(r.finished ? QStringLiteral("finished") : QStringLiteral("NOT finished"))
+                  .arg(r.winner)
+                  .arg(r.turns)
+                  .arg(r.drops)
+                  .arg(r.silences)
+                  .arg(r.reconnects)
+                  .arg(r.stalls)
+                  .arg(r.saves)
+                  .arg(r.checks)
+                  .arg(lastKiB)
+                  .arg(r.error.isEmpty() ? QString() : QStringLiteral(", error: ") + r.error)
+                  .arg(r.broken.isEmpty() ? QString()
+                                          : QStringLiteral(", BROKEN: ") + r.broken.join(" | "))
+                  .arg(r.botSaves)
+                  .arg(r.botDeletes)
+                  .arg(r.botLoads)
+                  .arg(r.trades)
+                  .arg(r.tradesAgreed)
+                  .arg(r.sales));
     }
     print(QStringLiteral("soak: %1 games, %2 finished, %3 with invariant breaks, %4 errors; "
                          "%5 turns, %6 drops, %7 silences, %8 reconnects, %9 stalls, %10 saves and "
                          "loads, %11 checks; rss after the first game %12 KiB, after the last %13 "
-                         "KiB, peak %14 KiB; %15 s")
+                         "KiB, peak %14 KiB; %15 s; bot menu uses %16, trades %17 (%18 agreed), "
+                         "buildings sold for debts %19")
               .arg(games)
               .arg(finished)
               .arg(broken)
@@ -124,6 +144,10 @@ int main(int argc, char *argv[])
               .arg(firstKiB)
               .arg(lastKiB)
               .arg(peakResidentKiB())
-              .arg(wall.elapsed() / 1000));
+              .arg(wall.elapsed() / 1000)
+              .arg(menuUses)
+              .arg(trades)
+              .arg(agreed)
+              .arg(sales));
     return finished == games && broken == 0 && errors == 0 ? 0 : 1;
 }

@@ -74,13 +74,25 @@ GameResult playGame(const GameOptions &options)
         result.error = QStringLiteral("cannot prepare the data directory from ") + options.dataDir;
         return result;
     }
-    const auto parsed = parseSettings(
-        {QStringLiteral("estatica"), QStringLiteral("--headless"), QStringLiteral("--time-scale"),
-         QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--heartbeat-ms"),
-         QString::number(kHeartbeatMs), QStringLiteral("--seed"), QString::number(options.seed),
-         QStringLiteral("--game-password"), kGamePass, QStringLiteral("--connect-password"),
-         kPeerPass});
+    QStringList arguments{QStringLiteral("estatica"),
+                          QStringLiteral("--headless"),
+                          QStringLiteral("--time-scale"),
+                          QStringLiteral("0"),
+                          QStringLiteral("--bind"),
+                          QStringLiteral("127.0.0.1"),
+                          QStringLiteral("--port"),
+                          QStringLiteral("0"),
+                          QStringLiteral("--heartbeat-ms"),
+                          QString::number(kHeartbeatMs),
+                          QStringLiteral("--seed"),
+                          QString::number(options.tableSeed ? options.tableSeed : options.seed),
+                          QStringLiteral("--game-password"),
+                          kGamePass,
+                          QStringLiteral("--connect-password"),
+                          kPeerPass};
+    if (!options.dice.isEmpty())
+        arguments << QStringLiteral("--dice") << options.dice;
+    const auto parsed = parseSettings(arguments);
     if (!std::holds_alternative<Settings>(parsed)) {
         result.error = std::get<SettingsExit>(parsed).text;
         return result;
@@ -99,7 +111,8 @@ GameResult playGame(const GameOptions &options)
     };
     QObject::connect(&table.tableLink().dispatcher(), &Dispatcher::becameIdle, &table, check);
 
-    std::mt19937_64 random(options.seed);
+    const quint64 botSeed = options.botSeed ? options.botSeed : options.seed;
+    std::mt19937_64 random(botSeed);
     const auto rand = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
@@ -113,10 +126,14 @@ GameResult playGame(const GameOptions &options)
         Bot::Options o;
         o.name = QStringLiteral("Бот %1").arg(i + 1);
         o.icon = i + 1;
-        o.seed = options.seed * 1000 + static_cast<quint64>(i);
+        o.seed = botSeed * 1000 + static_cast<quint64>(i);
         o.gamePassword = kGamePass;
         o.connectPassword = kPeerPass;
-        o.stallMs = 400;
+        o.stallMs = options.stallMs;
+        o.tradeChance = options.tradeChance;
+        // Every menu choice but a new game, which would end the game without a winner.
+        o.menuChance = options.menuChance;
+        o.menuLoads = true;
         o.giveUpAfterTurns = rand(5, std::max(5, options.maxTurns));
         bots.push_back(std::make_unique<Bot>(base, o));
     }
@@ -257,8 +274,16 @@ GameResult playGame(const GameOptions &options)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     check();
     for (const auto &bot : bots) {
-        result.turns += bot->stats().turns;
-        result.stalls += bot->stats().stalls;
+        const Bot::Stats &s = bot->stats();
+        result.turns += s.turns;
+        result.stalls += s.stalls;
+        result.botSaves += s.saves;
+        result.botDeletes += s.deletes;
+        result.botLoads += s.loads;
+        result.trades += s.tradesProposed;
+        result.tradesAgreed += s.tradesAccepted;
+        result.sales += s.sales;
+        result.transcripts << bot->transcript();
     }
     for (int id = 1; id <= state.PlayersCount; ++id)
         if (state.player(id).inGame && state.GameOver)

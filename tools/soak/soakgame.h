@@ -19,6 +19,15 @@ struct GameOptions {
     int saveEveryMs = 800;  // a bot saves the game and loads it again about this often
     int timeoutMs = 120000; // wall time for one game
     QString dataDir;        // board file and Music/Start.mp3
+    // What the bots do on their own.
+    int tradeChance = 10; // percent of turns that end with a trade proposal
+    int menuChance = 3;   // percent of turns that end in the game menu (save, delete, load)
+    int stallMs = 400;    // 0: the bots never act on the table's silence
+    // For a game that replays: the table's seed (0 = `seed`), the bots' (0 = `seed`) and the
+    // dice thrown first, as for --dice.
+    quint64 tableSeed = 0;
+    quint64 botSeed = 0;
+    QString dice;
 };
 
 struct GameResult {
@@ -28,11 +37,18 @@ struct GameResult {
     int drops = 0;      // connections dropped
     int silences = 0;   // controllers silenced until taken for gone
     int reconnects = 0; // seats claimed back
-    int saves = 0;      // saves and loads of the running game
-    int stalls = 0;     // bot moves the table did not answer within the stall time
-    int checks = 0;     // whole-state checks made
-    QStringList broken; // invariant breaks, one line each (the first few)
-    QString error;      // the table did not start, a bot could not join, a timeout
+    int saves = 0;      // saves and loads of the running game by the driver
+    int botSaves = 0;   // saves, deletes and loads from the bots' own menu use
+    int botDeletes = 0;
+    int botLoads = 0;
+    int trades = 0;                 // trades the bots proposed
+    int tradesAgreed = 0;           // proposals a bot agreed to
+    int sales = 0;                  // buildings sold for a debt
+    int stalls = 0;                 // bot moves the table did not answer within the stall time
+    int checks = 0;                 // whole-state checks made
+    QStringList broken;             // invariant breaks, one line each (the first few)
+    QString error;                  // the table did not start, a bot could not join, a timeout
+    QList<QStringList> transcripts; // what each bot sent, in seat order
 };
 
 // Plays one game; returns when it is over or timed out.
