@@ -310,7 +310,9 @@ function AuctionPanel() {
         <label for="bid">Ваша ставка</label>
         <input id="bid" inputmode="numeric" value=${amount} onInput=${(e) => setAmount(e.target.value.replace(/\D/g, ''))} />
         <${Act} big kind="primary" label="Сделать ставку" why=${amount === '' ? true : why}
-          onClick=${() => client.bid(value) && setAmount('')} />`
+          onClick=${() => client.bid(value) && setAmount('')} />
+        ${a.hasBid ? null : html`<button onClick=${() => client.pass()}>Пас</button>
+          <p class="muted">Пас — ставка 0$: отсчёт начнётся без вашей ставки.</p>`}`
       : html`<p class="muted">Вы не участвуете в торгах за свой лот.</p>`}
   </section>`;
 }

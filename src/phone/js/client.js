@@ -28,7 +28,7 @@ function freshGame() {
     cardChoice: false, // card 15: pay 10 or draw a chance card
     debts: [], // {creditor, sum}
     waiting: false,
-    auction: null, // {lot, canBid, bids: [{name, bid}], highest, myBid, lastBid}
+    auction: null, // {lot, canBid, bids: [{name, bid}], highest, myBid, hasBid, lastBid}
     trade: null, // {partner, stage: 'asking'|'asked'|'open', money, items: Set, cards, sent, agreed}
   };
 }
@@ -307,7 +307,7 @@ export class Client {
         return;
       case 'StartAuktion':
         if (g.auction && g.auction.lot === value && g.auction.bids.length === 0) return;
-        g.auction = { lot: value, canBid: rest === 'true', bids: [], highest: 0, myBid: 0, lastBid: 0 };
+        g.auction = { lot: value, canBid: rest === 'true', bids: [], highest: 0, myBid: 0, hasBid: false, lastBid: 0 };
         return;
       case 'AllCancelObmen':
         if (g.trade) this.say('Обмен отменён');
@@ -701,7 +701,19 @@ export class Client {
     const a = this.g.auction;
     if (!a || !a.canBid || !rules.canBid(amount, a.highest, this.g.money)) return false;
     a.myBid = amount;
+    a.hasBid = true;
     this.send(`Stavka|${this.id}`, String(amount));
+    this.changed();
+    return true;
+  }
+
+  // The table's countdown starts only once every bidder has bid, so a player who wants
+  // nothing of the lot passes with a bid of 0: it counts as his bid and never beats another.
+  pass() {
+    const a = this.g.auction;
+    if (!a || !a.canBid || a.hasBid) return false;
+    a.hasBid = true;
+    this.send(`Stavka|${this.id}`, '0');
     this.changed();
     return true;
   }

@@ -1,7 +1,8 @@
 // A person on a phone page, for watching a whole game on the table's screen:
 // it joins the table at URL and plays its seat through the page's buttons
 // only, the way a careful person would (buys with money to spare, builds when
-// rich, raises money before it gives up, declines trades, bids now and then).
+// rich, raises money before it gives up, declines trades, bids now and then and
+// otherwise passes).
 // It is not a test; scripts/window-game.sh runs it beside a windowed table.
 //
 //   node tests/phone/browser/person.mjs 'http://127.0.0.1:52020/#g=4827&c=6150' [shots dir]
@@ -77,6 +78,9 @@ for (;;) {
           await tap(bid.name);
           auctionBid = true;
         }
+      } else if (has('Пас')) {
+        log('passes in the auction');
+        await tap('Пас');
       }
     } else if (list.some((b) => /^Оплатить/.test(b.name))) {
       const pay = enabled(/^Оплатить/);

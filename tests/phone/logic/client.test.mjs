@@ -245,6 +245,21 @@ test('an auction: rising bids within the balance', () => {
   assert.deepEqual(sent, [['Stavka|2', '150']]);
   client.receive('StartAuktion|false', 'Огарёва');
   assert.equal(client.bid(200), false, 'the owner of the lot may not bid');
+  assert.equal(client.pass(), false, 'nor pass');
+});
+
+test('an auction: a pass is a bid of 0, once, and only before a bid of ones own', () => {
+  const { client, sent } = playing(2);
+  assert.equal(client.pass(), false, 'no auction');
+  client.receive('StartAuktion|true', 'Житная');
+  assert.ok(client.pass());
+  assert.equal(client.pass(), false, 'a second pass');
+  assert.ok(client.bid(50), 'a bid after the pass');
+  client.receive('EndAuktion', '111');
+  client.receive('StartAuktion|true', 'Огарёва');
+  assert.ok(client.bid(10));
+  assert.equal(client.pass(), false, 'a pass after a bid');
+  assert.deepEqual(sent, [['Stavka|2', '0'], ['Stavka|2', '50'], ['Stavka|2', '10']]);
 });
 
 test('a trade: propose, compose, agree; the completed trade moves positions and cards', () => {
