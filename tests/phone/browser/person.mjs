@@ -20,8 +20,11 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const log = (...what) => console.log(new Date().toISOString().slice(11, 19), ...what);
 
 const browser = await launchBrowser();
-const me = await phone(browser, url);
+const me = await phone(browser);
 const page = me.page;
+// With ?debug in the URL the page logs every message; ESTATICA_PERSON_LOG prints them.
+if (process.env.ESTATICA_PERSON_LOG) page.on('console', (m) => log('page:', m.text()));
+await page.goto(url);
 
 let shot = 0;
 async function snap(name) {
