@@ -55,6 +55,10 @@ await snap('lobby');
 let turns = 0;
 let lastTurnShot = -1;
 let auctionBid = false;
+// What the page showed last, and since when: a page that stays the same for a minute
+// is logged with a screenshot, to see what a person would be stuck on.
+let lastSeen = '';
+let seenSince = Date.now();
 for (;;) {
   const h = (await heading()) ?? '';
   if (h === 'Вы победили!' || h === 'Игра окончена') {
@@ -66,6 +70,15 @@ for (;;) {
   const has = (name) => list.some((b) => b.name === name);
   const enabled = (pattern) => list.find((b) => b.enabled && pattern.test(b.name));
   const cash = await money();
+  const seen = `${h} | ${list.map((b) => (b.enabled ? b.name : `(${b.name})`)).join(', ')}`;
+  if (seen !== lastSeen) {
+    lastSeen = seen;
+    seenSince = Date.now();
+  } else if (Date.now() - seenSince > 60000) {
+    log(`the page has shown the same for a minute: ${seen}`);
+    await snap('unchanged');
+    seenSince = Date.now();
+  }
   try {
     if (has('Принять')) {
       log('declines a trade');
