@@ -106,6 +106,8 @@ GameResult playGame(const GameOptions &options)
     const auto check = [&] {
         ++result.checks;
         const QStringList broken = checkConsistency(state);
+        if (!broken.isEmpty() && result.firstBreak == 0)
+            result.firstBreak = result.checks;
         if (!broken.isEmpty() && result.broken.size() < kMaxBroken)
             result.broken << broken.join(QStringLiteral("; "));
     };
@@ -217,6 +219,9 @@ GameResult playGame(const GameOptions &options)
             Bot &bot = *bots[size_t(rand(0, int(bots.size()) - 1))];
             if (bot.connected() && !bot.bankrupt() && !bot.gameOver()) {
                 ++result.saves;
+                result.events << QStringLiteral("check %1: save and load by bot %2")
+                                     .arg(result.checks)
+                                     .arg(bot.id());
                 bot.saveAndLoad(QStringLiteral("soak%1").arg(result.saves % 3));
             }
         }
@@ -257,9 +262,14 @@ GameResult playGame(const GameOptions &options)
             calmUntil[i] = clock.elapsed() + 500;
             if (rand(0, 1) == 0) {
                 ++result.drops;
+                result.events
+                    << QStringLiteral("check %1: bot %2 drops").arg(result.checks).arg(bot.id());
                 bot.drop();
             } else {
                 ++result.silences;
+                result.events << QStringLiteral("check %1: bot %2 falls silent")
+                                     .arg(result.checks)
+                                     .arg(bot.id());
                 bot.setSilent(true); // the heartbeat takes it for gone, the table closes it
             }
         }
