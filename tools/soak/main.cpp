@@ -136,6 +136,17 @@ int main(int argc, char *argv[])
                 print(QStringLiteral("  ") + event);
             for (qsizetype b = 0; b < r.transcripts.size(); ++b) {
                 const QStringList &sent = r.transcripts[b];
+                // Every order about a position the check named, with its place in the transcript.
+                for (qsizetype k = 0; k < sent.size(); ++k) {
+                    const QString value = sent[k].section(QLatin1Char('='), 1);
+                    const int pos = value.section(QLatin1Char('|'), 0, 0).toInt();
+                    const bool positional = !sent[k].startsWith(QLatin1String("Stavka")) &&
+                                            !sent[k].startsWith(QLatin1String("OplataDolga")) &&
+                                            !sent[k].startsWith(QLatin1String("ObmenQuestion"));
+                    if (positional && !value.isEmpty() && r.brokenPositions.contains(pos))
+                        print(
+                            QStringLiteral("  bot %1 order %2: %3").arg(b + 1).arg(k).arg(sent[k]));
+                }
                 print(QStringLiteral("  bot %1 sent %2, the last:").arg(b + 1).arg(sent.size()));
                 for (qsizetype k = std::max<qsizetype>(0, sent.size() - kTranscriptTail);
                      k < sent.size(); ++k)

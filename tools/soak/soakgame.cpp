@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -106,8 +107,26 @@ GameResult playGame(const GameOptions &options)
     const auto check = [&] {
         ++result.checks;
         const QStringList broken = checkConsistency(state);
-        if (!broken.isEmpty() && result.firstBreak == 0)
+        if (!broken.isEmpty() && result.firstBreak == 0) {
             result.firstBreak = result.checks;
+            // Who holds the positions named, and how, when the check first fails.
+            const QRegularExpression named(QStringLiteral("position (\\d+):"));
+            for (const QString &line : broken) {
+                const QRegularExpressionMatch m = named.match(line);
+                if (!m.hasMatch() || !GameState::validPosition(m.captured(1).toInt()))
+                    continue;
+                const int pos = m.captured(1).toInt();
+                const TNedv &n = state.pos(pos);
+                result.brokenPositions << pos;
+                result.events << QStringLiteral(
+                                     "check %1: position %2 owner %3 level %4 mortgaged %5")
+                                     .arg(result.checks)
+                                     .arg(pos)
+                                     .arg(n.SobstvennikId)
+                                     .arg(n.TekLevel)
+                                     .arg(n.InZalog);
+            }
+        }
         if (!broken.isEmpty() && result.broken.size() < kMaxBroken)
             result.broken << broken.join(QStringLiteral("; "));
     };

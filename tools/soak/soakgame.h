@@ -49,6 +49,7 @@ struct GameResult {
     QStringList broken;             // invariant breaks, one line each (the first few)
     int firstBreak = 0;             // the check that first failed (from 1), 0 when none did
     QStringList events;             // the driver's chaos steps, "check N: what", in order
+    QList<int> brokenPositions;     // the positions the first failed check names
     QString error;                  // the table did not start, a bot could not join, a timeout
     QList<QStringList> transcripts; // what each bot sent, in seat order
 };
