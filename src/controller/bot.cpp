@@ -160,6 +160,7 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
         // The table said nothing: take the step a player would take next.
         m_waitAuction = false;
         m_loadSent = false;
+        m_awaitPush = false;
         if (!m_auction)
             m_auctionOpener = false;
         if (m_debt) {
@@ -456,6 +457,7 @@ void Bot::onMessage(const TestController::Message &m)
 {
     if (m.channel != Channel::Game)
         return;
+    Q_EMIT heard(m);
     if (trace())
         std::fprintf(
             stderr, "bot %d < %s=%s\n", id(), qPrintable(m.title),
@@ -520,6 +522,7 @@ void Bot::onMessage(const TestController::Message &m)
         // save is in the game again.
         m_board.clear();
         m_loadSent = false;
+        m_awaitPush = true; // the claim brings the bot's state: it orders nothing before
         m_debt.reset();
         m_raising = false;
         m_bankrupt = false;
@@ -579,6 +582,7 @@ void Bot::onMessage(const TestController::Message &m)
                 it = it->owner == me ? m_board.erase(it) : std::next(it);
             m_offer.reset(); // a debt stays: the table keeps none, the controller holds it
             m_myTurn = m_mayThrow = m_mayEnd = m_ended = false;
+            m_awaitPush = true;
             m_gameStarted = true;
         } else if (word == QLatin1String("AddPrison")) {
             ++m_cards;
@@ -633,6 +637,9 @@ void Bot::onMessage(const TestController::Message &m)
         relevant = true;
     }
 
+    if (valueIsMe && (t == QLatin1String("Active") || t == QLatin1String("NextTurnOk") ||
+                      t == QLatin1String("NoTurn")))
+        m_awaitPush = false; // the push ends with where the turn stands
     if (valueIsMe) {
         if (t == QLatin1String("Active")) {
             if (!m_myTurn || m_ended)
@@ -686,7 +693,7 @@ void Bot::forget(int pos)
 
 void Bot::decide()
 {
-    if (!m_playing || m_bankrupt || m_gameOver || !connected())
+    if (!m_playing || m_bankrupt || m_gameOver || !connected() || m_awaitPush)
         return;
     if (m_auction && m_bidDue && !m_auctionMine && !m_auctionOpener) {
         m_bidDue = false;
@@ -807,8 +814,8 @@ bool Bot::payDebt()
 }
 
 // Sells buildings, one level at a time and the highest street first so that every group stays
-// even, then mortgages what carries no buildings, until `needed` is covered or nothing is left.
-// False when there was nothing to sell or mortgage.
+// even, then, once the sales are paid, mortgages what carries no buildings, until `needed` is
+// covered or nothing is left. False when there was nothing to sell or mortgage.
 bool Bot::raiseMoney(qint64 needed)
 {
     qint64 expected = m_money;
@@ -825,6 +832,13 @@ bool Bot::raiseMoney(qint64 needed)
         --top->level;
         ++m_stats.sales;
         sent = true;
+    }
+    if (sent) {
+        // The mortgages wait for the sales' money: a street is mortgaged only once the table
+        // has taken its buildings, so that no order is sent for a state it has not reached
+        // (a load in between may bring the buildings back).
+        m_raisedUntil = expected;
+        return true;
     }
     for (Lot &lot : m_lots) {
         if (expected >= needed)
@@ -857,8 +871,10 @@ void Bot::giveUp()
 
 void Bot::endOfTurn()
 {
-    redeem();
-    build();
+    // Building waits a turn after a redemption, for the same reason as a mortgage waits for
+    // the sales: the street is free of its mortgage only once the table has done it.
+    if (!redeem())
+        build();
     if (!m_proposedThisTurn && m_tradePartner == 0 && chance(m_options.tradeChance)) {
         m_proposedThisTurn = true;
         proposeTrade();
@@ -896,7 +912,7 @@ void Bot::menuAtEndOfTurn()
         m_stall.stop(); // the table's "NewGame" ends the bot's game
 }
 
-void Bot::redeem()
+bool Bot::redeem()
 {
     for (Lot &lot : m_lots) {
         const qint64 price = redeemPrice(lot.zalog);
@@ -904,9 +920,10 @@ void Bot::redeem()
             ++m_stats.redemptions;
             send(QStringLiteral("OutZalog"), QString::number(lot.pos));
             lot.mortgaged = false;
-            return; // one per turn
+            return true; // one per turn
         }
     }
+    return false;
 }
 
 void Bot::build()

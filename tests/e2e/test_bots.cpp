@@ -327,8 +327,9 @@ void hold(GameState &state, int pos, int owner, int level)
     n.TekLevel = level;
 }
 
-// Bot 1, short of money, lands on bot 2's street: it sells its houses evenly, then mortgages,
-// and pays the rent when that covers it, else gives up only with everything sold and mortgaged.
+// Bot 1, short of money, lands on bot 2's street: it sells its houses evenly, then, once the
+// table has paid for them, mortgages, and pays the rent when that covers it, else gives up
+// only with everything sold and mortgaged.
 TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
 {
     struct Case {
@@ -361,6 +362,16 @@ TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
         ASSERT_TRUE(checkConsistency(state).isEmpty())
             << checkConsistency(state).join("; ").toStdString();
 
+        // Every payment to the debtor, with the number of orders it had sent before it took the
+        // payment in; and whether this record heard the debt.
+        QList<qsizetype> sentBeforePayment;
+        bool debtHeard = false;
+        QObject::connect(&debtor, &Bot::heard, &debtor, [&](const TestController::Message &m) {
+            if (m.title == QLatin1String("Oplata|1"))
+                debtHeard = true;
+            if (m.title == QLatin1String("Money|1") && m.value.toLongLong() > 0)
+                sentBeforePayment << debtor.transcript().size();
+        });
         // Bot 2 only receives; it stays idle, so that the game stops when its turn comes.
         ASSERT_TRUE(reconnect(0));
         ASSERT_TRUE(waitUntil(
@@ -399,6 +410,22 @@ TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
             }
         }
         EXPECT_TRUE(raisedFirst);
+        // A street of the built group is mortgaged only after the table paid for its houses:
+        // sent with the sales, the mortgage would land on the buildings should a load in
+        // between bring them back.
+        ASSERT_TRUE(debtHeard);
+        qsizetype firstBuiltMortgage = -1, salesBefore = 0;
+        for (qsizetype k = 0; k < sent.size() && firstBuiltMortgage < 0; ++k) {
+            if (sent[k].startsWith("SellHome|1="))
+                ++salesBefore;
+            else if (QStringList{"InZalog|1=6", "InZalog|1=8", "InZalog|1=9"}.contains(sent[k]))
+                firstBuiltMortgage = k;
+        }
+        ASSERT_GE(firstBuiltMortgage, 0);
+        const auto paidBefore = std::count_if(sentBeforePayment.begin(), sentBeforePayment.end(),
+                                              [&](qsizetype n) { return n <= firstBuiltMortgage; });
+        EXPECT_EQ(salesBefore, 8);
+        EXPECT_EQ(paidBefore, salesBefore) << "payments heard before the first mortgage";
         ASSERT_TRUE(waitUntil([&] { return checkConsistency(state).isEmpty(); }, 5000));
         if (c.paid) {
             EXPECT_TRUE(sent.join('\n').contains("OplataDolga|1=2|495"));
