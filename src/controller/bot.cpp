@@ -160,7 +160,7 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
         // The table said nothing: take the step a player would take next.
         m_waitAuction = false;
         m_loadSent = false;
-        m_awaitPush = false;
+        m_push = Push::None;
         if (!m_auction)
             m_auctionOpener = false;
         if (m_debt) {
@@ -522,7 +522,7 @@ void Bot::onMessage(const TestController::Message &m)
         // save is in the game again.
         m_board.clear();
         m_loadSent = false;
-        m_awaitPush = true; // the claim brings the bot's state: it orders nothing before
+        m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
         m_debt.reset();
         m_raising = false;
         m_bankrupt = false;
@@ -582,7 +582,7 @@ void Bot::onMessage(const TestController::Message &m)
                 it = it->owner == me ? m_board.erase(it) : std::next(it);
             m_offer.reset(); // a debt stays: the table keeps none, the controller holds it
             m_myTurn = m_mayThrow = m_mayEnd = m_ended = false;
-            m_awaitPush = true;
+            m_push = Push::Telling;
             m_gameStarted = true;
         } else if (word == QLatin1String("AddPrison")) {
             ++m_cards;
@@ -637,9 +637,10 @@ void Bot::onMessage(const TestController::Message &m)
         relevant = true;
     }
 
-    if (valueIsMe && (t == QLatin1String("Active") || t == QLatin1String("NextTurnOk") ||
-                      t == QLatin1String("NoTurn")))
-        m_awaitPush = false; // the push ends with where the turn stands
+    if (valueIsMe && m_push == Push::Telling &&
+        (t == QLatin1String("Active") || t == QLatin1String("NextTurnOk") ||
+         t == QLatin1String("NoTurn")))
+        m_push = Push::None; // the telling ends with where the turn stands
     if (valueIsMe) {
         if (t == QLatin1String("Active")) {
             if (!m_myTurn || m_ended)
@@ -693,7 +694,7 @@ void Bot::forget(int pos)
 
 void Bot::decide()
 {
-    if (!m_playing || m_bankrupt || m_gameOver || !connected() || m_awaitPush)
+    if (!m_playing || m_bankrupt || m_gameOver || !connected() || m_push != Push::None)
         return;
     if (m_auction && m_bidDue && !m_auctionMine && !m_auctionOpener) {
         m_bidDue = false;

@@ -261,8 +261,11 @@ private:
     bool m_loadSent = false; // a load was asked for: the turn waits for the table
     // A load or a claim makes the table tell the bot its state anew ("idChoise", then its
     // positions, then where its turn stands): until the turn is told the bot's picture is
-    // stale or partial, and an order from it may be illegal on the table.
-    bool m_awaitPush = false;
+    // stale or partial, and an order from it may be illegal on the table. After a load the
+    // bot waits for "idChoise" first: a turn message before it is the loaded game's, not the
+    // end of the telling.
+    enum class Push { None, AwaitClaim, Telling };
+    Push m_push = Push::None;
     std::optional<Deal> m_deal;   // the trade under way, either side
     bool m_bidDue = false;        // an auction opened or somebody else bid: the bot may bid
     bool m_auctionOpener = false; // it declined the lot: it waits for the auction to end

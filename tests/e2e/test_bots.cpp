@@ -547,6 +547,68 @@ TEST_F(BotGame, ALoadBringsBackABotThatGaveUpSinceTheSave)
     EXPECT_TRUE(checkConsistency(state).isEmpty());
 }
 
+// While the bots play, one of them saves the game and loads it again, over and over: from the
+// load ("GameInProgress") until the table has told a bot its state again and where its turn
+// stands, the bot sends no order, since its picture of the game may not be the loaded one.
+TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
+{
+    ASSERT_TRUE(makeGame());
+    Bot &saver = add(quietBot());
+    add(quietBot());
+    add(quietBot());
+    ASSERT_TRUE(seat());
+    struct Window {
+        bool open = false;
+        bool told = false; // "idChoise" heard since the load
+        qsizetype from = 0;
+        int loads = 0;
+    };
+    std::vector<Window> windows(bots.size());
+    QStringList early;
+    for (size_t k = 0; k < bots.size(); ++k) {
+        Bot &bot = *bots[k];
+        bot.setPlaying(true);
+        Window &w = windows[k];
+        QObject::connect(&bot, &Bot::heard, &bot, [&, k](const TestController::Message &m) {
+            const QString me = QString::number(bot.id());
+            if (m.title == QLatin1String("GameInProgress") && m.value == me) {
+                w = Window{true, false, bot.transcript().size(), w.loads + 1};
+            } else if (w.open && m.title == QLatin1String("idChoise|") + me) {
+                w.told = true;
+            } else if (w.open && w.told && m.value == me &&
+                       QStringList{"Active", "NextTurnOk", "NoTurn"}.contains(m.title)) {
+                w.open = false;
+                for (qsizetype n = w.from; n < bot.transcript().size(); ++n)
+                    early << QStringLiteral("bot %1: %2").arg(k + 1).arg(bot.transcript()[n]);
+            }
+        });
+    }
+    const auto sent = [&] {
+        qsizetype n = 0;
+        for (const auto &bot : bots)
+            n += bot->transcript().size();
+        return n;
+    };
+    // The first throw is the first bot's: it has to hear of its turn again.
+    ASSERT_TRUE(reconnect(0));
+    for (int round = 0; round < 8; ++round) {
+        // Some play between the loads.
+        const qsizetype before = sent();
+        ASSERT_TRUE(waitUntil([&] { return saver.connected() && sent() >= before + 3; }, 10000))
+            << "round " << round;
+        saver.saveAndLoad(QStringLiteral("again%1").arg(round % 2));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return std::all_of(windows.begin(), windows.end(),
+                                   [&](const Window &w) { return w.loads > round && !w.open; });
+            },
+            10000))
+            << "round " << round;
+    }
+    EXPECT_TRUE(early.isEmpty()) << early.join("\n").toStdString();
+    EXPECT_TRUE(checkConsistency(st()).isEmpty());
+}
+
 // Two bots from the setting and one person: the person's registration joins the lobby,
 // the game starts when all are ready, and the bots' turns lead to the person's.
 TEST(Bots, SeatsFromTheSettingPlayBesideAPerson)
