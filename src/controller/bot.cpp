@@ -472,6 +472,11 @@ void Bot::onMessage(const TestController::Message &m)
     const bool valueIsMe = me != 0 && v == QString::number(me);
     bool relevant = forMe || valueIsMe;
 
+    // A load offers the seats right after it says so; anything else first: it was no load.
+    if (m_push == Push::MaybeLoad && t != QLatin1String("GameInProgress") &&
+        t != QLatin1String("PlayerInGame"))
+        m_push = Push::None;
+
     // Messages about everybody.
     if (t.startsWith(QLatin1String("AddObmenPlayer|"))) {
         const int k = t.mid(15).toInt();
@@ -517,15 +522,10 @@ void Bot::onMessage(const TestController::Message &m)
         m_auctionMine = t.endsWith(QLatin1String("false"));
         relevant = true;
     } else if (t == QLatin1String("GameInProgress") && valueIsMe) {
-        // A saved game was loaded: who holds what is told again, and the game goes on from
-        // the file: a debt of the game before is gone, and a bot that had given up since the
-        // save is in the game again.
-        m_board.clear();
-        m_loadSent = false;
-        m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
-        m_debt.reset();
-        m_raising = false;
-        m_bankrupt = false;
+        // A load, when the bot's own seat is offered next; the same title also comes when a
+        // controller joins during the game, with the number of players for a value.
+        if (m_push == Push::None)
+            m_push = Push::MaybeLoad;
     } else if (t == QLatin1String("GameSave")) {
         if (!m_listed.contains(v))
             m_listed << v;
@@ -544,8 +544,20 @@ void Bot::onMessage(const TestController::Message &m)
         m_buying.reset();
     } else if (t == QLatin1String("PlayerInGame") && me != 0 && m_gameStarted &&
                v.startsWith(QString::number(me) + QLatin1Char('|'))) {
-        // The bot's own seat is listed as absent (a saved game was loaded): claim it again.
+        // The bot's own seat is listed as absent (a saved game was loaded, or the table took
+        // the bot for gone): claim it again.
         ++m_stats.reclaims;
+        if (m_push == Push::MaybeLoad) {
+            // A saved game was loaded: who holds what is told again, and the game goes on
+            // from the file: a debt of the game before is gone, and a bot that had given up
+            // since the save is in the game again.
+            m_board.clear();
+            m_loadSent = false;
+            m_debt.reset();
+            m_raising = false;
+            m_bankrupt = false;
+        }
+        m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
         m_controller->claim(me);
         return;
     } else if (t == QLatin1String("EndAuktion")) {

@@ -263,8 +263,9 @@ private:
     // positions, then where its turn stands): until the turn is told the bot's picture is
     // stale or partial, and an order from it may be illegal on the table. After a load the
     // bot waits for "idChoise" first: a turn message before it is the loaded game's, not the
-    // end of the telling.
-    enum class Push { None, AwaitClaim, Telling };
+    // end of the telling. "GameInProgress" is a load only when the bot's own seat is offered
+    // right after it (MaybeLoad until then).
+    enum class Push { None, MaybeLoad, AwaitClaim, Telling };
     Push m_push = Push::None;
     std::optional<Deal> m_deal;   // the trade under way, either side
     bool m_bidDue = false;        // an auction opened or somebody else bid: the bot may bid
