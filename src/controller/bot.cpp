@@ -160,6 +160,7 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
         // The table said nothing: take the step a player would take next.
         m_waitAuction = false;
         m_loadSent = false;
+        m_push = Push::None;
         if (!m_auction)
             m_auctionOpener = false;
         if (m_debt) {
@@ -456,6 +457,7 @@ void Bot::onMessage(const TestController::Message &m)
 {
     if (m.channel != Channel::Game)
         return;
+    Q_EMIT heard(m);
     if (trace())
         std::fprintf(
             stderr, "bot %d < %s=%s\n", id(), qPrintable(m.title),
@@ -469,6 +471,11 @@ void Bot::onMessage(const TestController::Message &m)
     const QString word = forMe ? t.left(t.size() - bar.size()) : t;
     const bool valueIsMe = me != 0 && v == QString::number(me);
     bool relevant = forMe || valueIsMe;
+
+    // A load offers the seats right after it says so; anything else first: it was no load.
+    if (m_push == Push::MaybeLoad && t != QLatin1String("GameInProgress") &&
+        t != QLatin1String("PlayerInGame"))
+        m_push = Push::None;
 
     // Messages about everybody.
     if (t.startsWith(QLatin1String("AddObmenPlayer|"))) {
@@ -515,14 +522,10 @@ void Bot::onMessage(const TestController::Message &m)
         m_auctionMine = t.endsWith(QLatin1String("false"));
         relevant = true;
     } else if (t == QLatin1String("GameInProgress") && valueIsMe) {
-        // A saved game was loaded: who holds what is told again, and the game goes on from
-        // the file: a debt of the game before is gone, and a bot that had given up since the
-        // save is in the game again.
-        m_board.clear();
-        m_loadSent = false;
-        m_debt.reset();
-        m_raising = false;
-        m_bankrupt = false;
+        // A load, when the bot's own seat is offered next; the same title also comes when a
+        // controller joins during the game, with the number of players for a value.
+        if (m_push == Push::None)
+            m_push = Push::MaybeLoad;
     } else if (t == QLatin1String("GameSave")) {
         if (!m_listed.contains(v))
             m_listed << v;
@@ -541,8 +544,20 @@ void Bot::onMessage(const TestController::Message &m)
         m_buying.reset();
     } else if (t == QLatin1String("PlayerInGame") && me != 0 && m_gameStarted &&
                v.startsWith(QString::number(me) + QLatin1Char('|'))) {
-        // The bot's own seat is listed as absent (a saved game was loaded): claim it again.
+        // The bot's own seat is listed as absent (a saved game was loaded, or the table took
+        // the bot for gone): claim it again.
         ++m_stats.reclaims;
+        if (m_push == Push::MaybeLoad) {
+            // A saved game was loaded: who holds what is told again, and the game goes on
+            // from the file: a debt of the game before is gone, and a bot that had given up
+            // since the save is in the game again.
+            m_board.clear();
+            m_loadSent = false;
+            m_debt.reset();
+            m_raising = false;
+            m_bankrupt = false;
+        }
+        m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
         m_controller->claim(me);
         return;
     } else if (t == QLatin1String("EndAuktion")) {
@@ -579,6 +594,7 @@ void Bot::onMessage(const TestController::Message &m)
                 it = it->owner == me ? m_board.erase(it) : std::next(it);
             m_offer.reset(); // a debt stays: the table keeps none, the controller holds it
             m_myTurn = m_mayThrow = m_mayEnd = m_ended = false;
+            m_push = Push::Telling;
             m_gameStarted = true;
         } else if (word == QLatin1String("AddPrison")) {
             ++m_cards;
@@ -633,6 +649,10 @@ void Bot::onMessage(const TestController::Message &m)
         relevant = true;
     }
 
+    if (valueIsMe && m_push == Push::Telling &&
+        (t == QLatin1String("Active") || t == QLatin1String("NextTurnOk") ||
+         t == QLatin1String("NoTurn")))
+        m_push = Push::None; // the telling ends with where the turn stands
     if (valueIsMe) {
         if (t == QLatin1String("Active")) {
             if (!m_myTurn || m_ended)
@@ -686,7 +706,7 @@ void Bot::forget(int pos)
 
 void Bot::decide()
 {
-    if (!m_playing || m_bankrupt || m_gameOver || !connected())
+    if (!m_playing || m_bankrupt || m_gameOver || !connected() || m_push != Push::None)
         return;
     if (m_auction && m_bidDue && !m_auctionMine && !m_auctionOpener) {
         m_bidDue = false;
@@ -807,8 +827,8 @@ bool Bot::payDebt()
 }
 
 // Sells buildings, one level at a time and the highest street first so that every group stays
-// even, then mortgages what carries no buildings, until `needed` is covered or nothing is left.
-// False when there was nothing to sell or mortgage.
+// even, then, once the sales are paid, mortgages what carries no buildings, until `needed` is
+// covered or nothing is left. False when there was nothing to sell or mortgage.
 bool Bot::raiseMoney(qint64 needed)
 {
     qint64 expected = m_money;
@@ -825,6 +845,13 @@ bool Bot::raiseMoney(qint64 needed)
         --top->level;
         ++m_stats.sales;
         sent = true;
+    }
+    if (sent) {
+        // The mortgages wait for the sales' money: a street is mortgaged only once the table
+        // has taken its buildings, so that no order is sent for a state it has not reached
+        // (a load in between may bring the buildings back).
+        m_raisedUntil = expected;
+        return true;
     }
     for (Lot &lot : m_lots) {
         if (expected >= needed)
@@ -857,8 +884,10 @@ void Bot::giveUp()
 
 void Bot::endOfTurn()
 {
-    redeem();
-    build();
+    // Building waits a turn after a redemption, for the same reason as a mortgage waits for
+    // the sales: the street is free of its mortgage only once the table has done it.
+    if (!redeem())
+        build();
     if (!m_proposedThisTurn && m_tradePartner == 0 && chance(m_options.tradeChance)) {
         m_proposedThisTurn = true;
         proposeTrade();
@@ -896,7 +925,7 @@ void Bot::menuAtEndOfTurn()
         m_stall.stop(); // the table's "NewGame" ends the bot's game
 }
 
-void Bot::redeem()
+bool Bot::redeem()
 {
     for (Lot &lot : m_lots) {
         const qint64 price = redeemPrice(lot.zalog);
@@ -904,9 +933,10 @@ void Bot::redeem()
             ++m_stats.redemptions;
             send(QStringLiteral("OutZalog"), QString::number(lot.pos));
             lot.mortgaged = false;
-            return; // one per turn
+            return true; // one per turn
         }
     }
+    return false;
 }
 
 void Bot::build()

@@ -174,6 +174,9 @@ public:
 Q_SIGNALS:
     // The game is over for this bot: it won, it gave up, or the winner screen closed.
     void finished();
+    // A message of the game channel, before the bot acts on it (for records of what it heard
+    // between its orders: it lasts across reconnects, unlike the controller's own signal).
+    void heard(const estatica::TestController::Message &message);
 
 private:
     void attach();
@@ -198,7 +201,7 @@ private:
     bool raiseMoney(qint64 needed);
     void endOfTurn();
     void build();
-    void redeem();
+    bool redeem();
     void proposeTrade();
     void answerTrade();
     void bid();
@@ -255,7 +258,15 @@ private:
     bool m_proposedThisTurn = false;
     bool m_deciding = false; // decide() runs: a further call only asks for another round
     bool m_decideAgain = false;
-    bool m_loadSent = false;      // a load was asked for: the turn waits for the table
+    bool m_loadSent = false; // a load was asked for: the turn waits for the table
+    // A load or a claim makes the table tell the bot its state anew ("idChoise", then its
+    // positions, then where its turn stands): until the turn is told the bot's picture is
+    // stale or partial, and an order from it may be illegal on the table. After a load the
+    // bot waits for "idChoise" first: a turn message before it is the loaded game's, not the
+    // end of the telling. "GameInProgress" is a load only when the bot's own seat is offered
+    // right after it (MaybeLoad until then).
+    enum class Push { None, MaybeLoad, AwaitClaim, Telling };
+    Push m_push = Push::None;
     std::optional<Deal> m_deal;   // the trade under way, either side
     bool m_bidDue = false;        // an auction opened or somebody else bid: the bot may bid
     bool m_auctionOpener = false; // it declined the lot: it waits for the auction to end

@@ -327,8 +327,9 @@ void hold(GameState &state, int pos, int owner, int level)
     n.TekLevel = level;
 }
 
-// Bot 1, short of money, lands on bot 2's street: it sells its houses evenly, then mortgages,
-// and pays the rent when that covers it, else gives up only with everything sold and mortgaged.
+// Bot 1, short of money, lands on bot 2's street: it sells its houses evenly, then, once the
+// table has paid for them, mortgages, and pays the rent when that covers it, else gives up
+// only with everything sold and mortgaged.
 TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
 {
     struct Case {
@@ -361,6 +362,16 @@ TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
         ASSERT_TRUE(checkConsistency(state).isEmpty())
             << checkConsistency(state).join("; ").toStdString();
 
+        // Every payment to the debtor, with the number of orders it had sent before it took the
+        // payment in; and whether this record heard the debt.
+        QList<qsizetype> sentBeforePayment;
+        bool debtHeard = false;
+        QObject::connect(&debtor, &Bot::heard, &debtor, [&](const TestController::Message &m) {
+            if (m.title == QLatin1String("Oplata|1"))
+                debtHeard = true;
+            if (m.title == QLatin1String("Money|1") && m.value.toLongLong() > 0)
+                sentBeforePayment << debtor.transcript().size();
+        });
         // Bot 2 only receives; it stays idle, so that the game stops when its turn comes.
         ASSERT_TRUE(reconnect(0));
         ASSERT_TRUE(waitUntil(
@@ -399,6 +410,22 @@ TEST_F(BotGame, ADebtIsPaidWithEverythingRaisedBeforeBankruptcy)
             }
         }
         EXPECT_TRUE(raisedFirst);
+        // A street of the built group is mortgaged only after the table paid for its houses:
+        // sent with the sales, the mortgage would land on the buildings should a load in
+        // between bring them back.
+        ASSERT_TRUE(debtHeard);
+        qsizetype firstBuiltMortgage = -1, salesBefore = 0;
+        for (qsizetype k = 0; k < sent.size() && firstBuiltMortgage < 0; ++k) {
+            if (sent[k].startsWith("SellHome|1="))
+                ++salesBefore;
+            else if (QStringList{"InZalog|1=6", "InZalog|1=8", "InZalog|1=9"}.contains(sent[k]))
+                firstBuiltMortgage = k;
+        }
+        ASSERT_GE(firstBuiltMortgage, 0);
+        const auto paidBefore = std::count_if(sentBeforePayment.begin(), sentBeforePayment.end(),
+                                              [&](qsizetype n) { return n <= firstBuiltMortgage; });
+        EXPECT_EQ(salesBefore, 8);
+        EXPECT_EQ(paidBefore, salesBefore) << "payments heard before the first mortgage";
         ASSERT_TRUE(waitUntil([&] { return checkConsistency(state).isEmpty(); }, 5000));
         if (c.paid) {
             EXPECT_TRUE(sent.join('\n').contains("OplataDolga|1=2|495"));
@@ -518,6 +545,68 @@ TEST_F(BotGame, ALoadBringsBackABotThatGaveUpSinceTheSave)
         10000))
         << "bankrupt " << quitter.bankrupt() << " in game " << state.player(3).inGame;
     EXPECT_TRUE(checkConsistency(state).isEmpty());
+}
+
+// While the bots play, one of them saves the game and loads it again, over and over: from the
+// load ("GameInProgress") until the table has told a bot its state again and where its turn
+// stands, the bot sends no order, since its picture of the game may not be the loaded one.
+TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
+{
+    ASSERT_TRUE(makeGame());
+    Bot &saver = add(quietBot());
+    add(quietBot());
+    add(quietBot());
+    ASSERT_TRUE(seat());
+    struct Window {
+        bool open = false;
+        bool told = false; // "idChoise" heard since the load
+        qsizetype from = 0;
+        int loads = 0;
+    };
+    std::vector<Window> windows(bots.size());
+    QStringList early;
+    for (size_t k = 0; k < bots.size(); ++k) {
+        Bot &bot = *bots[k];
+        bot.setPlaying(true);
+        Window &w = windows[k];
+        QObject::connect(&bot, &Bot::heard, &bot, [&, k](const TestController::Message &m) {
+            const QString me = QString::number(bot.id());
+            if (m.title == QLatin1String("GameInProgress") && m.value == me) {
+                w = Window{true, false, bot.transcript().size(), w.loads + 1};
+            } else if (w.open && m.title == QLatin1String("idChoise|") + me) {
+                w.told = true;
+            } else if (w.open && w.told && m.value == me &&
+                       QStringList{"Active", "NextTurnOk", "NoTurn"}.contains(m.title)) {
+                w.open = false;
+                for (qsizetype n = w.from; n < bot.transcript().size(); ++n)
+                    early << QStringLiteral("bot %1: %2").arg(k + 1).arg(bot.transcript()[n]);
+            }
+        });
+    }
+    const auto sent = [&] {
+        qsizetype n = 0;
+        for (const auto &bot : bots)
+            n += bot->transcript().size();
+        return n;
+    };
+    // The first throw is the first bot's: it has to hear of its turn again.
+    ASSERT_TRUE(reconnect(0));
+    for (int round = 0; round < 8; ++round) {
+        // Some play between the loads.
+        const qsizetype before = sent();
+        ASSERT_TRUE(waitUntil([&] { return saver.connected() && sent() >= before + 3; }, 10000))
+            << "round " << round;
+        saver.saveAndLoad(QStringLiteral("again%1").arg(round % 2));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return std::all_of(windows.begin(), windows.end(),
+                                   [&](const Window &w) { return w.loads > round && !w.open; });
+            },
+            10000))
+            << "round " << round;
+    }
+    EXPECT_TRUE(early.isEmpty()) << early.join("\n").toStdString();
+    EXPECT_TRUE(checkConsistency(st()).isEmpty());
 }
 
 // Two bots from the setting and one person: the person's registration joins the lobby,

@@ -11,11 +11,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace estatica::soak;
 
 namespace {
+
+constexpr qsizetype kTranscriptTail = 40; // orders of each bot shown for a game that broke
 
 void print(const QString &line)
 {
@@ -124,6 +127,33 @@ int main(int argc, char *argv[])
                   .arg(r.trades)
                   .arg(r.tradesAgreed)
                   .arg(r.sales));
+        if (!r.broken.isEmpty()) {
+            // What it takes to see why: where the check first failed, the driver's chaos and
+            // the last orders of every bot.
+            print(
+                QStringLiteral("  first failed at check %1 of %2").arg(r.firstBreak).arg(r.checks));
+            for (const QString &event : r.events)
+                print(QStringLiteral("  ") + event);
+            for (qsizetype b = 0; b < r.transcripts.size(); ++b) {
+                const QStringList &sent = r.transcripts[b];
+                // Every order about a position the check named, with its place in the transcript.
+                for (qsizetype k = 0; k < sent.size(); ++k) {
+                    const QString value = sent[k].section(QLatin1Char('='), 1);
+                    const int pos = value.section(QLatin1Char('|'), 0, 0).toInt();
+                    const bool positional = !sent[k].startsWith(QLatin1String("Stavka")) &&
+                                            !sent[k].startsWith(QLatin1String("OplataDolga")) &&
+                                            !sent[k].startsWith(QLatin1String("ObmenQuestion"));
+                    if (positional && !value.isEmpty() && r.brokenPositions.contains(pos))
+                        print(
+                            QStringLiteral("  bot %1 order %2: %3").arg(b + 1).arg(k).arg(sent[k]));
+                }
+                print(QStringLiteral("  bot %1 sent %2, the last:").arg(b + 1).arg(sent.size()));
+                for (qsizetype k = std::max<qsizetype>(0, sent.size() - kTranscriptTail);
+                     k < sent.size(); ++k)
+                    print(QStringLiteral("    ") +
+                          QString(sent[k]).replace(QStringLiteral("\r\n"), QStringLiteral("/")));
+            }
+        }
     }
     print(QStringLiteral("soak: %1 games, %2 finished, %3 with invariant breaks, %4 errors; "
                          "%5 turns, %6 drops, %7 silences, %8 reconnects, %9 stalls, %10 saves and "

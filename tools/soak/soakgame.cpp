@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -106,6 +107,26 @@ GameResult playGame(const GameOptions &options)
     const auto check = [&] {
         ++result.checks;
         const QStringList broken = checkConsistency(state);
+        if (!broken.isEmpty() && result.firstBreak == 0) {
+            result.firstBreak = result.checks;
+            // Who holds the positions named, and how, when the check first fails.
+            const QRegularExpression named(QStringLiteral("position (\\d+):"));
+            for (const QString &line : broken) {
+                const QRegularExpressionMatch m = named.match(line);
+                if (!m.hasMatch() || !GameState::validPosition(m.captured(1).toInt()))
+                    continue;
+                const int pos = m.captured(1).toInt();
+                const TNedv &n = state.pos(pos);
+                result.brokenPositions << pos;
+                result.events << QStringLiteral(
+                                     "check %1: position %2 owner %3 level %4 mortgaged %5")
+                                     .arg(result.checks)
+                                     .arg(pos)
+                                     .arg(n.SobstvennikId)
+                                     .arg(n.TekLevel)
+                                     .arg(n.InZalog);
+            }
+        }
         if (!broken.isEmpty() && result.broken.size() < kMaxBroken)
             result.broken << broken.join(QStringLiteral("; "));
     };
@@ -217,6 +238,9 @@ GameResult playGame(const GameOptions &options)
             Bot &bot = *bots[size_t(rand(0, int(bots.size()) - 1))];
             if (bot.connected() && !bot.bankrupt() && !bot.gameOver()) {
                 ++result.saves;
+                result.events << QStringLiteral("check %1: save and load by bot %2")
+                                     .arg(result.checks)
+                                     .arg(bot.id());
                 bot.saveAndLoad(QStringLiteral("soak%1").arg(result.saves % 3));
             }
         }
@@ -257,9 +281,14 @@ GameResult playGame(const GameOptions &options)
             calmUntil[i] = clock.elapsed() + 500;
             if (rand(0, 1) == 0) {
                 ++result.drops;
+                result.events
+                    << QStringLiteral("check %1: bot %2 drops").arg(result.checks).arg(bot.id());
                 bot.drop();
             } else {
                 ++result.silences;
+                result.events << QStringLiteral("check %1: bot %2 falls silent")
+                                     .arg(result.checks)
+                                     .arg(bot.id());
                 bot.setSilent(true); // the heartbeat takes it for gone, the table closes it
             }
         }

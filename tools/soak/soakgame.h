@@ -47,6 +47,9 @@ struct GameResult {
     int stalls = 0;                 // bot moves the table did not answer within the stall time
     int checks = 0;                 // whole-state checks made
     QStringList broken;             // invariant breaks, one line each (the first few)
+    int firstBreak = 0;             // the check that first failed (from 1), 0 when none did
+    QStringList events;             // the driver's chaos steps, "check N: what", in order
+    QList<int> brokenPositions;     // the positions the first failed check names
     QString error;                  // the table did not start, a bot could not join, a timeout
     QList<QStringList> transcripts; // what each bot sent, in seat order
 };
