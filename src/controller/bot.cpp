@@ -483,10 +483,19 @@ void Bot::onMessage(const TestController::Message &m)
         const qsizetype sep = v.lastIndexOf(QLatin1Char('|'));
         m_names[k] = v.left(sep);
         const QString flag = v.mid(sep + 1);
-        if (flag == QLatin1String("-1") || flag == QLatin1String("True"))
+        if (flag == QLatin1String("-1") || flag == QLatin1String("True")) {
             m_inGame.insert(k);
-        else
+        } else {
             m_inGame.remove(k);
+            // A partner out of the game answers no more: the proposal is over.
+            if (k == m_tradePartner && k != 0) {
+                send(QStringLiteral("ObmenExit"));
+                m_inTrade = false;
+                m_tradePartner = 0;
+                m_deal.reset();
+                relevant = m_myTurn;
+            }
+        }
     } else if (t == QLatin1String("StartGame")) {
         m_gameStarted = true;
     } else if (t == QLatin1String("MenuVisible") && v == QLatin1String("true") && m_gameStarted) {

@@ -655,6 +655,10 @@ TEST(Bots, SeatsFromTheSettingPlayBesideAPerson)
         CO_ASSERT_TRUE(checkConsistency(table.state()).isEmpty());
     };
     EXPECT_TRUE(runTask(body(), 60000));
+    // The bots play on: the table stops as on a signal, so that no step is cut off mid-way.
+    bool stopped = false;
+    table.stop([&] { stopped = true; });
+    EXPECT_TRUE(waitUntil([&] { return stopped; }, 10000));
 }
 
 } // namespace
