@@ -166,10 +166,7 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
         if (m_debt) {
             m_raising = false; // what was sold did not come: try again, or give up
         } else if (m_inTrade || m_tradePartner) {
-            send(QStringLiteral("ObmenExit"));
-            m_inTrade = false;
-            m_tradePartner = 0;
-            m_deal.reset();
+            leaveProposal();
         } else if (!m_thrown || m_mayThrow) {
             m_mayThrow = true;
         } else {
@@ -445,6 +442,14 @@ void Bot::schedule()
     m_deciding = false;
 }
 
+void Bot::leaveProposal()
+{
+    send(QStringLiteral("ObmenExit"));
+    m_inTrade = false;
+    m_tradePartner = 0;
+    m_deal.reset();
+}
+
 void Bot::armStall()
 {
     if (m_options.stallMs > 0 && m_myTurn && !m_bankrupt && !m_gameOver)
@@ -489,10 +494,7 @@ void Bot::onMessage(const TestController::Message &m)
             m_inGame.remove(k);
             // A partner out of the game answers no more: the proposal is over.
             if (k == m_tradePartner && k != 0) {
-                send(QStringLiteral("ObmenExit"));
-                m_inTrade = false;
-                m_tradePartner = 0;
-                m_deal.reset();
+                leaveProposal();
                 relevant = m_myTurn;
             }
         }

@@ -189,6 +189,8 @@ private:
     // Sends this bot's side of a trade ("ObmenPred|"): the money line, then the positions.
     void sendOffer(const QString &lines);
     void armStall();
+    // Leaves this bot's own proposal or the trade it opened ("ObmenExit").
+    void leaveProposal();
     void send(const QString &word, const QString &value = {});
     int rand(int low, int high);
     bool chance(int percent) { return rand(1, 100) <= percent; }

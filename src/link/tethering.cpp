@@ -292,28 +292,6 @@ std::optional<Incoming> read(const QString &frame)
     return readGeneral(frame);
 }
 
-namespace {
-
-// JSON escapes can spell a lone surrogate ("\ud807"), which no UTF-8 text frame carries and
-// which would not survive being written again; a string with one is not taken.
-bool wellFormed(const QString &text)
-{
-    const QChar *p = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i].isHighSurrogate()) {
-            if (i + 1 >= n || !p[i + 1].isLowSurrogate())
-                return false;
-            ++i;
-        } else if (p[i].isLowSurrogate()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 std::optional<Incoming> readGeneral(const QString &frame)
 {
     if (overCap(frame))
@@ -341,7 +319,9 @@ std::optional<Incoming> readGeneral(const QString &frame)
         in.manager = manager.toString();
         in.password = pass.toString();
         in.profile = profile.toString();
-        if (!wellFormed(in.password) || !wellFormed(in.profile))
+        // JSON escapes can spell a lone surrogate ("\ud807"), which no UTF-8 text frame carries
+        // and which would not survive being written again.
+        if (!in.password.isValidUtf16() || !in.profile.isValidUtf16())
             return std::nullopt;
         return in;
     }
@@ -354,12 +334,12 @@ std::optional<Incoming> readGeneral(const QString &frame)
         if (!hint.isString() || !(value.isString() || emptyText))
             return std::nullopt;
         in.resource.hint = hint.toString();
-        if (!wellFormed(in.resource.hint))
+        if (!in.resource.hint.isValidUtf16()) // a lone surrogate escape, as above
             return std::nullopt;
         if (type == QLatin1String("str")) {
             in.type = Incoming::Type::Str;
             in.resource.text = value.toString();
-            if (!wellFormed(in.resource.text))
+            if (!in.resource.text.isValidUtf16())
                 return std::nullopt;
             return in;
         }
