@@ -20,6 +20,18 @@
 
 namespace estatica::test {
 
+// Stops the table as on a signal and then lets it go, so that no step under way is cut off
+// mid-way (a cut-off step leaves its coroutine frames behind).
+inline void stopTable(std::unique_ptr<Table> &table)
+{
+    if (!table)
+        return;
+    bool stopped = false;
+    table->stop([&] { stopped = true; });
+    EXPECT_TRUE(waitUntil([&] { return stopped; }, Table::kStopDeadlineMs + 2000));
+    table.reset();
+}
+
 class SocketTable : public ::testing::Test {
 protected:
     const QString gamePass = QStringLiteral("1357");
@@ -33,7 +45,7 @@ protected:
     void makeTable(const QString &dice, quint64 seed = 1)
     {
         controllers.clear();
-        table.reset();
+        stopTable(table);
         dir = std::make_unique<QTemporaryDir>();
         const QString data = QString::fromLocal8Bit(qgetenv("ESTATICA_DATA_DIR"));
         ASSERT_TRUE(dir->isValid());
@@ -71,7 +83,7 @@ protected:
     void TearDown() override
     {
         controllers.clear();
-        table.reset();
+        stopTable(table);
     }
     GameState &st() { return table->state(); }
     TestController &c(int id) { return *controllers[size_t(id - 1)]; }

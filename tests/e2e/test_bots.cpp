@@ -267,6 +267,12 @@ protected:
     }
     void TearDown() override
     {
+        // What a test listens with ends with its body; the bots go once the table has stopped.
+        for (auto &bot : bots) {
+            QObject::disconnect(bot.get(), &Bot::heard, nullptr, nullptr);
+            bot->setPlaying(false);
+        }
+        stopTable(table);
         bots.clear();
         SocketTable::TearDown();
     }

@@ -10,6 +10,7 @@
 #include "savefile.h"
 #include "session.h"
 #include "settings.h"
+#include "sockettable.h"
 #include "table.h"
 #include "tablelink.h"
 #include "testcontroller.h"
@@ -51,7 +52,7 @@ protected:
     void startTable()
     {
         controllers.clear();
-        table.reset();
+        stopTable(table);
         const auto parsed =
             parseSettings({"estatica", "--headless", "--time-scale", "0", "--bind", "127.0.0.1",
                            "--port", "0", "--game-password", kGamePass, "--connect-password",
@@ -64,7 +65,7 @@ protected:
     void TearDown() override
     {
         controllers.clear();
-        table.reset();
+        stopTable(table);
     }
     GameState &st() { return table->state(); }
     TestController &c(size_t i) { return *controllers[i]; }
