@@ -53,6 +53,8 @@ export class Client {
     this.phase = 'start';
     this.joinSentAt = 0;
     this.claimSentAt = 0;
+    // The seat of a claim given up on: its state push, when it comes late, still seats us.
+    this.lateClaim = 0;
     this.figureAt = 0;
     this.won = false;
     this.menuVisible = false;
@@ -132,8 +134,10 @@ export class Client {
       this.phase = 'full';
       this.changed();
     }
-    if (this.claimSentAt && t - this.claimSentAt > limitMs && this.phase !== 'game') {
-      // The seat is not ours (any more): ask the table what is free.
+    if (this.claimSentAt && t - this.claimSentAt > limitMs) {
+      // The seat is not ours (any more), or the table was started anew: ask the table
+      // what is free. A confirmation that comes late still seats the player.
+      this.lateClaim = this.identity.id;
       this.claimSentAt = 0;
       this.identity.inGame = false;
       this.identity.id = 0;
@@ -181,6 +185,9 @@ export class Client {
   }
 
   handle(title, value) {
+    if (this.lateClaim && title === `idChoise|${this.lateClaim}` && value === this.identity.name &&
+      this.phase !== 'lobby' && !this.seated())
+      this.identity.id = this.lateClaim;
     const me = this.id;
     const g = this.g;
     const bar = title.indexOf('|');
@@ -194,6 +201,17 @@ export class Client {
     switch (word) {
       case 'MenuVisible':
         this.menuVisible = value === 'true';
+        if (value === 'true' && this.claimSentAt) {
+          // Back on the link with a claim the table has not answered, and its lobby is
+          // open: the table was started anew and our game is gone, so register again.
+          this.claimSentAt = 0;
+          this.identity.inGame = false;
+          this.identity.id = 0;
+          this.claimable.clear();
+          if (this.identity.name) this.join();
+          else this.phase = 'start';
+          return;
+        }
         if (value === 'true' && (this.phase === 'game' || this.phase === 'out')) {
           // The winner screen has closed: the game is over. It ends when one player
           // is left, so a player still in the game is the winner.
@@ -380,6 +398,7 @@ export class Client {
         this.g = freshGame();
         this.phase = 'game';
         this.claimSentAt = 0;
+        this.lateClaim = 0;
         this.identity.inGame = true;
         this.identity.name = value || this.identity.name;
         this.claimable.clear();
@@ -471,6 +490,7 @@ export class Client {
     // A late answer after 'full' still seats the player.
     if (!id || id < 1 || id > 6 || (this.phase !== 'joining' && this.phase !== 'full')) return;
     this.identity.id = id;
+    this.lateClaim = 0;
     this.phase = 'lobby';
     this.joinSentAt = 0;
     this.send('AddManager2', this.identity.connect);

@@ -180,3 +180,32 @@ test('a lost table shows the reconnecting state', { timeout: 60000 }, async () =
     await lost.stop();
   }
 });
+
+test('phones that were in a game, back on a table started anew, register in its lobby', { timeout: 90000 }, async () => {
+  const first = await startTable();
+  let again;
+  try {
+    const vera = await phone(browser, first.joinUrl);
+    const gleb = await phone(browser, first.joinUrl);
+    await joinTable(vera, 'Вера', 2);
+    await joinTable(gleb, 'Глеб', 6);
+    await tap(vera, 'Я готов');
+    await tap(gleb, 'Я готов');
+    await vera.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
+    first.kill();
+    await vera.page.getByRole('status').filter({ hasText: 'Связь потеряна — переподключение…' }).waitFor();
+    again = await startTable({ port: first.port });
+    // Neither phone takes the new lobby for the end of its game, and neither waits on a
+    // seat the new table never had.
+    for (const p of [vera, gleb]) {
+      await p.page.getByRole('heading', { name: 'Лобби' }).waitFor({ timeout: 20000 });
+      assert.equal(await p.page.getByRole('heading', { name: /Вы победили!|Игра окончена/ }).count(), 0);
+      assert.deepEqual(p.errors, []);
+    }
+    await vera.context.close();
+    await gleb.context.close();
+  } finally {
+    await first.stop();
+    await again?.stop();
+  }
+});

@@ -343,6 +343,42 @@ test('a claim nobody answers asks the table what is free; a listed seat with my 
   assert.deepEqual([...client.claimable.entries()], [[1, 'Аня'], [2, 'Вера']]);
 });
 
+test('back on the link to a table started anew, the unanswered claim gives way to a new registration', () => {
+  // The new table's lobby announces itself when somebody registers, or says nothing at all.
+  for (const answer of ['lobby', 'silence']) {
+    const { client, sent, clock } = playing(2, { name: 'Боря' });
+    client.connected();
+    assert.deepEqual(sent, [['RequestId|2', GAME_ID]], answer);
+    if (answer === 'lobby') {
+      client.receive('MenuVisible', 'true');
+    } else {
+      clock.t += 3500;
+      client.checkTimeouts();
+    }
+    assert.equal(client.phase, 'joining', answer);
+    assert.equal(client.won, false, answer);
+    assert.deepEqual(sent.at(-1), ['AddPlayer', GAME_ID], answer);
+    client.receive(GAME_ID, '1');
+    assert.equal(client.phase, 'lobby', answer);
+    assert.equal(client.id, 1, answer);
+  }
+});
+
+test('the state push of a claim given up on still seats the player; another name does not', () => {
+  for (const [name, seated] of [['Боря', true], ['Вера', false]]) {
+    const { client, clock } = playing(2, { name: 'Боря' });
+    client.connected();
+    clock.t += 3500;
+    client.checkTimeouts();
+    client.receive('GameInProgress', '3');
+    client.receive('PlayerInGame', '3|Глеб');
+    assert.equal(client.phase, 'claim');
+    client.receive('idChoise|2', name);
+    assert.equal(client.seated(), seated, name);
+    assert.equal(client.id, seated ? 2 : 0, name);
+  }
+});
+
 test('a seated player ignores another controller joining, but reclaims after a load', () => {
   const { client, sent } = playing(1, { name: 'Аня' });
   client.receive('GameInProgress', '2');
