@@ -1,11 +1,18 @@
 #include "botseats.h"
 
+#include "lobby.h"
+
 #include <QHostAddress>
+#include <QTimer>
 #include <random>
+#include <set>
 
 namespace estatica {
 
-BotSeats::BotSeats(const Settings &settings, quint16 port, QObject *parent) : QObject(parent)
+BotSeats::BotSeats(const Settings &settings, quint16 port, const LobbyModel &lobby, QObject *parent)
+    : QObject(parent), m_settings(settings), m_lobby(lobby),
+      // Seeded from the table's seed, so a game with --seed replays with the same bots.
+      m_seed(settings.seed ? *settings.seed : std::random_device{}())
 {
     // The table's own address: loopback unless it listens on one address only.
     QHostAddress host = settings.bind;
@@ -13,29 +20,48 @@ BotSeats::BotSeats(const Settings &settings, quint16 port, QObject *parent) : QO
         host = QHostAddress(QHostAddress::LocalHost);
     else if (host == QHostAddress(QHostAddress::AnyIPv6))
         host = QHostAddress(QHostAddress::LocalHostIPv6);
-    QUrl base;
-    base.setScheme(QStringLiteral("ws"));
-    base.setHost(host.toString());
-    base.setPort(port);
-    // Seeded from the table's seed, so a game with --seed replays with the same bots.
-    const quint64 seed = settings.seed ? *settings.seed : std::random_device{}();
-    for (int i = 0; i < settings.bots; ++i) {
-        Bot::Options options;
-        options.name = QStringLiteral("Бот %1").arg(i + 1);
-        // From the last figure down, out of the way of the people who choose first.
-        options.icon = kMaxPlayers - i;
-        options.seed = seed * 7919 + static_cast<quint64>(i) + 1;
-        options.gamePassword = settings.gamePassword;
-        options.connectPassword = settings.connectPassword;
-        options.thinkMs = static_cast<int>(kThinkMs * settings.timeScale);
-        options.stallMs = std::max(1500, options.thinkMs * 4);
-        m_bots.push_back(std::make_unique<Bot>(base, options));
-    }
+    m_base.setScheme(QStringLiteral("ws"));
+    m_base.setHost(host.toString());
+    m_base.setPort(port);
+    makeBots();
+    connect(&m_lobby, &LobbyModel::dataChanged, this, &BotSeats::followPeople);
+    connect(&m_lobby, &LobbyModel::rowsInserted, this, &BotSeats::followPeople);
+    connect(&m_lobby, &LobbyModel::rowsRemoved, this, &BotSeats::followPeople);
+    connect(&m_lobby, &LobbyModel::modelReset, this, &BotSeats::followPeople);
 }
 
 BotSeats::~BotSeats()
 {
     *m_alive = false;
+}
+
+void BotSeats::makeBots()
+{
+    // Each new game's bots draw afresh.
+    const quint64 seed = m_seed + 104729ULL * quint64(m_games);
+    ++m_games;
+    m_bots.clear();
+    for (int i = 0; i < m_settings.bots; ++i) {
+        Bot::Options options;
+        options.name = QStringLiteral("Бот %1").arg(i + 1);
+        // From the last figure down, out of the way of the people who choose first.
+        options.icon = kMaxPlayers - i;
+        options.seed = seed * 7919 + static_cast<quint64>(i) + 1;
+        options.gamePassword = m_settings.gamePassword;
+        options.connectPassword = m_settings.connectPassword;
+        options.thinkMs = static_cast<int>(kThinkMs * m_settings.timeScale);
+        options.stallMs = std::max(1500, options.thinkMs * 4);
+        options.readyOnJoin = false;
+        auto bot = std::make_unique<Bot>(m_base, options);
+        connect(bot.get(), &Bot::heard, this, [this](const TestController::Message &m) {
+            if (m.title == QLatin1String("NewGame") && !m_newGameDue) {
+                m_newGameDue = true;
+                // After the message has reached every bot, not from inside one of them.
+                QTimer::singleShot(0, this, &BotSeats::newGame);
+            }
+        });
+        m_bots.push_back(std::move(bot));
+    }
 }
 
 void BotSeats::start()
@@ -46,13 +72,54 @@ void BotSeats::start()
 QCoro::Task<> BotSeats::seat()
 {
     const std::shared_ptr<bool> alive = m_alive;
+    m_seating = true;
     for (size_t i = 0; i < m_bots.size(); ++i) {
         const bool joined = co_await m_bots[i]->join();
         if (!*alive)
             co_return; // the table stopped meanwhile
         if (!joined)
             qWarning("automated player %d could not join the table", int(i) + 1);
+        followPeople();
     }
+    m_seating = false;
+    if (m_newGameDue)
+        newGame(); // a new game came while these were registering
+}
+
+void BotSeats::followPeople()
+{
+    std::set<int> bots;
+    for (const auto &bot : m_bots)
+        if (bot->id() > 0)
+            bots.insert(bot->id());
+    // A row whose bot has not heard its id yet counts as a person who is not ready.
+    int people = 0;
+    for (int row = 0; row < m_lobby.count(); ++row) {
+        if (bots.count(row + 1))
+            continue;
+        ++people;
+        if (m_lobby.row(row).mark != LobbyModel::Mark::Ready)
+            return;
+    }
+    if (people == 0)
+        return;
+    for (const auto &bot : m_bots)
+        if (bots.count(bot->id()))
+            bot->markReady();
+}
+
+void BotSeats::newGame()
+{
+    if (m_seating)
+        return; // seat() calls again when its registrations are done
+    m_newGameDue = false;
+    for (auto &bot : m_bots) {
+        bot->disconnect(this);
+        bot->drop();
+        bot.release()->deleteLater();
+    }
+    makeBots();
+    seat();
 }
 
 } // namespace estatica

@@ -171,7 +171,7 @@ std::optional<QString> Table::start()
     m_started = true;
     startMusic();
     if (m_settings.bots > 0) {
-        m_bots = std::make_unique<BotSeats>(m_settings, m_link->port());
+        m_bots = std::make_unique<BotSeats>(m_settings, m_link->port(), m_link->lobby().model());
         m_bots->start();
     }
     return std::nullopt;

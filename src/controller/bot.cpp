@@ -208,8 +208,18 @@ QCoro::Task<bool> Bot::join()
     attach();
     if (!co_await m_controller->pairBoth(m_options.gamePassword, m_options.connectPassword))
         co_return false;
-    const int id = co_await m_controller->registerPlayer(m_options.name, m_options.icon, true);
+    const int id = co_await m_controller->registerPlayer(m_options.name, m_options.icon,
+                                                         m_options.readyOnJoin);
+    m_markedReady = id > 0 && m_options.readyOnJoin;
     co_return id > 0;
+}
+
+void Bot::markReady()
+{
+    if (m_markedReady || id() == 0 || !connected())
+        return;
+    m_markedReady = true;
+    send(QStringLiteral("Ready"));
 }
 
 QCoro::Task<bool> Bot::reconnect()

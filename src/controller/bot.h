@@ -65,6 +65,8 @@ public:
         // A silence of this long during its own turn makes the bot take the next step itself
         // (0 = never: a replayed game must not depend on wall time).
         int stallMs = 1500;
+        // Marks itself ready right after it has registered; otherwise only markReady() does.
+        bool readyOnJoin = true;
     };
 
     // What the bot did, for the soak report and the tests.
@@ -99,8 +101,12 @@ public:
     Bot(QUrl base, Options options, QObject *parent = nullptr);
     ~Bot() override;
 
-    // Pairs both channels and registers a player, ready. False when the table refused.
+    // Pairs both channels and registers a player, ready unless the options say otherwise.
+    // False when the table refused.
     QCoro::Task<bool> join();
+    // Marks the registered player ready in the lobby ("Ready"), once.
+    void markReady();
+    bool markedReady() const { return m_markedReady; }
     // A new controller (new identifiers) that claims the bot's player back from the
     // running game ("AddPlayer", then "RequestId" when the player is offered).
     QCoro::Task<bool> reconnect();
@@ -227,6 +233,7 @@ private:
     bool m_inPrison = false;
     bool m_bankrupt = false;
     bool m_gameOver = false;
+    bool m_markedReady = false;
     bool m_gameStarted = false;
     QMap<int, Lot> m_lots;       // owned, by position
     QMap<int, Lot> m_board;      // every position known to be held by anybody, by position

@@ -5,6 +5,7 @@
 #include "bot.h"
 #include "botseats.h"
 #include "coro.h"
+#include "lobby.h"
 #include "settings.h"
 #include "soakgame.h"
 #include "sockettable.h"
@@ -13,6 +14,7 @@
 #include "testcontroller.h"
 
 #include <QCoreApplication>
+#include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -615,17 +617,90 @@ TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
     EXPECT_TRUE(checkConsistency(st()).isEmpty());
 }
 
+// A table's working directory with the shipped board and start music.
+bool holdsTheShippedBoard(const QTemporaryDir &dir)
+{
+    return dir.isValid() &&
+           QFile::copy(QDir(dataDir()).filePath("Nedvijimost.txt"),
+                       dir.filePath("Nedvijimost.txt")) &&
+           QDir(dir.path()).mkdir("Music") &&
+           QFile::copy(QDir(dataDir()).filePath("Music/Start.mp3"),
+                       dir.filePath("Music/Start.mp3"));
+}
+
+// In the lobby the setting's bots follow the people: alone, or beside a person who is not
+// ready, they are not ready either, so no game starts without a person; once every person
+// is ready they are too. A new game from the menu seats them again in the new lobby.
+TEST(Bots, TheSettingsBotsWaitForThePeopleAndComeBackForANewGame)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(holdsTheShippedBoard(dir));
+    const auto parsed = parseSettings({"estatica", "--headless", "--time-scale", "0", "--bind",
+                                       "127.0.0.1", "--port", "0", "--game-password", "1357",
+                                       "--connect-password", "2468", "--bots", "2"});
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+    Table table(std::get<Settings>(parsed), dir.path());
+    ASSERT_FALSE(table.start());
+    const LobbyModel &lobby = table.tableLink().lobby().model();
+    const auto botsSeated = [&] {
+        const auto &bots = table.bots()->bots();
+        return lobby.count() == 2 &&
+               std::all_of(bots.begin(), bots.end(), [](const auto &b) { return b->id() > 0; });
+    };
+    const auto botsReady = [&] {
+        const auto &bots = table.bots()->bots();
+        return std::count_if(bots.begin(), bots.end(),
+                             [](const auto &b) { return b->markedReady(); });
+    };
+    const auto started = [&] { return table.state().StatusGameStart; };
+
+    QUrl base(QStringLiteral("ws://127.0.0.1"));
+    base.setPort(table.tableLink().port());
+    TestController person(base);
+    auto body = [&]() -> QCoro::Task<> {
+        for (int game = 1; game <= 2; ++game) {
+            SCOPED_TRACE(testing::Message() << "game " << game);
+            CO_ASSERT_TRUE(waitUntil(botsSeated, 10000));
+            CO_ASSERT_EQ(table.bots()->games(), game);
+            // At time scale 0 a countdown ends at once: a game among the bots would be quick.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+            CO_ASSERT_TRUE(!started());
+            if (game == 1)
+                CO_ASSERT_TRUE(co_await person.pairBoth("1357", "2468"));
+            CO_ASSERT_EQ(co_await person.registerPlayer("Аня", 1, false), 3);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+            CO_ASSERT_TRUE(!started());
+            CO_ASSERT_EQ(botsReady(), 0);
+            CO_ASSERT_EQ(lobby.countMarked(LobbyModel::Mark::Ready), 0);
+
+            const qsizetype from = person.count();
+            person.send("Ready|3");
+            CO_ASSERT_TRUE(co_await person.waitFor("StartGame", from, 10000));
+            CO_ASSERT_EQ(botsReady(), 2);
+            CO_ASSERT_EQ(table.state().PlayersCount, 3);
+            CO_ASSERT_EQ(table.state().player(1).name, QStringLiteral("Бот 1"));
+            CO_ASSERT_EQ(table.state().player(2).name, QStringLiteral("Бот 2"));
+            if (game == 2)
+                break;
+            // A new game from the person's menu: the lobby opens, the bots register again.
+            const qsizetype fresh = person.count();
+            person.send("OpenMenu", "3");
+            person.send("GameMenu", "0");
+            CO_ASSERT_TRUE(co_await person.waitFor("NewGame", fresh, 10000));
+        }
+    };
+    EXPECT_TRUE(runTask(body(), 60000));
+    bool stopped = false;
+    table.stop([&] { stopped = true; });
+    EXPECT_TRUE(waitUntil([&] { return stopped; }, 10000));
+}
+
 // Two bots from the setting and one person: the person's registration joins the lobby,
 // the game starts when all are ready, and the bots' turns lead to the person's.
 TEST(Bots, SeatsFromTheSettingPlayBesideAPerson)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(
-        QFile::copy(QDir(dataDir()).filePath("Nedvijimost.txt"), dir.filePath("Nedvijimost.txt")));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("Music"));
-    ASSERT_TRUE(
-        QFile::copy(QDir(dataDir()).filePath("Music/Start.mp3"), dir.filePath("Music/Start.mp3")));
+    ASSERT_TRUE(holdsTheShippedBoard(dir));
     const auto parsed =
         parseSettings({"estatica", "--headless", "--time-scale", "0", "--bind", "127.0.0.1",
                        "--port", "0", "--game-password", "1357", "--connect-password", "2468",
