@@ -1,5 +1,7 @@
 #include "bot.h"
 
+#include "records.h"
+
 #include <QDeadlineTimer>
 #include <QStringList>
 #include <algorithm>
@@ -563,6 +565,17 @@ void Bot::onMessage(const TestController::Message &m)
         if (v.toLongLong() == -qint64(m_buying->cost))
             own(*m_buying, m_buyer);
         m_buying.reset();
+    } else if (t == QLatin1String("PlayerInGame") && me != 0 && !m_gameStarted &&
+               v.section(QLatin1Char('|'), 1) == m_options.name) {
+        // A saved game was loaded from the lobby, say on a table started anew: the bot takes
+        // the seat that bears its name, as a person's controller does.
+        const int seat = v.section(QLatin1Char('|'), 0, 0).toInt();
+        if (seat >= 1 && seat <= kMaxPlayers) {
+            ++m_stats.reclaims;
+            m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
+            m_controller->claim(seat);
+        }
+        return;
     } else if (t == QLatin1String("PlayerInGame") && me != 0 && m_gameStarted &&
                v.startsWith(QString::number(me) + QLatin1Char('|'))) {
         // The bot's own seat is listed as absent (a saved game was loaded, or the table took

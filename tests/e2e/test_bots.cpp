@@ -617,6 +617,18 @@ TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
     EXPECT_TRUE(checkConsistency(st()).isEmpty());
 }
 
+// Player `id`, a person at a table of the setting's bots, throws on her turn and ends it;
+// true once the turn has passed to player 1.
+QCoro::Task<bool> throwAndEnd(TestController &person, int id)
+{
+    const qsizetype from = person.count();
+    person.send(QStringLiteral("Brosok|%1").arg(id), "Peredv");
+    if (!co_await person.waitFor("OutWaitPlayer", from, 10000))
+        co_return false;
+    person.send(QStringLiteral("EndTurn|%1").arg(id));
+    co_return bool(co_await person.waitFor("Active", from, 10000, QStringLiteral("1")));
+}
+
 // A table's working directory with the shipped board and start music.
 bool holdsTheShippedBoard(const QTemporaryDir &dir)
 {
@@ -695,6 +707,87 @@ TEST(Bots, TheSettingsBotsWaitForThePeopleAndComeBackForANewGame)
     EXPECT_TRUE(waitUntil([&] { return stopped; }, 10000));
 }
 
+// A game against the setting's bots, saved, then loaded from the lobby of a table started
+// anew: its fresh bots take the seats that bear their names, and the game goes on.
+TEST(Bots, TheSettingsBotsTakeTheirSeatsInAGameLoadedOnATableStartedAnew)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(holdsTheShippedBoard(dir));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Saves"));
+    const auto parsed = parseSettings({"estatica", "--headless", "--time-scale", "0", "--bind",
+                                       "127.0.0.1", "--port", "0", "--game-password", "1357",
+                                       "--connect-password", "2468", "--bots", "2"});
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+    const auto stop = [](Table &table) {
+        bool stopped = false;
+        table.stop([&] { stopped = true; });
+        EXPECT_TRUE(waitUntil([&] { return stopped; }, 10000));
+    };
+    // Starts a table; once its bots are in the lobby, its person pairs and registers.
+    const auto open = [](Table &table) {
+        return !table.start() && waitUntil([&] { return table.state().PlayersCount == 2; }, 10000);
+    };
+    const auto seatAnna = [](TestController &person, bool ready) -> QCoro::Task<bool> {
+        if (!co_await person.pairBoth("1357", "2468"))
+            co_return false;
+        co_return co_await person.registerPlayer("Аня", 1, ready) == 3;
+    };
+    const auto urlOf = [](Table &table) {
+        QUrl base(QStringLiteral("ws://127.0.0.1"));
+        base.setPort(table.tableLink().port());
+        return base;
+    };
+    {
+        Table first(std::get<Settings>(parsed), dir.path());
+        ASSERT_TRUE(open(first));
+        TestController person(urlOf(first));
+        auto play = [&]() -> QCoro::Task<> {
+            CO_ASSERT_TRUE(co_await seatAnna(person, true));
+            // Both bots have thrown: the person saves on her turn.
+            CO_ASSERT_TRUE(co_await person.waitFor("Active", 0, 15000, QStringLiteral("3")));
+            const qsizetype from = person.count();
+            person.send("OpenMenu", "3");
+            person.send("SavingGame", "вечер");
+            CO_ASSERT_TRUE(co_await person.waitFor("MessSave", from, 5000, QStringLiteral("1")));
+        };
+        ASSERT_TRUE(runTask(play(), 30000));
+        stop(first);
+    }
+
+    Table again(std::get<Settings>(parsed), dir.path());
+    ASSERT_TRUE(open(again));
+    TestController person(urlOf(again));
+    auto load = [&]() -> QCoro::Task<> {
+        CO_ASSERT_TRUE(co_await seatAnna(person, false));
+        const qsizetype from = person.count();
+        person.send("LoadingGame", "вечер");
+        CO_ASSERT_TRUE(
+            co_await person.waitFor("PlayerInGame", from, 5000, QStringLiteral("3|Аня")));
+        const auto &bots = again.bots()->bots();
+        CO_ASSERT_TRUE(waitUntil(
+            [&] {
+                return std::all_of(bots.begin(), bots.end(), [&](const auto &bot) {
+                    const TPlayer &p = again.state().player(bot->id());
+                    return p.name == bot->options().name && p.InNetwork &&
+                           p.IdManager == bot->controller().managerId(Channel::Game);
+                });
+            },
+            10000));
+        // The person claims her seat; on her turn she throws and ends it, and the bots play on.
+        const qsizetype claimed = person.count();
+        person.claim(3);
+        CO_ASSERT_TRUE(co_await person.waitFor("idChoise|3", claimed, 5000));
+        CO_ASSERT_TRUE(co_await person.waitFor("Active", claimed, 5000, QStringLiteral("3")));
+        const qsizetype turn = person.count();
+        CO_ASSERT_TRUE(co_await throwAndEnd(person, 3));
+        CO_ASSERT_TRUE(co_await person.waitFor("Active", turn, 15000, QStringLiteral("2")));
+        CO_ASSERT_TRUE(co_await person.waitFor("Active", turn, 15000, QStringLiteral("3")));
+        CO_ASSERT_TRUE(checkConsistency(again.state()).isEmpty());
+    };
+    EXPECT_TRUE(runTask(load(), 60000));
+    stop(again);
+}
+
 // Two bots from the setting and one person: the person's registration joins the lobby,
 // the game starts when all are ready, and the bots' turns lead to the person's.
 TEST(Bots, SeatsFromTheSettingPlayBesideAPerson)
@@ -727,10 +820,7 @@ TEST(Bots, SeatsFromTheSettingPlayBesideAPerson)
         CO_ASSERT_TRUE(table.state().player(1).Position != 0);
         CO_ASSERT_TRUE(table.state().player(2).Position != 0);
         const qsizetype from = person.count();
-        person.send("Brosok|3", "Peredv");
-        CO_ASSERT_TRUE(co_await person.waitFor("OutWaitPlayer", from, 10000));
-        person.send("EndTurn|3");
-        CO_ASSERT_TRUE(co_await person.waitFor("Active", from, 10000, QStringLiteral("1")));
+        CO_ASSERT_TRUE(co_await throwAndEnd(person, 3));
         // And the bot plays on.
         CO_ASSERT_TRUE(co_await person.waitFor("Active", from, 15000, QStringLiteral("2")));
         CO_ASSERT_TRUE(checkConsistency(table.state()).isEmpty());
