@@ -7,6 +7,7 @@
 // (recv_*) to the moment the reply arrived.
 #include "dice.h"
 #include "headlesspresentation.h"
+#include "loopbacklink.h"
 #include "rulesengine.h"
 #include "tablelink.h"
 #include "testcontroller.h"
@@ -149,12 +150,7 @@ struct TablePath {
     TablePath()
     {
         state.reset();
-        TableLink::Options options;
-        options.server.bind = QHostAddress::LocalHost;
-        options.server.port = 0;
-        options.server.gamePassword = kGamePass;
-        options.server.connectPassword = kPeerPass;
-        options.server.discovery = false;
+        TableLink::Options options = loopbackLinkOptions(kGamePass, kPeerPass);
         // The benchmark's one controller sends thousands of requests a second, far above
         // what a player may send: the rate check still runs on every frame, with a bound
         // that this traffic stays within (else the table lets the controller go).

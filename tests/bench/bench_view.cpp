@@ -1,21 +1,28 @@
 // Frame pacing of the board's busiest scene under a real X server: a token
-// walks round the prison corner while two balances count and the information
-// panel slides in. Reports the share of frames delivered within one and a half
-// display intervals of the previous one, and the worst frame, as counters.
+// walks round the prison corner while two balances count, the information
+// panel slides in and the table's heartbeat runs with six paired controllers.
+// Reports the share of frames delivered within one and a half display
+// intervals of the previous one, and the worst frame, as counters.
 #include "boardwindow.h"
 #include "gamestate.h"
+#include "loopbacklink.h"
 #include "quickpresentation.h"
+#include "tablelink.h"
+#include "testcontroller.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -35,13 +42,74 @@ QCoro::Task<> walk(QuickPresentation &view, int from, int to, bool *done)
     *done = true;
 }
 
+const QString kGamePass = QStringLiteral("1357");
+const QString kPeerPass = QStringLiteral("2468");
+constexpr int kPhones = 6;
+
+// Six phones in a thread of their own (devices of their own in the room): they pair,
+// register in the table's lobby and then answer its heartbeat until stopped.
+class Phones {
+public:
+    explicit Phones(QUrl base)
+    {
+        m_thread.reset(QThread::create([this, base] {
+            QEventLoop loop;
+            std::vector<std::unique_ptr<TestController>> phones;
+            for (int k = 0; k < kPhones; ++k)
+                phones.push_back(std::make_unique<TestController>(base));
+            const QCoro::Task<> registering = [](auto *all,
+                                                 std::atomic<int> *registered) -> QCoro::Task<> {
+                for (std::size_t k = 0; k < all->size(); ++k) {
+                    TestController &phone = *(*all)[k];
+                    if (!co_await phone.pairBoth(kGamePass, kPeerPass))
+                        co_return;
+                    const int id = co_await phone.registerPlayer(
+                        QStringLiteral("Игрок %1").arg(k + 1), int(k) + 1, false);
+                    if (id == 0)
+                        co_return;
+                    ++*registered;
+                }
+            }(&phones, &m_registered);
+            QTimer stop;
+            QObject::connect(&stop, &QTimer::timeout, &loop, [&] {
+                if (m_stop.load())
+                    loop.quit();
+            });
+            stop.start(10);
+            loop.exec();
+        }));
+        m_thread->start();
+    }
+    ~Phones()
+    {
+        m_stop = true;
+        m_thread->wait();
+    }
+    int registered() const { return m_registered.load(); }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<int> m_registered{0};
+    std::atomic<bool> m_stop{false};
+};
+
+template <typename Done> bool spinUntil(Done done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
 void BusiestScene(benchmark::State &state)
 {
     RealClock clock(1.0);
     GameState game;
     game.reset();
-    game.StatusGameStart = true;
-    game.PlayersCount = 2;
     game.pos(14).name = QStringLiteral("Улица Семафорная");
     game.pos(14).typeNedv = kStreet;
     game.pos(14).Kvartal = 3;
@@ -55,8 +123,24 @@ void BusiestScene(benchmark::State &state)
     QQuickWindow *w = window.window();
     w->resize(1920, 1080);
     w->show();
-    for (int id = 1; id <= 2; ++id) {
-        view.setPlayerPanel(id, QStringLiteral("Игрок %1").arg(id), 1500, 0, id);
+
+    // The table's link with its heartbeat at the table's default interval; the six
+    // phones register in its lobby, which shows their panels, and the game begins.
+    TableLink link(loopbackLinkOptions(kGamePass, kPeerPass), game, clock, view);
+    if (const auto error = link.start()) {
+        state.SkipWithError(error->toStdString().c_str());
+        return;
+    }
+    QUrl base(QStringLiteral("ws://127.0.0.1"));
+    base.setPort(link.port());
+    Phones phones(base);
+    if (!spinUntil([&] { return phones.registered() == kPhones; }, 30000)) {
+        state.SkipWithError("the six phones did not register");
+        return;
+    }
+    game.StatusGameStart = true;
+    for (int id = 1; id <= kPhones; ++id) {
+        game.player(id).inGame = true;
         view.showPlayerPanel(id, true);
         view.setTokenVisible(id, true);
     }
@@ -105,6 +189,9 @@ void BusiestScene(benchmark::State &state)
             state.SkipWithError("the scene did not finish");
     }
     w->hide();
+    int present = 0;
+    for (int id = 1; id <= kPhones; ++id)
+        present += game.player(id).Error == 0 ? 1 : 0;
     const std::lock_guard guard(lock);
     if (frames.empty()) {
         state.SkipWithError("no frames were delivered");
@@ -116,6 +203,7 @@ void BusiestScene(benchmark::State &state)
     state.counters["on_time_share"] = double(onTime) / double(frames.size());
     state.counters["worst_frame_ms"] = *std::max_element(frames.begin(), frames.end());
     state.counters["display_hz"] = refresh;
+    state.counters["phones_present"] = present; // all six, when the heartbeat kept up
 }
 BENCHMARK(BusiestScene)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,3 +5,4 @@ target_link_libraries(bench_link PRIVATE estatica_link estatica_controller estat
 # One short run so that the benchmark keeps working; its figures are read by hand.
 add_test(NAME bench_link_smoke COMMAND bench_link --benchmark_min_time=0.01)
 set_tests_properties(bench_link_smoke PROPERTIES TIMEOUT 120)
+target_include_directories(bench_link PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)

@@ -5,6 +5,7 @@
 #include "coro.h"
 #include "headlesspresentation.h"
 #include "linkfakes.h"
+#include "loopbacklink.h"
 #include "rawpeer.h"
 #include "tablelink.h"
 #include "testcontroller.h"
@@ -46,12 +47,7 @@ protected:
         state.reset();
         clock = std::make_unique<RealClock>(1);
         presentation = std::make_unique<HeadlessPresentation>(*clock);
-        TableLink::Options options;
-        options.server.bind = QHostAddress::LocalHost;
-        options.server.port = 0;
-        options.server.gamePassword = kGamePass;
-        options.server.connectPassword = kPeerPass;
-        options.server.discovery = false;
+        TableLink::Options options = loopbackLinkOptions(kGamePass, kPeerPass);
         options.server.limits = limits;
         options.heartbeatMs = heartbeatMs;
         table = std::make_unique<TableLink>(options, state, *clock, *presentation);

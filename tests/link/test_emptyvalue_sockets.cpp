@@ -3,6 +3,7 @@
 #include "coro.h"
 #include "headlesspresentation.h"
 #include "linkfakes.h"
+#include "loopbacklink.h"
 #include "tablelink.h"
 #include "testcontroller.h"
 
@@ -20,12 +21,8 @@ TEST(EmptyValueFrames, ReadyWithoutAValueMarksThePlayerReady)
     RealClock clock(0.01); // the countdown in a tenth of a second
     HeadlessPresentation presentation(clock);
     RecordingHandlers handlers;
-    TableLink::Options options;
-    options.server.bind = QHostAddress::LocalHost;
-    options.server.port = 0;
-    options.server.gamePassword = QStringLiteral("1357");
-    options.server.connectPassword = QStringLiteral("2468");
-    options.server.discovery = false;
+    const TableLink::Options options =
+        loopbackLinkOptions(QStringLiteral("1357"), QStringLiteral("2468"));
     TableLink table(options, state, clock, presentation);
     table.setHandlers(handlers);
     ASSERT_FALSE(table.start().has_value());
