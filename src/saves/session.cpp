@@ -240,14 +240,24 @@ void SessionEngine::applyLoaded(const SavedGame &game)
     }
     rebuildBoardView();
 
-    // A game saved while the turn was passing on (its announcement showing) has nobody on
-    // turn: the hand-over is completed, to the next player in the game after the active
-    // one, or nobody could ever move again (found by the soak run).
+    // A game saved while the turn was passing on has nobody on turn who can play: nobody
+    // (the next turn's announcement showing), or a player on turn who has just gone
+    // bankrupt (his farewell showing, the hand-over after it). The hand-over is completed,
+    // to the next player in the game after the one who had the turn, or nobody could ever
+    // move again (both found by the soak run).
     bool onTurn = false;
-    for (int k = 1; k <= s.PlayersCount; ++k)
-        onTurn = onTurn || s.player(k).inTurn;
+    int lastOnTurn = s.registeredId(game.ActivePlayer) ? game.ActivePlayer : s.PlayersCount;
+    for (int k = 1; k <= s.PlayersCount; ++k) {
+        TPlayer &p = s.player(k);
+        if (p.inTurn && !p.inGame) {
+            p.inTurn = false;
+            p.brosok = false;
+            lastOnTurn = k;
+        }
+        onTurn = onTurn || p.inTurn;
+    }
     if (!onTurn && s.StatusGameStart && !s.GameOver && s.PlayersCount > 0) {
-        int n = s.registeredId(game.ActivePlayer) ? game.ActivePlayer : s.PlayersCount;
+        int n = lastOnTurn;
         for (int tries = 0; tries < s.PlayersCount; ++tries) {
             n = n % s.PlayersCount + 1;
             if (s.player(n).inGame) {

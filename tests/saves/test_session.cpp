@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace estatica;
 using namespace estatica::test;
 
@@ -181,23 +185,39 @@ TEST_F(Session, LoadRebuildsTheBoardView)
         EXPECT_EQ(state.player(id).Error, Lobby::kGone);
 }
 
-// Saved while the turn passed on from player 1 (nobody on turn yet): the load hands the
-// turn to the next player in the game, so the game can go on.
-TEST_F(Session, ALoadSavedBetweenTurnsGivesTheTurnOn)
+// Saved while the turn passed on from player 1, so that nobody on turn can play: the
+// load hands the turn to the next player in the game, so the game can go on.
+TEST_F(Session, ALoadSavedWhileTheTurnPassedOnGivesTheTurnOn)
 {
-    GameState saved = gameInTheMiddle();
-    for (int k = 1; k <= saved.PlayersCount; ++k)
-        saved.player(k).inTurn = false;
-    ASSERT_EQ(saved.CurrentPlayer.id, 1);
-    writeSlot("between", encodeSavedGame(saved));
-    run(session->LoadingGame("between"));
-    EXPECT_TRUE(checkConsistency(state).isEmpty());
-    int next = 2;
-    while (!saved.player(next).inGame)
-        ++next;
-    EXPECT_EQ(state.CurrentPlayer.id, next);
-    EXPECT_TRUE(state.player(next).inTurn);
-    EXPECT_TRUE(link.lines().contains(QStringLiteral("Active=%1").arg(next)));
+    const std::vector<std::pair<const char *, std::function<void(GameState &)>>> cases{
+        {"nobody on turn yet (the next turn's announcement showing)",
+         [](GameState &s) {
+             for (int k = 1; k <= s.PlayersCount; ++k)
+                 s.player(k).inTurn = false;
+         }},
+        {"player 1 on turn, bankrupt (his farewell showing)",
+         [](GameState &s) {
+             s.player(1).inGame = false;
+             s.CurrentPlayer.inGame = false;
+         }},
+    };
+    for (const auto &[name, passing] : cases) {
+        GameState saved = gameInTheMiddle();
+        ASSERT_EQ(saved.CurrentPlayer.id, 1);
+        passing(saved);
+        ASSERT_TRUE(checkConsistency(saved).isEmpty()) << name;
+        writeSlot("passing", encodeSavedGame(saved));
+        clear();
+        run(session->LoadingGame("passing"));
+        EXPECT_TRUE(checkConsistency(state).isEmpty()) << name;
+        int next = 2;
+        while (!saved.player(next).inGame)
+            ++next;
+        EXPECT_EQ(state.CurrentPlayer.id, next) << name;
+        EXPECT_TRUE(state.player(next).inTurn) << name;
+        EXPECT_FALSE(state.player(1).inTurn) << name;
+        EXPECT_TRUE(link.lines().contains(QStringLiteral("Active=%1").arg(next))) << name;
+    }
 }
 
 TEST_F(Session, AFailedLoadChangesNothingAndTellsNobody)
