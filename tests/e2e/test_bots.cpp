@@ -597,9 +597,19 @@ TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
             n += bot->transcript().size();
         return n;
     };
+    // A bot may go bankrupt while they play: the loaded game does not offer it its seat, so
+    // it has no window; once one bot is left the game is over and the rounds end.
+    const auto inGame = [&](size_t k) { return st().player(bots[k]->id()).inGame; };
+    const auto playing = [&] {
+        int n = 0;
+        for (size_t k = 0; k < bots.size(); ++k)
+            n += inGame(k) ? 1 : 0;
+        return n;
+    };
     // The first throw is the first bot's: it has to hear of its turn again.
     ASSERT_TRUE(reconnect(0));
-    for (int round = 0; round < 8; ++round) {
+    int rounds = 0;
+    for (int round = 0; round < 8 && playing() > 1; ++round) {
         // Some play between the loads.
         const qsizetype before = sent();
         ASSERT_TRUE(waitUntil([&] { return saver.connected() && sent() >= before + 3; }, 10000))
@@ -607,12 +617,16 @@ TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
         saver.saveAndLoad(QStringLiteral("again%1").arg(round % 2));
         ASSERT_TRUE(waitUntil(
             [&] {
-                return std::all_of(windows.begin(), windows.end(),
-                                   [&](const Window &w) { return w.loads > round && !w.open; });
+                for (size_t k = 0; k < bots.size(); ++k)
+                    if (inGame(k) && (windows[k].loads <= round || windows[k].open))
+                        return false;
+                return true;
             },
             10000))
             << "round " << round;
+        ++rounds;
     }
+    EXPECT_GE(rounds, 2);
     EXPECT_TRUE(early.isEmpty()) << early.join("\n").toStdString();
     EXPECT_TRUE(checkConsistency(st()).isEmpty());
 }
