@@ -58,6 +58,9 @@ int main(int argc, char *argv[])
          QStringLiteral("N"), QStringLiteral("3")},
         {QStringLiteral("timeout-ms"), QStringLiteral("Wall time for one game."),
          QStringLiteral("N"), QStringLiteral("120000")},
+        {QStringLiteral("time-scale"),
+         QStringLiteral("The table's time scale (0 = every wait instant)."), QStringLiteral("X"),
+         QStringLiteral("0")},
         {QStringLiteral("data"), QStringLiteral("Data directory (board file, Music/)."),
          QStringLiteral("DIR"), QStringLiteral("data")},
     });
@@ -79,6 +82,7 @@ int main(int argc, char *argv[])
         o.chaosEveryMs = args.value(QStringLiteral("chaos-ms")).toInt();
         o.saveEveryMs = args.value(QStringLiteral("save-ms")).toInt();
         o.timeoutMs = args.value(QStringLiteral("timeout-ms")).toInt();
+        o.timeScale = args.value(QStringLiteral("time-scale"));
         o.tradeChance = args.value(QStringLiteral("trade-chance")).toInt();
         o.menuChance = args.value(QStringLiteral("menu-chance")).toInt();
         o.dataDir = args.value(QStringLiteral("data"));

@@ -1,8 +1,10 @@
 #include "soakgame.h"
 
 #include "bot.h"
+#include "dealingsengine.h"
 #include "gamestate.h"
 #include "rulesengine.h"
+#include "session.h"
 #include "settings.h"
 #include "table.h"
 #include "tablelink.h"
@@ -78,7 +80,7 @@ GameResult playGame(const GameOptions &options)
     QStringList arguments{QStringLiteral("estatica"),
                           QStringLiteral("--headless"),
                           QStringLiteral("--time-scale"),
-                          QStringLiteral("0"),
+                          options.timeScale,
                           QStringLiteral("--bind"),
                           QStringLiteral("127.0.0.1"),
                           QStringLiteral("--port"),
@@ -212,13 +214,35 @@ GameResult playGame(const GameOptions &options)
                         .arg(state.PlayerObmen2)
                         .arg(bot.debugState());
                 const auto &heard = bot.controller().messages();
-                for (qsizetype k = std::max<qsizetype>(0, heard.size() - 40); k < heard.size(); ++k)
+                QStringList last;
+                for (qsizetype k = heard.size() - 1; k >= 0 && last.size() < 40; --k)
                     if (heard[k].title != QLatin1String("tuk"))
-                        result.error += QLatin1Char(' ') + heard[k].title + QLatin1Char('=') +
-                                        QString(heard[k].value)
-                                            .replace(QStringLiteral("\r\n"), QStringLiteral("/"))
-                                            .left(24);
+                        last.prepend(heard[k].title + QLatin1Char('=') +
+                                     QString(heard[k].value)
+                                         .replace(QStringLiteral("\r\n"), QStringLiteral("/"))
+                                         .left(24));
+                result.error += QLatin1Char(' ') + last.join(QLatin1Char(' '));
             }
+            // Where the table stands: every player's flags, the menu, the dealings.
+            result.error += QStringLiteral("; table:");
+            for (int k = 1; k <= state.PlayersCount; ++k) {
+                const TPlayer &p = state.player(k);
+                result.error += QStringLiteral(" p%1 inGame %2 inTurn %3 brosok %4 Error %5 "
+                                               "money %6 inObmen %7 inAuktion %8;")
+                                    .arg(k)
+                                    .arg(p.inGame)
+                                    .arg(p.inTurn)
+                                    .arg(p.brosok)
+                                    .arg(p.Error)
+                                    .arg(p.Money)
+                                    .arg(p.inObmen)
+                                    .arg(p.inAuktion);
+            }
+            result.error += QStringLiteral(" menu %1 auctionOpen %2 tradeOpen %3 lot %4")
+                                .arg(table.session().menuShown())
+                                .arg(table.dealings().auctionOpen())
+                                .arg(table.dealings().tradeOpen())
+                                .arg(state.LotAuktion);
             result.error += QLatin1Char(')');
             loop.quit();
             return;

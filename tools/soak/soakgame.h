@@ -1,4 +1,4 @@
-// One soak game: a headless table in this process at time scale 0 on a free
+// One soak game: a headless table in this process (time scale 0 unless asked) on a free
 // loopback port, and automated players over real sockets that play it to the
 // end while the driver makes trouble: it drops connections, silences
 // controllers until the heartbeat takes them for gone, and has them come back
@@ -18,7 +18,10 @@ struct GameOptions {
     int chaosEveryMs = 500; // each bot meets trouble about this often (0 = never)
     int saveEveryMs = 800;  // a bot saves the game and loads it again about this often
     int timeoutMs = 120000; // wall time for one game
-    QString dataDir;        // board file and Music/Start.mp3
+    // The table's --time-scale: 0 makes every wait instant; a small one (0.02) opens the
+    // windows in which messages arrive while an animation or an announcement is under way.
+    QString timeScale = QStringLiteral("0");
+    QString dataDir; // board file and Music/Start.mp3
     // What the bots do on their own.
     int tradeChance = 10; // percent of turns that end with a trade proposal
     int menuChance = 3;   // percent of turns that end in the game menu (save, delete, load)
