@@ -54,8 +54,10 @@ void Table::makeRules()
     m_handlers.setSession(nullptr);
     m_session.reset();
     m_handlers.setDealings(nullptr);
-    if (m_rules)
+    if (m_rules) {
         m_rules->setOnAbort({});
+        m_rules->setOnPlayerOut({});
+    }
     m_dealings.reset();
     m_rules =
         std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock, m_dice);
@@ -65,6 +67,7 @@ void Table::makeRules()
     m_handlers.setDealings(m_dealings.get());
     // A new or loaded game ends the auction and trade of the last one with the rules' steps.
     m_rules->setOnAbort([dealings = m_dealings.get()] { dealings->reset(); });
+    m_rules->setOnPlayerOut([dealings = m_dealings.get()](int id) { dealings->playerLeft(id); });
     makeSession();
 }
 

@@ -376,6 +376,23 @@ QCoro::Task<> DealingsEngine::Stavka(int id, QString bid)
         restartCountdown();
 }
 
+void DealingsEngine::playerLeft(int id)
+{
+    if (!gameOn() || m_settling || !m_state.registeredId(id) || !auctionOpen())
+        return;
+    // The expected bidders were the players in the game when it opened, less the opener.
+    if (id != m_state.LotVladel)
+        --m_state.PlayerAuktion;
+    m_bids.removeBid(id);
+    m_state.StavkaCount = 0;
+    for (int p = 1; p <= m_state.PlayersCount; ++p)
+        if (m_state.player(p).inGame && m_state.player(p).Stavka)
+            ++m_state.StavkaCount;
+    if (!m_countdown.isActive() && m_state.StavkaCount > 0 &&
+        m_state.StavkaCount == m_state.PlayerAuktion)
+        restartCountdown();
+}
+
 void DealingsEngine::restartCountdown()
 {
     m_pres.playSound(QStringLiteral("Auktion.mp3"));

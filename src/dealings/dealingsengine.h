@@ -79,6 +79,12 @@ public:
     // and the trade (the players' flags, the sides) and empties the panels' models.
     void reset();
 
+    // Player `id` has gone bankrupt during the game. In an open auction he is no longer one
+    // of the bidders the countdown waits for, and his bid is out of the list: he can neither
+    // pay for the lot nor hold it. Without this, an auction that still waited for his first
+    // bid would wait for ever.
+    void playerLeft(int id);
+
     // The countdown's tick and the settlement, public for the tests.
     void timAuktionTimer();
     QCoro::Task<> EndAuktion();

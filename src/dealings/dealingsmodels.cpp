@@ -56,6 +56,19 @@ void BidListModel::setBid(int playerId, const QString &name, int imageId, qint32
     Q_EMIT countChanged();
 }
 
+void BidListModel::removeBid(int playerId)
+{
+    for (int row = 0; row < count(); ++row) {
+        if (m_bids[row].playerId != playerId)
+            continue;
+        beginRemoveRows({}, row, row);
+        m_bids.removeAt(row);
+        endRemoveRows();
+        Q_EMIT countChanged();
+        return;
+    }
+}
+
 void BidListModel::clear()
 {
     if (m_bids.isEmpty())

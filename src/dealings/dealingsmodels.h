@@ -33,6 +33,8 @@ public:
     // Replaces the bid of the bidder's entry, or appends an entry for a new bidder.
     Q_INVOKABLE void setBid(int playerId, const QString &name, int imageId, qint32 bid);
     Q_INVOKABLE void clear();
+    // Takes the bid of a player out of the list (one who has left the game).
+    void removeBid(int playerId);
     const QList<Bid> &bids() const { return m_bids; }
     int count() const { return static_cast<int>(m_bids.size()); }
     // The bid text of an entry: "cтавка: " (a Latin c first) + bid + "$".

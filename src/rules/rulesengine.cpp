@@ -251,6 +251,8 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
             ++left;
     if (left == 1)
         m_state.GameOver = true;
+    if (m_onPlayerOut)
+        m_onPlayerOut(id);
     // A bankrupt prisoner gives up his cell: the others close up.
     if (m_state.player(id).Prison)
         co_await leavePrisonCell(id);

@@ -80,6 +80,12 @@ public:
     }
     // Called by abortSteps(): the other engines of a game end their steps too.
     void setOnAbort(std::function<void()> onAbort) { m_onAbort = std::move(onAbort); }
+    // Called when a player goes bankrupt, right after he has left the game, so that the other
+    // engines stop counting on him (an auction's expected bidders).
+    void setOnPlayerOut(std::function<void(int)> onPlayerOut)
+    {
+        m_onPlayerOut = std::move(onPlayerOut);
+    }
     // A card-15 choice is waiting for "Shance" or "Shtraf"; a utility throw for "Brosok" "Renta".
     bool choicePending() const { return m_choicePending; }
     bool utilityThrowPending() const { return m_utilityPending; }
@@ -113,6 +119,7 @@ private:
     ClockTimer m_endGameTimer;
     quint64 m_epoch = 0;
     std::function<void()> m_onAbort;
+    std::function<void(int)> m_onPlayerOut;
     bool m_choicePending = false;
     bool m_utilityPending = false;
 };

@@ -5,6 +5,8 @@
 #include "dealingsfixture.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace estatica::test {
 namespace {
@@ -75,6 +77,47 @@ TEST_F(Auction, TheCountdownStartsWhenEveryExpectedBidderHasBidAndRestartsOnEach
     settle();
     EXPECT_EQ(st.Pobeditel, 3);
     EXPECT_EQ(st.pos(21).SobstvennikId, 3);
+}
+
+// A bidder who goes bankrupt during the auction: the countdown no longer waits for his bid,
+// and his bid cannot win (he could neither pay nor hold the lot).
+TEST_F(Auction, ABidderWhoGoesBankruptIsAwaitedNoLongerAndHisBidIsOut)
+{
+    eng.setOnPlayerOut([this](int id) { deal.playerLeft(id); });
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, int>> bidsBefore; // bidder, sum
+        bool runningBefore;
+        int winner;
+    };
+    const std::vector<Case> cases{
+        {"he had not bid yet: the others' bids start the countdown",
+         {{2, 150}, {3, 200}},
+         false,
+         3},
+        {"he had bid highest: the countdown goes on, the next highest wins",
+         {{2, 150}, {3, 200}, {4, 400}},
+         true,
+         3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startGame(4);
+        open(1, 21);
+        for (const auto &[bidder, sum] : c.bidsBefore)
+            bid(bidder, sum);
+        EXPECT_EQ(deal.countdownRunning(), c.runningBefore);
+        run(eng.Bankrot(4));
+        EXPECT_FALSE(st.player(4).inGame);
+        EXPECT_EQ(st.PlayerAuktion, 2);
+        EXPECT_TRUE(deal.countdownRunning());
+        for (const auto &b : bids())
+            EXPECT_NE(b.playerId, 4);
+        settle();
+        EXPECT_FALSE(deal.auctionOpen());
+        EXPECT_EQ(st.Pobeditel, c.winner);
+        EXPECT_EQ(st.pos(21).SobstvennikId, c.winner);
+    }
 }
 
 TEST_F(Auction, SettlementFollowsTenSecondsAfterTheLastRestart)
