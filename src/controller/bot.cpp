@@ -590,6 +590,10 @@ void Bot::onMessage(const TestController::Message &m)
             m_debt.reset();
             m_raising = false;
             m_bankrupt = false;
+            // A loaded auction has no bids in the table's list: the bot bids afresh when the
+            // telling names it, so that the countdown, which waits for a bid, starts again.
+            m_auction = false;
+            m_bidDue = false;
         }
         m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
         m_controller->claim(me);

@@ -298,8 +298,13 @@ protected:
             for (auto &bot : bots)
                 CO_ASSERT_TRUE(co_await bot->join());
         };
-        return runTask(body(), 15000) &&
-               waitUntil([this] { return table->state().StatusGameStart; }, 15000);
+        // Until the first player is on turn: the game start announces that turn first.
+        const auto firstTurn = [this] {
+            const GameState &s = table->state();
+            return s.StatusGameStart && s.registeredId(s.CurrentPlayer.id) &&
+                   s.player(s.CurrentPlayer.id).inTurn;
+        };
+        return runTask(body(), 15000) && waitUntil(firstTurn, 15000);
     }
 
     // Has bot `k` (from 0) lose its connection and claim its seat back, so that the table
