@@ -594,6 +594,11 @@ void Bot::onMessage(const TestController::Message &m)
             // telling names it, so that the countdown, which waits for a bid, starts again.
             m_auction = false;
             m_bidDue = false;
+            m_inTrade = false;
+            m_tradePartner = 0;
+            m_tradeAsker = 0;
+            m_deal.reset();
+            m_leaveTradeAfterLoad = true;
         }
         m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
         m_controller->claim(me);
@@ -746,6 +751,11 @@ void Bot::decide()
 {
     if (!m_playing || m_bankrupt || m_gameOver || !connected() || m_push != Push::None)
         return;
+    if (m_leaveTradeAfterLoad) {
+        // The table ignores it unless the bot is a side of a trade of the loaded game.
+        m_leaveTradeAfterLoad = false;
+        send(QStringLiteral("ObmenExit"));
+    }
     if (m_auction && m_bidDue && !m_auctionMine && !m_auctionOpener) {
         m_bidDue = false;
         bid();

@@ -264,6 +264,9 @@ private:
     int m_tradeAsker = 0;       // ObmenTo: who asked
     int m_tradePartner = 0;     // ObmenQuestion sent to
     bool m_inTrade = false;
+    // After a load: a trade of the loaded game goes on with its offers emptied, and nothing
+    // tells the sides so; the bot leaves any such trade once it has been told its state.
+    bool m_leaveTradeAfterLoad = false;
     bool m_proposedThisTurn = false;
     bool m_deciding = false; // decide() runs: a further call only asks for another round
     bool m_decideAgain = false;
