@@ -566,9 +566,14 @@ TEST_F(BotGame, ALoadBringsBackABotThatGaveUpSinceTheSave)
 TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
 {
     ASSERT_TRUE(makeGame());
-    Bot &saver = add(quietBot());
-    add(quietBot());
-    add(quietBot());
+    // A little think time: without it three bots at time scale 0 play hundreds of turns a
+    // second, and over a few seconds of rounds a bot would outrun the table's frame-rate
+    // bound (40 a second after a burst of 200) and be let go as a flood.
+    Bot::Options o = quietBot();
+    o.thinkMs = 40;
+    add(o);
+    add(o);
+    add(o);
     ASSERT_TRUE(seat());
     struct Window {
         bool open = false;
@@ -603,7 +608,10 @@ TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
         return n;
     };
     // A bot may go bankrupt while they play: the loaded game does not offer it its seat, so
-    // it has no window; once one bot is left the game is over and the rounds end.
+    // it has no window; once one bot is left the game is over and the rounds end. On a
+    // starved machine the table may also take a bot for gone (its heartbeat answers came too
+    // late) and close its sockets: it claims its seat again before the next round, and a
+    // load meanwhile offers it nothing either.
     const auto inGame = [&](size_t k) { return st().player(bots[k]->id()).inGame; };
     const auto playing = [&] {
         int n = 0;
@@ -614,16 +622,38 @@ TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
     // The first throw is the first bot's: it has to hear of its turn again.
     ASSERT_TRUE(reconnect(0));
     int rounds = 0;
+    const auto comeBack = [&] {
+        for (size_t k = 0; k < bots.size(); ++k)
+            if (inGame(k) && !bots[k]->connected() && !reconnect(k))
+                return false;
+        return true;
+    };
     for (int round = 0; round < 8 && playing() > 1; ++round) {
         // Some play between the loads.
+        ASSERT_TRUE(comeBack()) << "round " << round;
         const qsizetype before = sent();
-        ASSERT_TRUE(waitUntil([&] { return saver.connected() && sent() >= before + 3; }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return playing() < 2 || sent() >= before + 3; }, 10000))
             << "round " << round;
-        saver.saveAndLoad(QStringLiteral("again%1").arg(round % 2));
+        if (playing() < 2)
+            break;
+        ASSERT_TRUE(comeBack()) << "round " << round;
+        // The first bot still in the game saves and loads.
+        size_t saver = 0;
+        while (!inGame(saver))
+            ++saver;
+        // The menu does not open while a token walks, and then nothing is saved or loaded:
+        // the bot asks again.
+        bool loaded = false;
+        for (int attempt = 0; attempt < 5 && !loaded; ++attempt) {
+            bots[saver]->saveAndLoad(QStringLiteral("again%1").arg(round % 2));
+            loaded = waitUntil([&] { return windows[saver].loads > round; }, 2000);
+        }
+        ASSERT_TRUE(loaded) << "round " << round;
         ASSERT_TRUE(waitUntil(
             [&] {
                 for (size_t k = 0; k < bots.size(); ++k)
-                    if (inGame(k) && (windows[k].loads <= round || windows[k].open))
+                    if (inGame(k) && bots[k]->connected() &&
+                        (windows[k].loads <= round || windows[k].open))
                         return false;
                 return true;
             },
