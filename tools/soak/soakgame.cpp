@@ -258,7 +258,9 @@ GameResult playGame(const GameOptions &options)
         }
         if (*joined != 1 || !state.StatusGameStart || state.GameOver)
             return;
-        if (options.saveEveryMs > 0 && rand(1, options.saveEveryMs) <= kChaosTickMs) {
+        // The first save comes as soon as the game runs, so that even a short game has one.
+        if (options.saveEveryMs > 0 &&
+            (rand(1, options.saveEveryMs) <= kChaosTickMs || result.saves == 0)) {
             Bot &bot = *bots[size_t(rand(0, int(bots.size()) - 1))];
             if (bot.connected() && !bot.bankrupt() && !bot.gameOver()) {
                 ++result.saves;
