@@ -364,14 +364,11 @@ QCoro::Task<> DealingsEngine::Stavka(int id, QString bid)
     if (!sum || *sum < 0)
         co_return;
     TPlayer &bidder = m_state.player(id);
-    m_state.StavkaCount = 0;
     m_pres.setAuctionRing(-365, Presentation::kAuctionRingBidMs);
     m_bids.setBid(id, bidder.name, bidder.imageId, *sum);
     bidder.Stavka = true;
     m_link.SendMess(QStringLiteral("ChatStavka"), bidder.name + QLatin1Char('|') + bid);
-    for (int p = 1; p <= m_state.PlayersCount; ++p)
-        if (m_state.player(p).inGame && m_state.player(p).Stavka)
-            ++m_state.StavkaCount;
+    recountBidders();
     if (m_state.StavkaCount == m_state.PlayerAuktion)
         restartCountdown();
 }
@@ -384,13 +381,18 @@ void DealingsEngine::playerLeft(int id)
     if (id != m_state.LotVladel)
         --m_state.PlayerAuktion;
     m_bids.removeBid(id);
+    recountBidders();
+    if (!m_countdown.isActive() && m_state.StavkaCount > 0 &&
+        m_state.StavkaCount == m_state.PlayerAuktion)
+        restartCountdown();
+}
+
+void DealingsEngine::recountBidders()
+{
     m_state.StavkaCount = 0;
     for (int p = 1; p <= m_state.PlayersCount; ++p)
         if (m_state.player(p).inGame && m_state.player(p).Stavka)
             ++m_state.StavkaCount;
-    if (!m_countdown.isActive() && m_state.StavkaCount > 0 &&
-        m_state.StavkaCount == m_state.PlayerAuktion)
-        restartCountdown();
 }
 
 void DealingsEngine::restartCountdown()

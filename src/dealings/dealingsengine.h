@@ -107,6 +107,8 @@ private:
     void closeTrade();
     QCoro::Task<> completeTrade();
     QCoro::Task<> ObmenToPL(QList<int> list1, QList<int> list2, qint32 m1, qint32 m2);
+    // StavkaCount: the players in the game who have bid in this auction.
+    void recountBidders();
     void restartCountdown();
 
     GameState &m_state;

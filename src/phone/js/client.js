@@ -137,16 +137,22 @@ export class Client {
     if (this.claimSentAt && t - this.claimSentAt > limitMs) {
       // The seat is not ours (any more), or the table was started anew: ask the table
       // what is free. A confirmation that comes late still seats the player.
-      this.lateClaim = this.identity.id;
-      this.claimSentAt = 0;
-      this.identity.inGame = false;
-      this.identity.id = 0;
-      this.claimable.clear();
+      this.lateClaim = this.giveUpClaim();
       this.phase = 'joining';
       this.joinSentAt = t;
       this.send('AddPlayer', this.identity.game);
       this.changed();
     }
+  }
+
+  // Forgets the seat an unanswered claim asked for, and the seats on offer; returns it.
+  giveUpClaim() {
+    const seat = this.identity.id;
+    this.claimSentAt = 0;
+    this.identity.inGame = false;
+    this.identity.id = 0;
+    this.claimable.clear();
+    return seat;
   }
 
   setName(name) {
@@ -204,10 +210,7 @@ export class Client {
         if (value === 'true' && this.claimSentAt) {
           // Back on the link with a claim the table has not answered, and its lobby is
           // open: the table was started anew and our game is gone, so register again.
-          this.claimSentAt = 0;
-          this.identity.inGame = false;
-          this.identity.id = 0;
-          this.claimable.clear();
+          this.giveUpClaim();
           if (this.identity.name) this.join();
           else this.phase = 'start';
           return;
