@@ -80,10 +80,13 @@ int main(int argc, char *argv[])
     const estatica::Settings settings = std::get<estatica::Settings>(parsed);
 
     std::unique_ptr<QCoreApplication> app;
-    if (settings.headless)
+    if (settings.headless) {
         app = std::make_unique<QCoreApplication>(argc, argv);
-    else
+    } else {
         app = std::make_unique<QGuiApplication>(argc, argv);
+        // The menu entry: desktops take the window's icon and name from it.
+        QGuiApplication::setDesktopFileName(QStringLiteral("estatica"));
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Estatica"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ESTATICA_VERSION));
     quitOnSignals(*app);
