@@ -3,7 +3,8 @@
 # reusing ESTATICA_BUILD_DIR when given), install it with apt-get, start the
 # installed table headless as the user "nobody" with a fresh home and from an
 # empty, read-only folder, check that it serves the phone page and keeps a
-# saved game in that user's data folder, stop it, and remove the package.
+# saved game in that user's data folder, stop it, start its window once, and
+# remove the package.
 # Needs root (apt-get); cleans up after itself on every way out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -142,6 +143,20 @@ status=0
 wait "$table" || status=$?
 table=0
 [ "$status" -eq 0 ] || fail "the table ended with status $status"
+
+# The window mode as the menu entry starts it (drawn off screen here): the
+# installed screens load and it starts on the installed data too.
+(cd "$work" && exec env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+  estatica --bind 127.0.0.1 --port 0) >"$tmp/window.out" 2>&1 &
+table=$!
+wait_for "$tmp/window.out" '^estatica: started in /usr/share/estatica,' 60 "$table" ||
+  fail "the installed table's window did not start"
+kill -TERM "$table"
+status=0
+wait "$table" || status=$?
+table=0
+[ "$status" -eq 0 ] || fail "the window ended with status $status"
 
 echo "test-package: removing the package"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq estatica >"$tmp/apt.out" 2>&1 || fail "apt-get remove"
