@@ -66,6 +66,7 @@ add_custom_target(estatica_manpages ALL DEPENDS ${pages})
 
 # ---- the Debian package
 file(STRINGS ${estatica_packaging}/runtime-depends estatica_runtime REGEX "^[a-z0-9]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${estatica_packaging}/runtime-depends)
 list(JOIN estatica_runtime ", " estatica_runtime_depends)
 
 set(CPACK_GENERATOR DEB)
