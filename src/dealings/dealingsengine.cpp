@@ -110,8 +110,9 @@ void DealingsEngine::reset()
     ++m_epoch;
     m_countdown.stop();
     m_bidWait.stop();
-    if (m_bidWaitLeft > 0)
+    if (m_waitingForBids)
         m_pres.setAuctionAwaited({}, 0);
+    m_waitingForBids = false;
     m_bidWaitLeft = 0;
     m_settling = false;
     m_tradeClosing = false;
@@ -426,6 +427,7 @@ qint32 DealingsEngine::highestBid() const
 
 void DealingsEngine::startBidWait()
 {
+    m_waitingForBids = true;
     m_bidWaitLeft = kBidWaitSeconds;
     m_bidWaitFrom = m_clock.nowMs();
     m_bidWait.start(1000, true, [this] { bidWaitTick(); });
@@ -470,8 +472,9 @@ void DealingsEngine::publishBidWait(bool tellControllers)
 
 void DealingsEngine::endBidWait()
 {
-    const bool was = m_bidWait.isActive();
+    const bool was = m_waitingForBids;
     m_bidWait.stop();
+    m_waitingForBids = false;
     m_bidWaitLeft = 0;
     if (!was)
         return;

@@ -78,7 +78,7 @@ public:
     bool countdownRunning() const { return m_countdown.isActive(); }
     // The wait for the first bids is on (from the opening until every expected bidder has
     // bid, the countdown starts or the late ones are taken as passing).
-    bool waitingForBids() const { return m_bidWait.isActive(); }
+    bool waitingForBids() const { return m_waitingForBids; }
     // The players in the game who are expected to bid and have not bid yet.
     QList<int> awaitedBidders() const;
     // Position `pos` is the lot of an auction that has not been settled yet.
@@ -157,7 +157,8 @@ private:
     TradeModel m_trade;
     ClockTimer m_countdown;
     ClockTimer m_bidWait;
-    int m_bidWaitLeft = 0; // seconds
+    bool m_waitingForBids = false; // the timer's own state goes when a single shot fires
+    int m_bidWaitLeft = 0;         // seconds
     qint64 m_bidWaitFrom = 0;
     quint64 m_epoch = 0;
     bool m_settling = false;
