@@ -469,7 +469,9 @@ export class Client {
       case 'ObmenNotAgreed':
         // The partner changed his offer (or the exchange could not be made): agree anew.
         if (g.trade) g.trade.agreed = false;
-        this.say('Предложение изменилось: согласитесь снова, если обмен вас устраивает');
+        this.say(value === '0'
+          ? 'Обмен не состоялся: деньги не могут перейти'
+          : 'Предложение изменилось: согласитесь снова, если обмен вас устраивает');
         return;
       case 'ObmenPlayerExit':
         this.say(value === '123' ? 'Обмен состоялся' : 'Партнёр вышел из обмена');
