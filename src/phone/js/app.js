@@ -286,6 +286,14 @@ function DebtPanel() {
   </section>`;
 }
 
+// Whom the table still waits for before it takes them as passing, and the seconds left.
+function awaitedText(a) {
+  if (!a.awaited || a.awaited.length === 0) return 'Ждём первую ставку';
+  const names = a.awaited.map((id) => (id === client.id ? 'вас' : playerName(id))).join(', ');
+  const left = Math.max(0, Math.ceil((a.waitUntil - client.now()) / 1000));
+  return `Ждём ставку: ${names} — ${left} с`;
+}
+
 function AuctionPanel() {
   const a = client.g.auction;
   const [amount, setAmount] = useState('');
@@ -301,7 +309,7 @@ function AuctionPanel() {
   return html`<section class="card">
     <h2>Аукцион: ${a.lot}</h2>
     ${left === null
-      ? html`<p class="center" aria-live="polite">Ждём первую ставку</p>`
+      ? html`<p class="center" aria-live="polite">${awaitedText(a)}</p>`
       : html`<p class="countdown" aria-live="polite">${left} с</p>`}
     <p class="muted center">Отсчёт — на экране стола: 10 секунд после последней ставки, когда все сделали ставки.</p>
     <ul class="bids">${a.bids.map((b) => html`<li class=${b.bid === a.highest ? 'top' : ''}><span>${b.name}</span><b>${money(b.bid)}</b></li>`)}</ul>

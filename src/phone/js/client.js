@@ -321,6 +321,16 @@ export class Client {
         g.auction.lastBid = this.now();
         return;
       }
+      case 'AuktionWait': {
+        // Whom the auction waits for before taking them as passing, and for how long.
+        if (!g.auction) return;
+        const cut = value.indexOf('|');
+        const seconds = parseInteger(cut < 0 ? '' : value.slice(0, cut));
+        if (seconds === null) return;
+        g.auction.awaited = value.slice(cut + 1).split(',').map(parseInteger).filter((id) => id);
+        g.auction.waitUntil = this.now() + seconds * 1000;
+        return;
+      }
       case 'EndAuktion':
         if (g.auction && g.declinedToAuction && g.mine && !g.canThrow) g.mayEnd = true;
         g.auction = null;
@@ -456,6 +466,13 @@ export class Client {
         if (partner) g.trade = { partner, stage: 'asked', money: 0, items: new Set(), cards: 0, sent: false, agreed: false };
         return;
       }
+      case 'ObmenNotAgreed':
+        // The partner changed his offer (or the exchange could not be made): agree anew.
+        if (g.trade) g.trade.agreed = false;
+        this.say(value === '0'
+          ? 'Обмен не состоялся: деньги не могут перейти'
+          : 'Предложение изменилось: согласитесь снова, если обмен вас устраивает');
+        return;
       case 'ObmenPlayerExit':
         this.say(value === '123' ? 'Обмен состоялся' : 'Партнёр вышел из обмена');
         g.trade = null;
