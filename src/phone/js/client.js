@@ -147,6 +147,9 @@ export class Client {
     // Every registration starts not ready: a phone back on a table started anew, or in a
     // new lobby, must not start a game nobody asked for.
     this.identity.ready = false;
+    // The table lists the figures taken right after its answer; what was heard before may
+    // be of a table that has gone since.
+    this.taken.clear();
     this.phase = 'joining';
     this.joinSentAt = this.now();
     this.send('AddPlayer', this.identity.game);
@@ -178,10 +181,7 @@ export class Client {
       // The seat is not ours (any more), or the table was started anew: ask the table
       // what is free. A confirmation that comes late still seats the player.
       this.lateClaim = this.giveUpClaim();
-      this.phase = 'joining';
-      this.joinSentAt = t;
-      this.send('AddPlayer', this.identity.game);
-      this.changed();
+      this.join();
     }
   }
 

@@ -59,13 +59,19 @@ function answer(r, id) {
 }
 
 test('a returning phone registers not ready: on a table started anew and after a reload in the lobby', () => {
-  // It sat in a game, ready from that game's lobby; the new table's lobby is open.
-  const back = recordingClient({ id: 2, name: 'Боря', icon: 5, ready: true, inGame: true });
-  back.client.connected();
-  back.client.receive('MenuVisible', 'true');
-  assert.deepEqual(answer(back, 1), [['AddManager2', CONNECT_ID], ['Name|1', 'Боря'], ['IconNumber|1', '5']]);
-  assert.equal(back.client.identity.ready, false);
-  assert.equal(back.client.saved().ready, false, 'nor is it kept ready');
+  // It sat in a game, ready from that game's lobby. The new table's lobby announces itself
+  // when somebody registers, or says nothing at all.
+  for (const lobby of ['announced', 'silent']) {
+    const back = recordingClient({ id: 1, name: 'Боря', icon: 5, ready: true, inGame: true });
+    back.client.receive('IconNumberReserved|1', '5|5'); // his figure at the table that went away
+    back.client.connected();
+    if (lobby === 'announced') back.client.receive('MenuVisible', 'true');
+    else back.clock.t += 3500;
+    back.client.checkTimeouts();
+    assert.deepEqual(answer(back, 2), [['AddManager2', CONNECT_ID], ['Name|2', 'Боря'], ['IconNumber|2', '5']], lobby);
+    assert.equal(back.client.identity.ready, false, lobby);
+    assert.equal(back.client.saved().ready, false, `${lobby}: nor is it kept ready`);
+  }
 
   const reload = recordingClient({ id: 1, name: 'Аня', icon: 3, ready: true, inGame: false });
   reload.client.connected();
