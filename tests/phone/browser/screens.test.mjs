@@ -91,8 +91,9 @@ test('a proposal on any tab, an agreement taken back, a reload in a trade, a sal
     await tab(boris, 'Имущество');
     await boris.page.getByRole('button', { name: /^Улица Луговая/ }).tap();
     await tap(boris, 'Продать банку за 50$');
-    await boris.page.getByText('Продать «Улица Луговая» банку за 50$?').waitFor();
-    await button(boris, 'Да, продать').scrollIntoViewIfNeeded();
+    const question = boris.page.getByText('Продать «Улица Луговая» банку за 50$?');
+    await question.waitFor();
+    await question.evaluate((e) => e.scrollIntoView({ block: 'center' }));
     await shot(boris, 'sell-confirm');
     await tap(boris, 'Отмена');
     await button(boris, 'Продать банку за 50$').waitFor();
