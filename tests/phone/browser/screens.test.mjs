@@ -1,7 +1,7 @@
 // What the phone shows a player who is not looking at the right tab, on a
 // small phone: a trade proposal on every tab, an agreement that can be taken
-// back, a reload in a trade, a sale to the bank that asks first, and a tab
-// bar that fits 320 pixels.
+// back, a reload in a trade, a sale to the bank that asks first, a tab bar
+// that fits 320 pixels, and a new game that both phones join again.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startTable, launchBrowser, phone, bound, button, tap, balance, myTurn, tab, shot } from './harness.mjs';
@@ -44,7 +44,7 @@ after(async () => {
   await table?.stop();
 });
 
-test('a proposal on any tab, an agreement taken back, a reload in a trade, a sale that asks first, at 320 pixels',
+test('a proposal on any tab, an agreement taken back, a reload in a trade, a sale that asks first, a new game, at 320 pixels',
   { timeout: bound(120000) }, async () => {
     const anna = await phone(browser, table.debugUrl);
     const boris = await phone(browser, table.debugUrl, { width: 320 });
@@ -101,6 +101,20 @@ test('a proposal on any tab, an agreement taken back, a reload in a trade, a sal
     await tap(boris, 'Да, продать');
     await balance(boris, 1450);
     await boris.page.getByText('У вас пока нет собственности.').waitFor();
+
+    // A new game from the menu: both phones register again, names and figures, not ready;
+    // each sees the other's figure taken, and the game they start knows their names.
+    await tab(anna, 'Меню');
+    await tap(anna, 'Новая игра');
+    await tap(anna, 'Да, новая игра');
+    for (const p of [anna, boris]) await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+    await button(anna, 'Фигура 5 (занята)').waitFor();
+    await button(boris, 'Фигура 3 (занята)').waitFor();
+    for (const p of [anna, boris]) assert.equal(await button(p, 'Я не готов').count(), 0);
+    await tap(anna, 'Я готов');
+    await tap(boris, 'Я готов');
+    await anna.page.getByTestId('turn').filter({ hasText: /^(Ваш ход|Ходит Боря)$/ }).waitFor();
+    await boris.page.getByTestId('turn').filter({ hasText: /^(Ваш ход|Ходит Аня)$/ }).waitFor();
 
     assert.deepEqual(anna.errors, []);
     assert.deepEqual(boris.errors, []);
