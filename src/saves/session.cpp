@@ -72,7 +72,8 @@ QCoro::Task<> SessionEngine::SendDataToId(int id)
 
 QCoro::Task<> SessionEngine::OpenMenu(QString value)
 {
-    if (m_state.TokenMoving || m_state.SplashShown)
+    // Nor while a load or a new game is under way: it ends with the menu closed.
+    if (m_state.TokenMoving || m_state.SplashShown || m_switching.locked())
         co_return;
     const std::optional<qint32> asking = decimal32(value);
     for (int i = 1; i <= m_state.PlayersCount; ++i)
@@ -205,8 +206,13 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
     }
     const SavedGame game = std::move(std::get<SavedGame>(parsed));
 
-    // The file is good: from here the game follows it.
+    // The file is good: from here the game follows it, its loading bar on the splash screen
+    // (shown here when the load was asked for with the menu closed).
     m_link.SendMess(kOutWait, kOutWaitValue);
+    if (!m_state.SplashShown) {
+        m_state.SplashShown = true;
+        m_pres.showSplash();
+    }
     co_await m_pres.showLoadingBar();
     // A throw made meanwhile has its walk and landing first: the load must not cut a move.
     co_await untilNoTokenWalks();

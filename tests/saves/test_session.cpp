@@ -400,6 +400,10 @@ TEST_F(Session, ASecondLoadWaitsForTheFirst)
     run(session->OpenMenu("1"));
     auto first = session->LoadingGame("auction");
     advanceUntil([&] { return reopening; });
+    // The menu does not open over a load: the load ends with it closed.
+    const qsizetype sentBefore = link.lines().size();
+    run(session->OpenMenu("3"));
+    EXPECT_EQ(link.lines().size(), sentBefore);
     auto second = session->LoadingGame("plain");
     run(std::move(first));
     run(std::move(second));
@@ -408,6 +412,17 @@ TEST_F(Session, ASecondLoadWaitsForTheFirst)
     EXPECT_LT(pres.ops.indexOf("done closeScreens"), pres.ops.lastIndexOf("showLoadingBar"));
     EXPECT_EQ(state.player(2).Money, 900);
     EXPECT_TRUE(checkConsistency(state).isEmpty());
+
+    // Nor over a new game, asked for with the menu closed.
+    ASSERT_FALSE(session->menuShown());
+    auto fresh = session->GameMenu("0");
+    advanceUntil([&] { return pres.ops.contains("showLobbyScreen"); });
+    pres.clear();
+    run(session->OpenMenu("3"));
+    EXPECT_FALSE(session->menuShown());
+    EXPECT_TRUE(pres.ops.isEmpty());
+    run(std::move(fresh));
+    EXPECT_FALSE(session->menuShown());
 }
 
 // Saving and loading wait while a token walks: what is saved is the game after the move,
