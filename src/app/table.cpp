@@ -79,7 +79,7 @@ void Table::makeRules()
 void Table::makeSession()
 {
     m_session = std::make_unique<SessionEngine>(m_state, m_link->link(), *m_presentation,
-                                                m_link->lobby(), *m_rules, m_workDir);
+                                                m_link->lobby(), *m_rules, m_clock, m_workDir);
     m_session->setSavesHome(m_savesHome);
     m_handlers.setSession(m_session.get());
     m_link->dispatcher().setMenuShown([this] { return m_session && m_session->menuShown(); });

@@ -163,15 +163,16 @@ void Dispatcher::receive(Channel channel, const QString &manager, const Resource
             m_lobby.Tuktuk(manager, resource.asText());
         return;
     }
-    if (!inputs::acceptable(resource))
+    const std::optional<Resource> admitted = inputs::admitted(resource);
+    if (!admitted)
         return; // a value over the sizes any title needs
     auto it = m_queues.find(manager);
     if (it != m_queues.end()) {
         if (it->size() < static_cast<size_t>(kMaxQueued))
-            it->push_back(resource); // handled when the earlier ones are done
+            it->push_back(*admitted); // handled when the earlier ones are done
         return;
     }
-    m_queues[manager].push_back(resource);
+    m_queues[manager].push_back(*admitted);
     runQueue(manager);
 }
 

@@ -112,6 +112,8 @@ QCoro::Task<> RulesEngine::StartGame()
 {
     const quint64 epoch = ++m_epoch;
     m_endGameTimer.stop();
+    // The game plays on the board: the lobby and any splash screen over it go.
+    m_state.SplashShown = false;
     co_await m_pres.fadeOutLobby();
     if (epoch != m_epoch)
         co_return;
@@ -843,6 +845,7 @@ QCoro::Task<> RulesEngine::winnerScreen()
     m_endGameTimer.start(kEndGameMs, false, [this] {
         m_endGameTimer.stop();
         m_link.SendMess(QStringLiteral("MenuVisible"), QStringLiteral("true"));
+        m_state.SplashShown = true;
         m_pres.closeWinnerScreen();
     });
 }

@@ -328,6 +328,11 @@ GameResult playGame(const GameOptions &options)
     while (!settle.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     check();
+    // Every save of the running game must be written: one that is not loses an evening.
+    result.savesRefused = table.session().savesFailed();
+    if (result.savesRefused > 0 && result.error.isEmpty())
+        result.error = QStringLiteral("%1 saves of the running game refused (\"MessSave\" \"0\")")
+                           .arg(result.savesRefused);
     for (const auto &bot : bots) {
         const Bot::Stats &s = bot->stats();
         result.turns += s.turns;

@@ -44,6 +44,8 @@ struct GameResult {
     int botSaves = 0;   // saves, deletes and loads from the bots' own menu use
     int botDeletes = 0;
     int botLoads = 0;
+    // Saves of the running game that wrote no file ("MessSave" "0"): each is an error.
+    int savesRefused = 0;
     int trades = 0;                 // trades the bots proposed
     int tradesAgreed = 0;           // proposals a bot agreed to
     int sales = 0;                  // buildings sold for a debt

@@ -91,6 +91,7 @@ export class Client {
     this.players = new Map(); // id -> {name, inGame}
     this.claimable = new Map(); // id -> name
     this.menu = { open: false, saves: [], notice: '' };
+    this.loading = null; // a load this page asked for: {name, inGame before it}, until answered
     this.notice = '';
     this.g = freshGame();
     // The running auction's bids and the trade of the last session (the table tells a
@@ -291,6 +292,7 @@ export class Client {
       case 'GameInProgress':
         // A running game lists its absent players (to a joining controller, or
         // after a saved game was loaded). A seated player looks for its own seat.
+        this.loading = null;
         if (!this.seated()) this.enterClaim();
         return;
       case 'PlayerInGame': {
@@ -343,6 +345,15 @@ export class Client {
       case 'MessSave':
         this.menu.notice = value === '1' ? 'Игра сохранена' : 'Не удалось сохранить игру (подробности на экране стола)';
         return;
+      case 'MessLoad': {
+        // The load this page asked for failed: nothing changed, the seat is still ours.
+        const asked = this.loading;
+        if (!asked || value !== '0') return;
+        this.loading = null;
+        this.identity.inGame = asked.inGame;
+        if (this.openMenu()) this.menu.notice = 'Не удалось загрузить игру (подробности на экране стола)';
+        return;
+      }
       case 'GameSave':
         if (value && !this.menu.saves.includes(value)) this.menu.saves.push(value);
         return;
@@ -958,7 +969,8 @@ export class Client {
   loadGame(name) {
     if (!this.menu.saves.includes(name)) return false;
     this.menu.open = false;
-    // The loaded game's players are claimed anew from its list.
+    // The loaded game's players are claimed anew from its list (unless the load fails).
+    this.loading = { name, inGame: this.identity.inGame };
     this.identity.inGame = false;
     this.send('LoadingGame', name);
     this.changed();

@@ -432,3 +432,21 @@ test('a stream value is text to the client', () => {
   client.receive('ObmenLike|1', base64ToUtf8('T2JtZW4xDQo='));
   assert.equal(client.g.props.size, 0);
 });
+
+test('a load that fails brings the menu back with the reason, and the seat stays', () => {
+  const { client, sent } = playing(1);
+  client.openMenu();
+  client.receive('GameSave', 'вечер');
+  assert.ok(client.loadGame('вечер'));
+  assert.equal(client.menu.open, false);
+  client.receive('OutWaitPlayer', '111');
+  client.receive('MessLoad', '0');
+  assert.equal(client.menu.open, true);
+  assert.match(client.menu.notice, /^Не удалось загрузить игру/);
+  assert.equal(client.identity.inGame, true);
+  assert.deepEqual(sent.slice(-2), [['OpenMenu', '1'], ['GameMenu', '2']]);
+  // Another page's failed load is not this page's business.
+  client.closeMenu();
+  client.receive('MessLoad', '0');
+  assert.equal(client.menu.open, false);
+});
