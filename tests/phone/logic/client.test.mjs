@@ -328,6 +328,30 @@ test('a reload in a game claims the seat and the state push rebuilds the screen'
   assert.equal(client.identity.icon, 4);
 });
 
+test('after a reload the state push says whose turn it is: another player, or mine with the end of it allowed', () => {
+  const push = (client, turn, onTurn) => {
+    for (const [t, v] of [['idChoise|2', 'Боря'], ['PlayerName|2', 'Боря'], ['PlayerFigure|2', '3'], ['Money|2', '0'],
+      ['StartGameId', '2'], turn, ['TurnOf|2', String(onTurn)], ['AddObmenPlayer|1', 'Аня|True'],
+      ['AddObmenPlayer|2', 'Боря|True'], ['AddObmenPlayer|3', 'Вера|True']])
+      client.receive(t, v);
+  };
+  const other = recordingClient({ id: 2, name: 'Боря', inGame: true });
+  other.client.connected();
+  push(other.client, ['NoTurn', '2'], 3);
+  assert.equal(other.client.g.active, 3);
+  assert.equal(other.client.g.mine, false);
+  // Told only for the claimant: a push to another player names nobody to me.
+  other.client.receive('TurnOf|1', '1');
+  assert.equal(other.client.g.active, 3);
+
+  const mine = recordingClient({ id: 2, name: 'Боря', inGame: true });
+  mine.client.connected();
+  push(mine.client, ['NextTurnOk', '2'], 2);
+  assert.equal(mine.client.g.active, 2);
+  assert.ok(mine.client.g.mine);
+  assert.ok(mine.client.canEndTurn());
+});
+
 test('a claim nobody answers asks the table what is free; a listed seat with my name is claimed', () => {
   const { client, sent, clock } = recordingClient({ id: 3, name: 'Вера', inGame: true });
   client.connected();
