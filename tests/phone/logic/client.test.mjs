@@ -125,6 +125,19 @@ test('a turn: throw, the purchase offer, buy, end the turn', () => {
   assert.equal(client.g.money, 1600);
 });
 
+test('a purchase with exactly the price is taken, one dollar short is refused', () => {
+  for (const [balance, bought] of [[100, true], [99, false], [101, true]]) {
+    const { client, sent } = playing(1);
+    client.receive('Active', '1');
+    client.throwDice();
+    client.receive('Money|1', String(balance - 1500));
+    client.receive('NedvijBuy|1', positionText(6)); // costs 100
+    assert.equal(client.buy(), bought, `balance ${balance}`);
+    assert.equal(sent.some(([t]) => t === 'BuyNedv'), bought, `balance ${balance}`);
+    assert.equal(client.prop(6) !== undefined, bought, `balance ${balance}`);
+  }
+});
+
 test('a double with a purchase offer: decide first, then throw again', () => {
   const { client, sent } = playing(1);
   client.receive('Active', '1');
