@@ -4,6 +4,7 @@
 // window is closed.
 #include "settings.h"
 #include "table.h"
+#include "tablelink.h"
 #include "window.h"
 
 #include <QCoreApplication>
@@ -106,8 +107,11 @@ int main(int argc, char *argv[])
         }
         if (window)
             window->show();
-        // One line once the table is up; scripts and tests wait for it.
-        print(stdout, QStringLiteral("estatica: started in %1").arg(table.workDir()));
+        // One line once the table is up; scripts and tests wait for it, and take the port
+        // from it when they asked for any free one (--port 0).
+        print(stdout, QStringLiteral("estatica: started in %1 on port %2")
+                          .arg(table.workDir())
+                          .arg(table.tableLink().port()));
         onStopSignal = [&table, &app] { table.stop([&app] { app->quit(); }); };
         status = app->exec();
         onStopSignal = nullptr;
