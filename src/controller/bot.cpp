@@ -654,6 +654,7 @@ void Bot::onMessage(const TestController::Message &m)
             forget(v.toInt());
         } else if (word == QLatin1String("NedvijBuy")) {
             m_offer = parseLot(v);
+            m_ended = false; // the turn goes on with the offer, whatever was sent before
         } else if (word == QLatin1String("Oplata")) {
             m_debt = std::pair<int, qint64>{v.section(QLatin1Char('|'), 0, 0).toInt(),
                                             v.section(QLatin1Char('|'), 1, 1).toLongLong()};
@@ -664,6 +665,7 @@ void Bot::onMessage(const TestController::Message &m)
         } else if (word == QLatin1String("DoubleBezPole")) {
             m_mayThrow = true;
             m_mayEnd = false;
+            m_ended = false;
         } else if (word == QLatin1String("ObmenTo")) {
             m_tradeAsker = v.toInt();
         } else if (word == QLatin1String("ObmenNotAgreed")) {
@@ -720,11 +722,13 @@ void Bot::onMessage(const TestController::Message &m)
         } else if (t == QLatin1String("Double") || t == QLatin1String("DoubleBezPole")) {
             m_mayThrow = true;
             m_mayEnd = false;
+            m_ended = false; // an "EndTurn" sent before this came was refused
         } else if (t == QLatin1String("NextTurnOk")) {
             m_myTurn = true;
             m_mayThrow = false;
             m_mayEnd = true;
             m_thrown = true;
+            m_ended = false; // an "EndTurn" sent before the turn's steps were done was refused
         } else if (t == QLatin1String("InPrison")) {
             m_inPrison = true;
             m_mayThrow = false;

@@ -152,6 +152,7 @@ TEST_F(SessionOverSockets, AVanishedControllerIsClaimedAndBroughtUpToDate)
                                    "StartGameId=2",
                                    "AddLot|2=" + EncodeNedv(st().pos(5)),
                                    "NoTurn=2",
+                                   "TurnOf|2=1",
                                    "AddObmenPlayer|1=Аня|True",
                                    "AddObmenPlayer|2=Борис|True"};
         CO_ASSERT_EQ(gameLines(*back, from), expected);

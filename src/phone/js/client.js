@@ -523,6 +523,15 @@ export class Client {
         g.canThrow = true;
         g.mayEnd = false;
         return;
+      case 'TurnOf': {
+        // A state push says whose turn it is: "Active" tells only when a turn begins.
+        const who = parseInteger(value);
+        if (who && who > 0) {
+          g.active = who;
+          g.mine = who === me;
+        }
+        return;
+      }
       case 'Oplata': {
         const [creditor, sum] = value.split('|').map(parseInteger);
         if (creditor !== null && sum !== null && sum > 0) g.debts.push({ creditor, sum });
