@@ -50,6 +50,7 @@ Item {
         radius: 6
         color: panel.lotColor(panel.panels ? panel.panels.lotKvartal : 0)
         Text {
+            textFormat: Text.PlainText
             objectName: "tLotName"
             anchors.fill: parent
             anchors.margins: 12
@@ -105,6 +106,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "tAukTimerText"
             anchors.centerIn: parent
             text: timer.text
@@ -142,6 +144,7 @@ Item {
                 smooth: true
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "bidName"
                 x: 104
                 anchors.verticalCenter: parent.verticalCenter
@@ -153,6 +156,7 @@ Item {
                 font.pixelSize: 32
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "textstavka"
                 anchors.right: parent.right
                 anchors.rightMargin: 20
