@@ -156,8 +156,8 @@ TEST_F(SocketTest, RegistrationAnswerMenuVisibleAndTheFigureReplay)
             const auto replay = co_await b.waitFor(QStringLiteral("IconNumberReserved|1"), from);
             CO_ASSERT_TRUE(replay.has_value());
             CO_ASSERT_EQ(replay->value, QStringLiteral("3|3"));
-            // The answer to B is titled with B's identifier, which A ignores.
-            CO_ASSERT_TRUE(a->withTitle(b.managerId(Channel::Game)).size() <= 1);
+            // The answer to B, titled with B's identifier, goes to B alone.
+            CO_ASSERT_TRUE(a->withTitle(b.managerId(Channel::Game)).isEmpty());
             CO_ASSERT_EQ(state.player(1).name, QStringLiteral("Аня"));
 
             // Registered by hand (the terminal controller), it still learns its id.
@@ -258,6 +258,8 @@ TEST_F(SocketTest, ALeavingControllerKeepsItsPlayerInAGameAndIsOfferedForClaim)
             CO_ASSERT_EQ(progress->value, QStringLiteral("2"));
             CO_ASSERT_EQ(state.PlayersCount, 2);
 
+            // The seat waits for its own controller a little (0.1 s at this time scale).
+            CO_ASSERT_TRUE(until([&] { return !table->lobby().seatReserved(2); }));
             c.claim(2);
             CO_ASSERT_TRUE(
                 until([&] { return handlers.calls.contains(QStringLiteral("SendDataToId(2,)")); }));

@@ -419,3 +419,18 @@ test('a stream value is text to the client', () => {
   client.receive('ObmenLike|1', base64ToUtf8('T2JtZW4xDQo='));
   assert.equal(client.g.props.size, 0);
 });
+
+test('kick: only the first player, in the lobby, names another seat', () => {
+  const { client, sent } = recordingClient();
+  client.join('Аня', 3);
+  client.receive(GAME_ID, '2');
+  const before = sent.length;
+  assert.equal(client.kick(3), false, 'player 2 may not');
+  client.receive('NewId|2', '1'); // the first player left: now we are
+  for (const bad of [1, 0, 7, 2.5, '3']) assert.equal(client.kick(bad), false, String(bad));
+  assert.equal(sent.length, before);
+  assert.equal(client.kick(3), true);
+  assert.deepEqual(sent.at(-1), ['KickPlayer|1', '3']);
+  client.receive('StartGame', '1');
+  assert.equal(client.kick(2), false, 'not during a game');
+});
