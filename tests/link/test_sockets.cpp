@@ -276,6 +276,40 @@ TEST_F(SocketTest, ALeavingControllerKeepsItsPlayerInAGameAndIsOfferedForClaim)
         30000));
 }
 
+TEST_F(SocketTest, SixPhonesClosingAtOnceLeaveAnEmptyLobbyRoundAfterRound)
+{
+    startTable(1);
+    ASSERT_TRUE(runTask(
+        [this]() -> QCoro::Task<> {
+            for (int round = 0; round < 3; ++round) {
+                std::vector<TestController *> six;
+                for (int n = 1; n <= 6; ++n) {
+                    TestController *c = co_await registered(QStringLiteral("Игрок"), n, n % 2);
+                    CO_ASSERT_TRUE(c != nullptr);
+                    CO_ASSERT_EQ(c->id(), n);
+                    six.push_back(c);
+                }
+                // All vanish in the same moment, the last one first: the table writes to
+                // sockets already reset while it removes the first ones.
+                for (auto it = six.rbegin(); it != six.rend(); ++it)
+                    (*it)->drop();
+                CO_ASSERT_TRUE(until([&] {
+                    return state.PlayersCount == 0 && table->lobby().model().count() == 0 &&
+                           table->server().remoteManagers(Channel::Game).isEmpty();
+                }));
+                controllers.clear();
+            }
+            // An honest phone takes the first seat and the heartbeat keeps it.
+            TestController *honest = co_await registered(QStringLiteral("Аня"), 1, false);
+            CO_ASSERT_TRUE(honest != nullptr);
+            CO_ASSERT_EQ(honest->id(), 1);
+            CO_ASSERT_TRUE((co_await honest->waitFor(QStringLiteral("tuk"), 0, 5000)).has_value());
+            CO_ASSERT_EQ(state.PlayersCount, 1);
+            CO_ASSERT_EQ(state.player(1).Error, 0);
+        }(),
+        60000));
+}
+
 TEST_F(SocketTest, ASpoofedIdIsIgnored)
 {
     startTable(1);
