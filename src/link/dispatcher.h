@@ -30,7 +30,7 @@ public:
         Player,  // the controller of the player whose id the title carries
         Auction, // as Player; id 0 from any registered player's controller
         Current, // the controller of the current player
-        Claim,   // any controller for its own identifier, if the player's controller is gone
+        Claim,   // a controller for its own identifier, by the lobby's seat rules (mayClaim)
         Member,  // the controller of any registered player
     };
     struct Branch {

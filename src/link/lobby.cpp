@@ -421,8 +421,8 @@ void Lobby::heartbeatTick()
 
 void Lobby::Tuktuk(const QString &from, const QString &value)
 {
-    // Identifiers are broadcast: an answer counts only from the host of the player's own
-    // game socket, so no other device can keep a vanished player looking present.
+    // An answer counts only from the host of the player's own game socket, so that no
+    // other device, should it know the identifier, can keep a vanished player looking present.
     const std::optional<QHostAddress> answering = m_tethering.peerAddress(Channel::Connect, from);
     const std::optional<QHostAddress> player = m_tethering.peerAddress(Channel::Game, value);
     if (!answering || !player || !sameHostAddress(*answering, *player))
