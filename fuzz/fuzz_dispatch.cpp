@@ -82,6 +82,7 @@ public:
                 qPrintable(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("/"))));
     }
     void SendStream(const QString &, const QByteArray &) override { ++sent; }
+    void SendMessTo(const QString &, const QString &, const QString &) override { ++sent; }
     quint64 sent = 0;
 };
 

@@ -229,7 +229,15 @@ QCoro::Task<bool> Bot::reconnect()
     const int id = this->id();
     if (id == 0)
         co_return false;
+    // With the identifiers it had: the seat belongs to them and comes back at once (any
+    // other controller waits while the seat waits for its own).
+    const QString ids[] = {m_controller ? m_controller->managerId(Channel::Game) : QString(),
+                           m_controller ? m_controller->managerId(Channel::Connect) : QString()};
     attach();
+    if (!ids[0].isEmpty()) {
+        m_controller->setManagerId(Channel::Game, ids[0]);
+        m_controller->setManagerId(Channel::Connect, ids[1]);
+    }
     m_controller->setId(id);
     TestController &c = *m_controller;
     if (!co_await c.pairBoth(m_options.gamePassword, m_options.connectPassword))

@@ -107,8 +107,8 @@ public:
     // Marks the registered player ready in the lobby ("Ready"), once.
     void markReady();
     bool markedReady() const { return m_markedReady; }
-    // A new controller (new identifiers) that claims the bot's player back from the
-    // running game ("AddPlayer", then "RequestId" when the player is offered).
+    // A new connection, with the bot's identifiers, that claims the bot's player back from
+    // the running game ("AddPlayer", then "RequestId" when the player is offered).
     QCoro::Task<bool> reconnect();
     // Closes both sockets without a word (a lost connection).
     void drop();

@@ -49,6 +49,7 @@ const std::array<Dispatcher::Branch, Dispatcher::kBranches> kBranchTable{{
     {"ObmenAtHandsNo", M::Prefix, S::Player},    // 35
     {"Bankrot", M::Prefix, S::Player},           // 36
     {"ObmenPred", M::Prefix, S::Player},         // 37
+    {"KickPlayer", M::Prefix, S::Player},        // 38: the first player removes a lobby seat
 }};
 
 // A title as the branches test it: whole, and the word before its first bar (found once,
@@ -146,7 +147,8 @@ bool Dispatcher::seatAllowed(const Branch &b, int id, const QString &manager,
     case Seat::Current:
         return controls(s.CurrentPlayer.id);
     case Seat::Claim:
-        return s.registeredId(id) && value == manager && (controls(id) || controllerGone(id));
+        return s.registeredId(id) && value == manager &&
+               m_lobby.mayClaim(id, manager, controllerGone(id));
     case Seat::Member:
         for (int k = 1; k <= s.PlayersCount; ++k)
             if (controls(k))
@@ -331,6 +333,9 @@ QCoro::Task<> Dispatcher::route(int branch, int id, const QString &manager,
         break;
     case 37:
         co_await h.ObmenPred(id, resource.asBytes());
+        break;
+    case 38:
+        m_lobby.KickPlayer(id, resource.asText());
         break;
     default:
         break;

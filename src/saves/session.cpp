@@ -262,6 +262,8 @@ void SessionEngine::applyLoaded(const SavedGame &game)
         p.Error = Lobby::kGone;
         p.IdManager2.clear();
     }
+    // Each seat waits a while for the controller the file names, before any may claim it.
+    m_lobby.seatsLoaded();
     if (game.Obmen) {
         // The trade goes on with its offers emptied.
         s.ObmenAgreed1 = false;

@@ -52,6 +52,7 @@ Item {
         radius: 6
         color: panel.lotColor(panel.panels ? panel.panels.lotKvartal : 0)
         Text {
+            textFormat: Text.PlainText
             objectName: "tLotName"
             anchors.fill: parent
             anchors.margins: 12
@@ -107,6 +108,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "tAukTimerText"
             anchors.centerIn: parent
             text: timer.text
@@ -144,6 +146,7 @@ Item {
                 smooth: true
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "bidName"
                 x: 104
                 anchors.verticalCenter: parent.verticalCenter
@@ -155,6 +158,7 @@ Item {
                 font.pixelSize: 32
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "textstavka"
                 anchors.right: parent.right
                 anchors.rightMargin: 20

@@ -133,6 +133,7 @@ Item {
         readonly property real freeBottom: flipped ? nameText.y : priceText.y
 
         Text {
+            textFormat: Text.PlainText
             id: nameText
             objectName: "name" + fieldItem.pos
             visible: text !== ""
@@ -173,6 +174,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             id: priceText
             objectName: "price" + fieldItem.pos
             text: fieldItem.field ? fieldItem.field.priceText : ""

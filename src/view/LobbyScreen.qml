@@ -128,6 +128,7 @@ Item {
         asynchronous: true
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "Text1"
         x: list.x
         y: 350
@@ -163,6 +164,7 @@ Item {
         height: 56
         opacity: frame.lobbyModel ? frame.lobbyModel.statusOpacity : 1
         Text {
+            textFormat: Text.PlainText
             id: tGameStartTime
             objectName: "tGameStartTime"
             anchors.fill: parent

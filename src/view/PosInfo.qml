@@ -108,6 +108,7 @@ Item {
             color: "#FFE50000"
             visible: panel.info ? panel.info.mortgaged : false
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "В залоге"
                 font.family: panel.fontFamily
@@ -126,6 +127,7 @@ Item {
         color: "#64616161"
         border.color: "#46515151"
         Text {
+            textFormat: Text.PlainText
             objectName: "tPosInfoName"
             anchors.fill: parent
             anchors.leftMargin: 30
@@ -151,6 +153,7 @@ Item {
         width: tables.width
         height: 33
         Text {
+            textFormat: Text.PlainText
             id: labelText
             objectName: parent.labelName
             anchors.left: parent.left
@@ -160,6 +163,7 @@ Item {
             color: parent.labelColor
         }
         Text {
+            textFormat: Text.PlainText
             id: valueText
             objectName: parent.valueName
             anchors.right: parent.right
@@ -295,6 +299,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "Text100"
             visible: !bottomRow.owned
             x: 30
@@ -305,6 +310,7 @@ Item {
             color: "#FFEAEAEA"
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "tPosInfoBuy"
             visible: !bottomRow.owned
             x: parent.width - width - 30
@@ -320,6 +326,7 @@ Item {
             color: "#FF00B619"
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "tInfoPrenadl"
             visible: bottomRow.owned
             x: 30

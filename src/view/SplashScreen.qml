@@ -60,6 +60,7 @@ Item {
             color: frame.panelFill
             radius: 5
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text5"
                 x: 20; y: 0; width: parent.width - 40; height: 50
                 text: "Одинаковое число очков на обоих кубиках"
@@ -71,6 +72,7 @@ Item {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text6"
                 x: 20; y: 50; width: parent.width - 40; height: parent.height - 65
                 text: "Выбросив дубль, игрок передвигает фишку и делает всё, что требует поле, на котором " +
@@ -101,6 +103,7 @@ Item {
             color: frame.panelFill
             radius: 5
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text1"
                 x: 20; y: 0; width: parent.width - 40; height: 50
                 text: "АУКЦИОН"
@@ -110,6 +113,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text2"
                 x: 20; y: 45; width: parent.width - 40; height: parent.height - 55
                 text: "Если по истечению времени у нескольких игроков максимальня ставка, то победа в " +
@@ -130,6 +134,7 @@ Item {
             color: frame.panelFill
             radius: 5
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text3"
                 x: 20; y: 0; width: parent.width - 40; height: 50
                 text: "ВЛАДЕНИЕ НЕДВИЖИМОСТЬЮ"
@@ -139,6 +144,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text4"
                 x: 20; y: 50; width: parent.width - 40; height: parent.height - 65
                 text: "Владелец недвижимости получает арендную плату с каждого игрока, который " +
@@ -209,6 +215,7 @@ Item {
             asynchronous: true
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "Text7"
             x: 580
             y: 30
@@ -219,6 +226,7 @@ Item {
             horizontalAlignment: Text.AlignLeft
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "Text8"
             x: 580
             y: 90
@@ -237,6 +245,7 @@ Item {
             verticalAlignment: Text.AlignTop
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "Text9"
             x: 12
             y: 387
@@ -251,6 +260,7 @@ Item {
         }
         // What went wrong with a save or a load, where the loading bar would be.
         Text {
+            textFormat: Text.PlainText
             objectName: "tNotice"
             x: 776
             y: 344
@@ -273,6 +283,7 @@ Item {
             height: 56
             visible: frame.screensModel ? frame.screensModel.loadingShown : false
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text11"
                 x: 0; y: 0; width: parent.width; height: 40
                 text: "Загрузка игры"
@@ -347,6 +358,7 @@ Item {
         asynchronous: true
     }
     Text {
+        textFormat: Text.PlainText
         id: text10
         objectName: "Text10"
         x: frame.width - 280

@@ -72,6 +72,7 @@ Item {
                     smooth: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "tObmenPlayerName" + half.n
                     x: 120
                     y: 24
@@ -112,6 +113,7 @@ Item {
                             sourceSize: Qt.size(64, 64)
                         }
                         Text {
+                            textFormat: Text.PlainText
                             x: 44
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 48
@@ -124,6 +126,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "tObmenPlayerMoney" + half.n
                     x: 24
                     y: offers.y + offers.height + 12
@@ -146,6 +149,7 @@ Item {
                     radius: 6
                     color: agreed ? "#4608ED00" : "#46ED0000"
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "tObmenOk" + half.n
                         anchors.centerIn: parent
                         text: parent.agreed ? "СОГЛАСЕН" : "НЕ СОГЛАСЕН"

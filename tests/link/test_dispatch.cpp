@@ -21,7 +21,7 @@ TEST(DispatchFrame, IdIsTheSingleDigitAfterTheFirstBar)
 TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
 {
     const auto &b = Dispatcher::branches();
-    ASSERT_EQ(b.size(), 37u);
+    ASSERT_EQ(b.size(), 38u);
     // Every word in its own form matches its own branch and no other.
     for (int i = 0; i < Dispatcher::kBranches; ++i) {
         const auto &branch = b[static_cast<size_t>(i)];
@@ -33,6 +33,7 @@ TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
     EXPECT_EQ(QString::fromLatin1(b[0].word), QStringLiteral("AddManager2"));
     EXPECT_EQ(QString::fromLatin1(b[29].word), QStringLiteral("CancelObmenAll"));
     EXPECT_EQ(QString::fromLatin1(b[36].word), QStringLiteral("ObmenPred"));
+    EXPECT_EQ(QString::fromLatin1(b[37].word), QStringLiteral("KickPlayer"));
 
     const std::vector<std::pair<const char *, QList<int>>> cases = {
         {"Ready", {}},     // a prefixed word needs its bar
@@ -191,6 +192,10 @@ TEST_F(DispatchTest, ClaimOnlyForAGoneControllerOrByTheSameOne)
     lobby.departure(mgr(2));
     EXPECT_EQ(state.player(2).Error, Lobby::kGone);
     handlers.calls.clear();
+    // The seat waits for its own controller first.
+    msg(newcomer, QStringLiteral("RequestId|2"), newcomer);
+    EXPECT_TRUE(handlers.calls.isEmpty()) << "claimed within the grace";
+    clock.advance(Lobby::kSeatGraceMs);
     msg(newcomer, QStringLiteral("RequestId|2"), QStringLiteral("{someone-else}"));
     EXPECT_TRUE(handlers.calls.isEmpty()) << "the value must be the sender's own identifier";
 

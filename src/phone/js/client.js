@@ -196,6 +196,13 @@ export class Client {
     return seat;
   }
 
+  // The first player removes a lobby player who is not ready (the table checks both).
+  kick(id) {
+    if (this.phase !== 'lobby' || this.id !== 1 || !Number.isInteger(id) || id < 2 || id > 6) return false;
+    this.send(`KickPlayer|${this.id}`, String(id));
+    return true;
+  }
+
   setName(name) {
     this.identity.name = String(name).trim().slice(0, 24);
     if (this.id > 0 && this.identity.name) this.send(`Name|${this.id}`, this.identity.name);

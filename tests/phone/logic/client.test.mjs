@@ -487,3 +487,18 @@ test('a load that fails brings the menu back with the reason, and the seat stays
   client.receive('MessLoad', '0');
   assert.equal(client.menu.open, false);
 });
+
+test('kick: only the first player, in the lobby, names another seat', () => {
+  const { client, sent } = recordingClient();
+  client.join('Аня', 3);
+  client.receive(GAME_ID, '2');
+  const before = sent.length;
+  assert.equal(client.kick(3), false, 'player 2 may not');
+  client.receive('NewId|2', '1'); // the first player left: now we are
+  for (const bad of [1, 0, 7, 2.5, '3']) assert.equal(client.kick(bad), false, String(bad));
+  assert.equal(sent.length, before);
+  assert.equal(client.kick(3), true);
+  assert.deepEqual(sent.at(-1), ['KickPlayer|1', '3']);
+  client.receive('StartGame', '1');
+  assert.equal(client.kick(2), false, 'not during a game');
+});
