@@ -405,6 +405,32 @@ TEST_F(AdmissionTest, APeerThatPingsAndNeverReadsIsDropped)
     EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
 }
 
+// Pipelined requests whose answers are never read: the answers wait for the network, up to
+// the cap, and then the connection is dropped.
+TEST_F(AdmissionTest, APeerThatAsksForPagesAndNeverReadsIsDropped)
+{
+    limits.maxPendingOutputBytes = 256 * 1024;
+    limits.idleMs = 20000;
+    startTable();
+    QStringList turnedAway;
+    QObject::connect(table->server().admission(), &AdmissionServer::turnedAway,
+                     [&](const QString &why) { turnedAway << why; });
+    RawPeer reader(table->port(), kAttacker);
+    ASSERT_TRUE(reader.connected());
+    reader.stopReading();
+    reader.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    const QByteArray batch = QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n").repeated(50);
+    for (int i = 0; i < 100 && reader.open(); ++i) {
+        reader.write(batch);
+        settle(20);
+    }
+    EXPECT_TRUE(reader.closedWithin(3000));
+    EXPECT_TRUE(turnedAway.contains(QStringLiteral("output")))
+        << turnedAway.join(' ').toStdString();
+    EXPECT_EQ(table->server().admission()->openConnections(), 0);
+    EXPECT_GT(honestPlays(QStringLiteral("Аня")), 0);
+}
+
 // Pings are counted: a socket that pings faster than the bound is let go, paired or not; an
 // honest controller that pings now and then stays.
 TEST_F(AdmissionTest, AFastPingerIsLetGoAndASlowOneStays)
