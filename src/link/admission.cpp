@@ -248,7 +248,9 @@ struct AdmissionServer::Watch : QObject {
     QTimer timer;
     qsizetype seen = 0;      // bytes of the socket's buffer already read by the scanner
     bool handedOver = false; // the HTTP server has the connection
-    bool upgraded = false;   // the WebSocket server has it (or the front is done with it)
+    bool upgraded = false;   // a well-formed upgrade: no more requests to read
+    bool adopted = false;    // the WebSocket layer has taken the socket, with limits of its own
+    bool closed = false;     // turned away
 };
 
 // A connection whose output is bounded: a write that leaves more than the cap waiting for
@@ -327,7 +329,7 @@ bool AdmissionServer::makeRoom(const QHostAddress &address)
         return static_cast<BoundedSocket *>(s.data())->watch;
     };
     const auto yields = [&](const QPointer<QTcpSocket> &s) {
-        return watchOf(s) && !watchOf(s)->upgraded;
+        return watchOf(s) && !watchOf(s)->upgraded && !watchOf(s)->closed;
     };
     QString from = hostKey(address);
     if (openConnections(address) < m_limits.maxOpenPerAddress) {
@@ -389,18 +391,34 @@ void AdmissionServer::incomingConnection(qintptr handle)
             socket->deleteLater();
     });
     connect(&watch->timer, &QTimer::timeout, this, [this, socket, watch] {
-        if (watch->upgraded)
+        if (watch->adopted || watch->closed)
             return;
-        const bool idle = watch->scanner.requests() > 0 && watch->scanner.partial() == 0;
+        const bool idle =
+            !watch->upgraded && watch->scanner.requests() > 0 && watch->scanner.partial() == 0;
         reject(socket, "408 Request Timeout",
                idle ? QStringLiteral("idle") : QStringLiteral("deadline"));
     });
     watch->timer.start(m_limits.headDeadlineMs);
 }
 
+void AdmissionServer::adopt(QTcpSocket *socket)
+{
+    if (!socket)
+        return;
+    const auto it = std::find(m_open.cbegin(), m_open.cend(), socket);
+    if (it == m_open.cend())
+        return;
+    Watch *watch = static_cast<BoundedSocket *>(socket)->watch;
+    if (!watch || watch->closed)
+        return;
+    watch->adopted = true;
+    watch->timer.stop();
+    socket->setReadBufferSize(0);
+}
+
 void AdmissionServer::onReadable(QTcpSocket *socket, Watch *watch)
 {
-    if (watch->upgraded || !socket->isOpen())
+    if (watch->upgraded || watch->closed || !socket->isOpen())
         return;
     // Before the hand-over nobody reads the socket: the new bytes are those after `seen`.
     // After it the HTTP server reads all there is at each readyRead, after this slot.
@@ -429,10 +447,11 @@ void AdmissionServer::onReadable(QTcpSocket *socket, Watch *watch)
     case V::Malformed:
         return reject(socket, "400 Bad Request", QStringLiteral("malformed"));
     case V::Upgrade:
-        // From here on the WebSocket server reads frames of its own, with its own limits.
+        // From here on the WebSocket server reads frames of its own, with its own limits, once
+        // the WebSocket layer has taken the socket (adopt()); until then the read buffer and
+        // the deadline hold, should the HTTP server not switch protocols after all.
         watch->upgraded = true;
-        watch->timer.stop();
-        socket->setReadBufferSize(0);
+        watch->timer.start(m_limits.headDeadlineMs);
         break;
     case V::More:
         if (watch->scanner.requests() > before)
@@ -459,7 +478,7 @@ void AdmissionServer::reject(QTcpSocket *socket, QByteArrayView status, const QS
 {
     socket->disconnect(this);
     if (Watch *watch = static_cast<BoundedSocket *>(socket)->watch) {
-        watch->upgraded = true; // nothing more to check
+        watch->closed = true; // nothing more to check
         watch->timer.stop();
     }
     if (!status.isEmpty()) {

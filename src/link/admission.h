@@ -178,6 +178,9 @@ public:
     // connection's output is bounded (AdmissionLimits::maxPendingOutputBytes): one that
     // goes beyond is aborted.
     QTcpSocket *socketOf(const QHostAddress &address, quint16 port) const;
+    // The WebSocket layer has taken the connection after its upgrade: from now on it reads
+    // without the front's read buffer and deadline, under its own limits.
+    void adopt(QTcpSocket *socket);
 
 Q_SIGNALS:
     // A connection was turned away: "busy", "head", "body", "method", "upgrade",

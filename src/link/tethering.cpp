@@ -451,6 +451,8 @@ void TetheringServer::takeSockets()
         // Each frame its own segment: a controller that seldom answers (every one but the
         // sender of a request) would otherwise have its next frame held back by Nagle's
         // algorithm until it acknowledges the last one.
+        if (m_front)
+            m_front->adopt(peer.tcp);
         if (peer.tcp)
             peer.tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         peer.channel = path == channelPath(Channel::Connect) ? Channel::Connect : Channel::Game;
