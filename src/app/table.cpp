@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <random>
 
@@ -181,6 +182,10 @@ std::optional<QString> Table::start()
     startMusic();
     if (m_settings.bots > 0) {
         m_bots = std::make_unique<BotSeats>(m_settings, m_link->port(), m_link->lobby().model());
+        m_link->server().setOwnControllers(
+            [bots = QPointer<BotSeats>(m_bots.get())](Channel channel, const QString &manager) {
+                return bots && bots->isOwn(channel, manager);
+            });
         m_bots->start();
     }
     return std::nullopt;

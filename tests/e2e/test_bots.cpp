@@ -881,4 +881,53 @@ TEST(Bots, SeatsFromTheSettingPlayBesideAPerson)
     EXPECT_TRUE(waitUntil([&] { return stopped; }, 10000));
 }
 
+// The setting's bots are the table's own players: at time scale 0 they answer at once, and
+// however fast they send, the table does not let them go as a flood. A person's controller
+// that sends as fast is let go: the bound still holds for everybody else.
+TEST(Bots, TheSettingsBotsAreNotHeldToTheFrameRate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(holdsTheShippedBoard(dir));
+    const auto parsed = parseSettings({"estatica", "--headless", "--time-scale", "0", "--bind",
+                                       "127.0.0.1", "--port", "0", "--game-password", "1357",
+                                       "--connect-password", "2468", "--bots", "2"});
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+    Table table(std::get<Settings>(parsed), dir.path());
+    ASSERT_FALSE(table.start());
+    ASSERT_TRUE(waitUntil([&] { return table.state().PlayersCount == 2; }, 10000));
+    QStringList refusals;
+    QObject::connect(&table.tableLink().server(), &TetheringServer::refusedSocket,
+                     [&](Channel, const QString &reason) { refusals << reason; });
+
+    QUrl base(QStringLiteral("ws://127.0.0.1"));
+    base.setPort(table.tableLink().port());
+    TestController person(base);
+    auto body = [&]() -> QCoro::Task<> {
+        CO_ASSERT_TRUE(co_await person.pairBoth("1357", "2468"));
+        CO_ASSERT_EQ(co_await person.registerPlayer("Аня", 1, false), 3);
+    };
+    ASSERT_TRUE(runTask(body(), 10000));
+    Bot &bot = *table.bots()->bots().front();
+    ASSERT_EQ(bot.id(), 1);
+    // Far beyond the burst of a controller on the network, at once.
+    const int frames = 3 * AdmissionLimits{}.messageBurst;
+    for (int i = 0; i < frames; ++i) {
+        bot.controller().send(QStringLiteral("Name|1"), QStringLiteral("Бот %1").arg(i));
+        person.send(QStringLiteral("Name|3"), QStringLiteral("Аня"));
+    }
+    EXPECT_TRUE(waitUntil([&] { return !person.paired(Channel::Game); }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return table.state().player(1).name == QStringLiteral("Бот %1").arg(frames - 1); },
+        10000));
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("protocol")}) << "the person's controller only";
+    EXPECT_TRUE(bot.connected());
+    EXPECT_TRUE(table.bots()->isOwn(Channel::Game, bot.controller().managerId(Channel::Game)));
+    EXPECT_TRUE(
+        table.bots()->isOwn(Channel::Connect, bot.controller().managerId(Channel::Connect)));
+    EXPECT_FALSE(table.bots()->isOwn(Channel::Game, person.managerId(Channel::Game)));
+    bool stopped = false;
+    table.stop([&] { stopped = true; });
+    EXPECT_TRUE(waitUntil([&] { return stopped; }, 10000));
+}
+
 } // namespace

@@ -476,15 +476,22 @@ TEST_F(SocketTest, SocketsThatNeverPairAreLimited)
         idle.back()->open(game);
     }
     ASSERT_TRUE(until([&] { return table->server().pendingSockets() == cap; }));
+    // One more: the oldest gives way to it, and no more than the cap stay open.
+    bool oldestClosed = false;
+    QObject::connect(idle.front().get(), &QWebSocket::disconnected, [&] { oldestClosed = true; });
+    idle.push_back(std::make_unique<QWebSocket>());
+    idle.back()->open(game);
+    ASSERT_TRUE(until([&] { return oldestClosed; }));
+    EXPECT_EQ(table->server().pendingSockets(), cap);
+    EXPECT_EQ(idle.back()->state(), QAbstractSocket::ConnectedState);
+    // A controller from the same address still pairs: its sockets take the oldest places.
     ASSERT_TRUE(runTask(
-        [this, game, &idle]() -> QCoro::Task<> {
-            CO_ASSERT_EQ(co_await refusalFor(game, {}), QStringLiteral("protocol"));
-            idle.clear();
-            CO_ASSERT_TRUE(until([&] { return table->server().pendingSockets() == 0; }));
+        [this]() -> QCoro::Task<> {
             TestController &c = newController();
             CO_ASSERT_TRUE(co_await c.pairBoth(kGamePass, kPeerPass));
         }(),
         20000));
+    EXPECT_LE(table->server().pendingSockets(), cap);
 }
 
 TEST_F(SocketTest, APlainHttpRequestOnAChannelPathIsAnsweredNotLeftHanging)
