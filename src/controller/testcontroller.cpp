@@ -218,7 +218,6 @@ void TestController::onFrame(Channel channel, const QString &frame)
     const QString t = o.value(QStringLiteral("t")).toString();
     if (t == QLatin1String("paired")) {
         m_paired[i] = true;
-        Q_EMIT pairedChanged();
         Q_EMIT changed();
         return;
     }

@@ -95,7 +95,6 @@ public:
 Q_SIGNALS:
     void received(const estatica::TestController::Message &message);
     void channelClosed(estatica::Channel channel);
-    void pairedChanged();
     // Anything happened: a frame arrived, a channel paired or closed.
     void changed();
 

@@ -46,9 +46,7 @@ void LinkSender::sendNow()
         sendText(item);
     }
     m_sendingNow = false;
-    if (m_queue.empty())
-        Q_EMIT drained();
-    else
+    if (!m_queue.empty())
         schedule(); // a stream, with its retries
 }
 
@@ -108,7 +106,6 @@ QCoro::Task<> LinkSender::drain()
         }
     }
     m_draining = false;
-    Q_EMIT drained();
 }
 
 } // namespace estatica
