@@ -11,42 +11,9 @@ namespace estatica {
 
 namespace {
 
-constexpr int kPrisonFine = 50;
-constexpr int kTradePremiumPercent = 150; // a street that completes a group costs this much
-constexpr int kClaimWaitMs = 3000;        // for the table to offer the player back
+constexpr int kClaimWaitMs = 3000; // for the table to offer the player back
 // Offers carry Russian names: the mark tells the table they are UTF-8.
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-bool isProperty(const QString &kind)
-{
-    return kind == QLatin1String("street") || kind == QLatin1String("vokzal") ||
-           kind == QLatin1String("jkh");
-}
-
-bool isStreet(const Bot::Lot &lot)
-{
-    return lot.kind == QLatin1String("street");
-}
-
-// A mortgage is redeemed for its value plus ten per cent, rounded to the nearest dollar with
-// an exact half going to the even neighbour, as the table charges it.
-qint64 redeemPrice(qint64 zalog)
-{
-    const qint64 tenfold = zalog * 11; // ten times the price
-    qint64 whole = tenfold / 10;
-    const qint64 rest = tenfold % 10;
-    if (rest > 5 || (rest == 5 && whole % 2 != 0))
-        ++whole;
-    return whole;
-}
-
-int heldInGroup(const QMap<int, Bot::Lot> &board, int owner, int group)
-{
-    int held = 0;
-    for (const Bot::Lot &lot : board)
-        held += lot.owner == owner && lot.group == group ? 1 : 0;
-    return held;
-}
 
 // ESTATICA_BOT_TRACE=1 prints every message a bot receives and every move it makes.
 bool trace()
@@ -57,98 +24,10 @@ bool trace()
 
 } // namespace
 
-std::optional<Bot::Lot> Bot::parseLot(const QString &text)
-{
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.size() != 20)
-        return std::nullopt;
-    bool ok = true;
-    const auto number = [&](int line) {
-        bool good = false;
-        const int v = lines[line - 1].toInt(&good, 10);
-        ok = ok && good;
-        return v;
-    };
-    Lot lot;
-    lot.name = lines[0];
-    lot.kind = lines[1];
-    lot.cost = number(3);
-    lot.costHome = number(4);
-    lot.costHotel = number(5);
-    lot.pos = number(6);
-    lot.level = number(8);
-    lot.zalog = number(16);
-    lot.mortgaged = lines[16] == QLatin1String("-1");
-    lot.owner = number(18);
-    lot.group = number(19);
-    lot.groupSize = number(20);
-    if (!ok || lot.pos < 0 || lot.pos > 39)
-        return std::nullopt;
-    return lot;
-}
-
-std::optional<Bot::Deal> Bot::workOutDeal(const QMap<int, Lot> &board, int asker, int partner,
-                                          qint64 askerMoney)
-{
-    if (asker == partner || asker <= 0 || partner <= 0)
-        return std::nullopt;
-    for (const Lot &want : board) {
-        // A street of the partner, the last one of its group the asker lacks; the partner
-        // holds no other street of the group, so nothing is built on it.
-        if (want.owner != partner || !isStreet(want) || want.groupSize < 2 ||
-            heldInGroup(board, asker, want.group) != want.groupSize - 1 ||
-            heldInGroup(board, partner, want.group) != 1)
-            continue;
-        Deal deal;
-        deal.asker = asker;
-        deal.partner = partner;
-        deal.want = want.pos;
-        const qint64 price = qint64(want.cost) * kTradePremiumPercent / 100;
-        if (askerMoney < 0 || askerMoney >= price) {
-            deal.money = price;
-            return deal;
-        }
-        // Short of money: a lone unbuilt, unmortgaged position of the asker makes up the rest.
-        for (const Lot &give : board) {
-            if (give.owner != asker || give.group == want.group || !isProperty(give.kind) ||
-                give.mortgaged || give.level > (isStreet(give) ? 0 : 1) ||
-                heldInGroup(board, asker, give.group) != 1)
-                continue;
-            const qint64 rest = std::max<qint64>(0, price - give.cost);
-            if (rest <= askerMoney) {
-                deal.give = give.pos;
-                deal.money = rest;
-                return deal;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-qint64 Bot::partnerGain(const QMap<int, Lot> &board, const Deal &deal)
-{
-    const auto want = board.find(deal.want);
-    if (want == board.end())
-        return 0;
-    qint64 gain = deal.money - want->cost;
-    if (deal.give >= 0) {
-        const auto give = board.find(deal.give);
-        if (give != board.end()) {
-            // A position that completes one of the partner's groups is worth twice its price.
-            const bool completes =
-                isStreet(*give) &&
-                heldInGroup(board, deal.partner, give->group) == give->groupSize - 1;
-            gain += completes ? 2 * give->cost : give->cost;
-        }
-    }
-    return gain;
-}
-
 Bot::Bot(QUrl base, Options options, QObject *parent)
     : QObject(parent), m_base(std::move(base)), m_options(std::move(options)),
-      m_random(m_options.seed)
+      m_strategy(m_options.seed,
+                 {m_options.tradeChance, m_options.menuChance, m_options.auctionChance})
 {
     m_decision.setSingleShot(true);
     m_decision.setInterval(m_options.thinkMs);
@@ -183,11 +62,6 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
 }
 
 Bot::~Bot() = default;
-
-int Bot::rand(int low, int high)
-{
-    return std::uniform_int_distribution<int>(low, high)(m_random);
-}
 
 bool Bot::connected() const
 {
@@ -400,37 +274,6 @@ void Bot::sendOffer(const QString &lines)
         m_controller->sendStream(title, kUtf8Bom + lines.toUtf8());
 }
 
-QMap<int, Bot::Lot> Bot::view() const
-{
-    QMap<int, Lot> board = m_board;
-    const int me = id();
-    for (auto it = board.begin(); it != board.end();)
-        it = it->owner == me ? board.erase(it) : std::next(it);
-    for (const Lot &lot : m_lots) {
-        Lot mine = lot;
-        mine.owner = me;
-        board.insert(lot.pos, mine);
-    }
-    return board;
-}
-
-void Bot::own(const Lot &lot, int owner)
-{
-    Lot held = lot;
-    held.owner = owner;
-    m_board.insert(held.pos, held);
-    if (owner == id() && owner != 0)
-        m_lots.insert(held.pos, held);
-    else
-        m_lots.remove(held.pos);
-}
-
-int Bot::reserve() const
-{
-    // What the bot keeps for rents and taxes before it spends on anything optional.
-    return 150;
-}
-
 void Bot::schedule()
 {
     if (!m_playing || m_bankrupt || m_gameOver)
@@ -485,7 +328,6 @@ void Bot::onMessage(const TestController::Message &m)
     const QString bar = QLatin1Char('|') + QString::number(me);
     const bool forMe =
         me != 0 && t.endsWith(bar) && t.indexOf(QLatin1Char('|')) == t.size() - bar.size();
-    const QString word = forMe ? t.left(t.size() - bar.size()) : t;
     const bool valueIsMe = me != 0 && v == QString::number(me);
     bool relevant = forMe || valueIsMe;
 
@@ -494,37 +336,43 @@ void Bot::onMessage(const TestController::Message &m)
         t != QLatin1String("PlayerInGame"))
         m_push = Push::None;
 
-    // Messages about everybody.
-    if (t.startsWith(QLatin1String("AddObmenPlayer|"))) {
-        const int k = t.mid(15).toInt();
-        const qsizetype sep = v.lastIndexOf(QLatin1Char('|'));
-        m_names[k] = v.left(sep);
-        const QString flag = v.mid(sep + 1);
-        if (flag == QLatin1String("-1") || flag == QLatin1String("True")) {
-            m_inGame.insert(k);
-        } else {
-            m_inGame.remove(k);
-            // A partner out of the game answers no more: the proposal is over.
-            if (k == m_tradePartner && k != 0) {
-                leaveProposal();
-                relevant = m_myTurn;
-            }
-        }
-    } else if (t == QLatin1String("StartGame")) {
+    // Who holds what, and who is in the game: a partner out of the game answers no more.
+    const int left = m_mirror.hear(me, t, v);
+    if (left != 0 && left == m_tradePartner) {
+        leaveProposal();
+        relevant = m_myTurn;
+    }
+    if (!hearGame(m, valueIsMe, relevant))
+        return;
+    if (forMe) {
+        hearOwn(t.left(t.size() - bar.size()), m);
+    } else if (me != 0 && m_tradePartner != 0 &&
+               t == QStringLiteral("ObmenOk|") + QString::number(m_tradePartner)) {
+        hearAnswer(v);
+        relevant = true;
+    }
+    hearTurn(t, valueIsMe);
+    if (relevant) {
+        armStall();
+        schedule();
+    }
+}
+
+bool Bot::hearGame(const TestController::Message &m, bool valueIsMe, bool &relevant)
+{
+    const int me = id();
+    const QString &t = m.title;
+    const QString &v = m.value;
+    if (t == QLatin1String("StartGame")) {
         m_gameStarted = true;
-    } else if (t == QLatin1String("MenuVisible") && v == QLatin1String("true") && m_gameStarted) {
-        // The winner screen has closed: the game is over.
+    } else if ((t == QLatin1String("MenuVisible") && v == QLatin1String("true") && m_gameStarted) ||
+               t == QLatin1String("NewGame")) {
+        // The winner screen has closed, or a new game begins: this game is over.
         m_gameOver = true;
         m_myTurn = false;
         m_stall.stop();
         Q_EMIT finished();
-        return;
-    } else if (t == QLatin1String("NewGame")) {
-        m_gameOver = true;
-        m_myTurn = false;
-        m_stall.stop();
-        Q_EMIT finished();
-        return;
+        return false;
     } else if (t == QLatin1String("ChatStavka")) {
         const int top = v.section(QLatin1Char('|'), -1).toInt();
         // Somebody else's higher bid may be answered; the bot's own needs no answer.
@@ -537,8 +385,7 @@ void Bot::onMessage(const TestController::Message &m)
         if (!m_auction) {
             m_auction = true;
             m_auctionTop = 0;
-            m_auctionLimit =
-                std::max(0, static_cast<int>(std::min<qint64>(m_money - reserve(), rand(40, 400))));
+            m_auctionLimit = m_strategy.auctionLimit(m_money);
             m_bidDue = true;
             m_hasBid = false;
         }
@@ -557,14 +404,6 @@ void Bot::onMessage(const TestController::Message &m)
             !m_ownSlots.contains(m_savingSlot))
             m_ownSlots << m_savingSlot;
         m_savingSlot.clear();
-    } else if (t.startsWith(QLatin1String("NedvijBuy|"))) {
-        // Offered to somebody: it is his when he pays the price next.
-        m_buying = parseLot(v);
-        m_buyer = t.mid(10).toInt();
-    } else if (t.startsWith(QLatin1String("Money|")) && m_buying && t.mid(6).toInt() == m_buyer) {
-        if (v.toLongLong() == -qint64(m_buying->cost))
-            own(*m_buying, m_buyer);
-        m_buying.reset();
     } else if (t == QLatin1String("PlayerInGame") && me != 0 && !m_gameStarted &&
                v.section(QLatin1Char('|'), 1) == m_options.name) {
         // A saved game was loaded from the lobby, say on a table started anew: the bot takes
@@ -575,34 +414,17 @@ void Bot::onMessage(const TestController::Message &m)
             m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
             m_controller->claim(seat);
         }
-        return;
+        return false;
     } else if (t == QLatin1String("PlayerInGame") && me != 0 && m_gameStarted &&
                v.startsWith(QString::number(me) + QLatin1Char('|'))) {
         // The bot's own seat is listed as absent (a saved game was loaded, or the table took
         // the bot for gone): claim it again.
         ++m_stats.reclaims;
-        if (m_push == Push::MaybeLoad) {
-            // A saved game was loaded: who holds what is told again, and the game goes on
-            // from the file: a debt of the game before is gone, and a bot that had given up
-            // since the save is in the game again.
-            m_board.clear();
-            m_loadSent = false;
-            m_debt.reset();
-            m_raising = false;
-            m_bankrupt = false;
-            // A loaded auction has no bids in the table's list: the bot bids afresh when the
-            // telling names it, so that the countdown, which waits for a bid, starts again.
-            m_auction = false;
-            m_bidDue = false;
-            m_inTrade = false;
-            m_tradePartner = 0;
-            m_tradeAsker = 0;
-            m_deal.reset();
-            m_leaveTradeAfterLoad = true;
-        }
+        if (m_push == Push::MaybeLoad)
+            claimAfterLoad();
         m_push = Push::AwaitClaim; // the claim brings the bot's state: no order before it
         m_controller->claim(me);
-        return;
+        return false;
     } else if (t == QLatin1String("EndAuktion")) {
         m_auction = false;
         m_bidDue = false;
@@ -615,83 +437,102 @@ void Bot::onMessage(const TestController::Message &m)
         m_tradeAsker = 0;
         m_deal.reset();
         relevant = m_myTurn;
-    } else if (t.startsWith(QLatin1String("NedvijObmen|")) ||
-               t.startsWith(QLatin1String("AddLot|"))) {
-        // Who holds what, for everybody's deals; the bot's own positions too.
-        if (const auto lot = parseLot(v))
-            own(*lot, t.section(QLatin1Char('|'), 1).toInt());
-    } else if (t.startsWith(QLatin1String("DeleteLotAuk|"))) {
-        m_board.remove(v.toInt()); // the winner's "AddLot|" follows
     }
+    return true;
+}
 
-    if (forMe) {
-        if (word == QLatin1String("Money")) {
-            m_money += v.toLongLong();
-        } else if (word == QLatin1String("idChoise")) {
-            // A state push follows: everything is told again.
-            m_money = 1500;
-            m_cards = 0;
-            m_inPrison = false;
-            m_lots.clear();
-            for (auto it = m_board.begin(); it != m_board.end();)
-                it = it->owner == me ? m_board.erase(it) : std::next(it);
-            m_offer.reset(); // a debt stays: the table keeps none, the controller holds it
-            m_myTurn = m_mayThrow = m_mayEnd = m_ended = false;
-            m_push = Push::Telling;
-            m_gameStarted = true;
-        } else if (word == QLatin1String("AddPrison")) {
-            ++m_cards;
-        } else if (word == QLatin1String("ObmenLike")) {
-            // What this bot gave in a completed trade.
-            const QStringList lines = QString::fromLatin1(m.bytes).split(QStringLiteral("\r\n"));
-            for (qsizetype k = 1; k < lines.size(); ++k) {
-                if (lines[k] == QLatin1String("-1"))
-                    m_cards = std::max(0, m_cards - 1);
-                else if (!lines[k].isEmpty())
-                    forget(lines[k].toInt());
-            }
-        } else if (word == QLatin1String("DeleteLotAuk")) {
-            forget(v.toInt());
-        } else if (word == QLatin1String("NedvijBuy")) {
-            m_offer = parseLot(v);
-        } else if (word == QLatin1String("Oplata")) {
-            m_debt = std::pair<int, qint64>{v.section(QLatin1Char('|'), 0, 0).toInt(),
-                                            v.section(QLatin1Char('|'), 1, 1).toLongLong()};
-        } else if (word == QLatin1String("RentaJkh")) {
-            m_utilityThrow = true;
-        } else if (word == QLatin1String("YouChose")) {
-            m_chooseCard = true;
-        } else if (word == QLatin1String("DoubleBezPole")) {
-            m_mayThrow = true;
-            m_mayEnd = false;
-        } else if (word == QLatin1String("ObmenTo")) {
-            m_tradeAsker = v.toInt();
-        } else if (word == QLatin1String("ObmenPlayerExit")) {
-            m_inTrade = false;
-            m_tradePartner = 0;
-            m_tradeAsker = 0;
-            m_deal.reset();
+void Bot::claimAfterLoad()
+{
+    // A saved game was loaded: who holds what is told again, and the game goes on from the
+    // file: a debt of the game before is gone, and a bot that had given up since the save is
+    // in the game again.
+    m_mirror.forgetBoard();
+    m_loadSent = false;
+    m_debt.reset();
+    m_raising = false;
+    m_bankrupt = false;
+    // A loaded auction has no bids in the table's list: the bot bids afresh when the telling
+    // names it, so that the countdown, which waits for a bid, starts again.
+    m_auction = false;
+    m_bidDue = false;
+    m_inTrade = false;
+    m_tradePartner = 0;
+    m_tradeAsker = 0;
+    m_deal.reset();
+    m_leaveTradeAfterLoad = true;
+}
+
+void Bot::hearOwn(const QString &word, const TestController::Message &m)
+{
+    const QString &v = m.value;
+    if (word == QLatin1String("Money")) {
+        m_money += v.toLongLong();
+    } else if (word == QLatin1String("idChoise")) {
+        // A state push follows: everything is told again.
+        m_money = 1500;
+        m_cards = 0;
+        m_inPrison = false;
+        m_mirror.forgetMine(id());
+        m_offer.reset(); // a debt stays: the table keeps none, the controller holds it
+        m_myTurn = m_mayThrow = m_mayEnd = m_ended = false;
+        m_push = Push::Telling;
+        m_gameStarted = true;
+    } else if (word == QLatin1String("AddPrison")) {
+        ++m_cards;
+    } else if (word == QLatin1String("ObmenLike")) {
+        // What this bot gave in a completed trade.
+        const QStringList lines = QString::fromLatin1(m.bytes).split(QStringLiteral("\r\n"));
+        for (qsizetype k = 1; k < lines.size(); ++k) {
+            if (lines[k] == QLatin1String("-1"))
+                m_cards = std::max(0, m_cards - 1);
+            else if (!lines[k].isEmpty())
+                m_mirror.forget(lines[k].toInt());
         }
-    } else if (me != 0 && t == QStringLiteral("ObmenOk|") + QString::number(m_tradePartner) &&
-               m_tradePartner != 0) {
-        // The partner's answer to this bot's proposal.
-        if (v == QLatin1String("1") && m_deal) {
-            // The offer of the deal both sides worked out: the money, and the position when
-            // the money alone is short.
-            m_inTrade = true;
-            QString offer = QStringLiteral("%1|%2\r\n").arg(m_options.name).arg(m_deal->money);
-            if (m_deal->give >= 0 && m_lots.contains(m_deal->give))
-                offer +=
-                    QStringLiteral("%1|%2\r\n").arg(m_lots[m_deal->give].name).arg(m_deal->give);
-            sendOffer(offer);
-            send(QStringLiteral("ObmenAtHandsYes"));
-        } else {
-            m_tradePartner = 0;
-            m_deal.reset();
-        }
-        relevant = true;
+    } else if (word == QLatin1String("DeleteLotAuk")) {
+        m_mirror.forget(v.toInt());
+    } else if (word == QLatin1String("NedvijBuy")) {
+        m_offer = parseLot(v);
+    } else if (word == QLatin1String("Oplata")) {
+        m_debt = std::pair<int, qint64>{v.section(QLatin1Char('|'), 0, 0).toInt(),
+                                        v.section(QLatin1Char('|'), 1, 1).toLongLong()};
+    } else if (word == QLatin1String("RentaJkh")) {
+        m_utilityThrow = true;
+    } else if (word == QLatin1String("YouChose")) {
+        m_chooseCard = true;
+    } else if (word == QLatin1String("DoubleBezPole")) {
+        m_mayThrow = true;
+        m_mayEnd = false;
+    } else if (word == QLatin1String("ObmenTo")) {
+        m_tradeAsker = v.toInt();
+    } else if (word == QLatin1String("ObmenPlayerExit")) {
+        m_inTrade = false;
+        m_tradePartner = 0;
+        m_tradeAsker = 0;
+        m_deal.reset();
     }
+}
 
+void Bot::hearAnswer(const QString &answer)
+{
+    // The partner's answer to this bot's proposal.
+    if (answer == QLatin1String("1") && m_deal) {
+        // The offer of the deal both sides worked out: the money, and the position when the
+        // money alone is short.
+        m_inTrade = true;
+        const QMap<int, Lot> &mine = m_mirror.mine();
+        QString offer = QStringLiteral("%1|%2\r\n").arg(m_options.name).arg(m_deal->money);
+        if (m_deal->give >= 0 && mine.contains(m_deal->give))
+            offer += QStringLiteral("%1|%2\r\n").arg(mine[m_deal->give].name).arg(m_deal->give);
+        sendOffer(offer);
+        send(QStringLiteral("ObmenAtHandsYes"));
+    } else {
+        m_tradePartner = 0;
+        m_deal.reset();
+    }
+}
+
+void Bot::hearTurn(const QString &t, bool valueIsMe)
+{
     if (valueIsMe && m_push == Push::Telling &&
         (t == QLatin1String("Active") || t == QLatin1String("NextTurnOk") ||
          t == QLatin1String("NoTurn")))
@@ -736,15 +577,6 @@ void Bot::onMessage(const TestController::Message &m)
         m_myTurn = false;
         m_stall.stop();
     }
-    if (relevant) {
-        armStall();
-        schedule();
-    }
-}
-
-void Bot::forget(int pos)
-{
-    m_lots.remove(pos);
 }
 
 void Bot::decide()
@@ -773,7 +605,7 @@ void Bot::decide()
         return;
     if (m_chooseCard) {
         m_chooseCard = false;
-        if (m_money >= 10 && chance(50))
+        if (m_strategy.paysFine(m_money))
             sendMessage(QStringLiteral("Shtraf"), {});
         else
             sendMessage(QStringLiteral("Shance"), {});
@@ -789,13 +621,13 @@ void Bot::decide()
     if (m_offer) {
         const Lot lot = *m_offer;
         m_offer.reset();
-        if (m_money - lot.cost >= reserve() && chance(85)) {
+        if (m_strategy.buys(lot, m_money)) {
             ++m_stats.purchases;
             sendMessage(QStringLiteral("BuyNedv"), QString::number(lot.cost));
             Lot mine = lot;
             mine.owner = id();
             mine.level = 0;
-            m_lots.insert(lot.pos, mine);
+            m_mirror.mine().insert(lot.pos, mine);
             armStall();
             return;
         }
@@ -803,7 +635,7 @@ void Bot::decide()
         // Declined: the turn goes on as if the field asked nothing.
         if (!m_mayThrow)
             m_mayEnd = true;
-        if (chance(m_options.auctionChance)) {
+        if (m_strategy.auctions()) {
             // The others bid; the turn goes on when the auction is over.
             ++m_stats.auctionsStarted;
             m_auctionOpener = true;
@@ -831,13 +663,14 @@ void Bot::throwDice()
         return;
     }
     if (m_inPrison) {
-        if (m_cards > 0 && chance(70)) {
+        const Strategy::PrisonWay way = m_strategy.leavePrison(m_cards, m_money);
+        if (way == Strategy::PrisonWay::Card) {
             --m_cards;
             m_freeByPaying = true;
             send(QStringLiteral("GoOutOfPrison"), QStringLiteral("card"));
-        } else if (m_money >= kPrisonFine + reserve() && chance(50)) {
+        } else if (way == Strategy::PrisonWay::Pay) {
             m_freeByPaying = true;
-            send(QStringLiteral("GoOutOfPrison"), QString::number(kPrisonFine));
+            send(QStringLiteral("GoOutOfPrison"), QString::number(Strategy::kPrisonFine));
         } else {
             ++m_stats.throws;
             m_thrown = true;
@@ -874,50 +707,15 @@ bool Bot::payDebt()
     return true;
 }
 
-// Sells buildings, one level at a time and the highest street first so that every group stays
-// even, then, once the sales are paid, mortgages what carries no buildings, until `needed` is
-// covered or nothing is left. False when there was nothing to sell or mortgage.
 bool Bot::raiseMoney(qint64 needed)
 {
-    qint64 expected = m_money;
-    bool sent = false;
-    while (expected < needed) {
-        Lot *top = nullptr;
-        for (Lot &lot : m_lots)
-            if (isStreet(lot) && lot.level > 0 && (!top || lot.level > top->level))
-                top = &lot;
-        if (!top)
-            break;
-        send(QStringLiteral("SellHome"), QStringLiteral("%1|%2").arg(top->pos).arg(top->level));
-        expected += top->level == 5 ? top->costHotel / 2 : top->costHome / 2;
-        --top->level;
-        ++m_stats.sales;
-        sent = true;
-    }
-    if (sent) {
-        // The mortgages wait for the sales' money: a street is mortgaged only once the table
-        // has taken its buildings, so that no order is sent for a state it has not reached
-        // (a load in between may bring the buildings back).
-        m_raisedUntil = expected;
-        return true;
-    }
-    for (Lot &lot : m_lots) {
-        if (expected >= needed)
-            break;
-        bool groupBuilt = false;
-        for (const Lot &other : std::as_const(m_lots))
-            groupBuilt =
-                groupBuilt || (isStreet(other) && other.group == lot.group && other.level > 0);
-        if (lot.mortgaged || groupBuilt || lot.zalog <= 0)
-            continue;
-        ++m_stats.mortgages;
-        send(QStringLiteral("InZalog"), QString::number(lot.pos));
-        lot.mortgaged = true;
-        expected += lot.zalog;
-        sent = true;
-    }
-    m_raisedUntil = expected;
-    return sent;
+    const Strategy::Raising r = Strategy::raiseMoney(m_mirror.mine(), m_money, needed);
+    for (const Strategy::Order &order : r.orders)
+        send(order.word, order.value);
+    m_stats.sales += r.sales;
+    m_stats.mortgages += r.mortgages;
+    m_raisedUntil = r.expected;
+    return !r.orders.isEmpty(); // false: nothing left to sell or mortgage
 }
 
 void Bot::giveUp()
@@ -936,13 +734,13 @@ void Bot::endOfTurn()
     // the sales: the street is free of its mortgage only once the table has done it.
     if (!redeem())
         build();
-    if (!m_proposedThisTurn && m_tradePartner == 0 && chance(m_options.tradeChance)) {
+    if (!m_proposedThisTurn && m_tradePartner == 0 && chance(m_strategy.chances().trade)) {
         m_proposedThisTurn = true;
         proposeTrade();
         if (m_tradePartner != 0)
             return; // the turn ends once the trade is done
     }
-    if (m_options.menuChance > 0 && chance(m_options.menuChance)) {
+    if (m_strategy.chances().menu > 0 && chance(m_strategy.chances().menu)) {
         menuAtEndOfTurn();
         if (m_loadSent || m_gameOver)
             return; // the game goes on from a saved one, or a new one begins
@@ -975,45 +773,19 @@ void Bot::menuAtEndOfTurn()
 
 bool Bot::redeem()
 {
-    for (Lot &lot : m_lots) {
-        const qint64 price = redeemPrice(lot.zalog);
-        if (lot.mortgaged && m_money - price >= 3 * reserve()) {
-            ++m_stats.redemptions;
-            send(QStringLiteral("OutZalog"), QString::number(lot.pos));
-            lot.mortgaged = false;
-            return true; // one per turn
-        }
-    }
-    return false;
+    const auto pos = Strategy::redeem(m_mirror.mine(), m_money);
+    if (!pos)
+        return false;
+    ++m_stats.redemptions;
+    send(QStringLiteral("OutZalog"), QString::number(*pos));
+    return true;
 }
 
 void Bot::build()
 {
-    // Complete groups without a mortgage, built evenly: the lowest street of the group first.
-    QMap<int, QList<Lot *>> groups;
-    for (Lot &lot : m_lots)
-        if (lot.kind == QLatin1String("street"))
-            groups[lot.group].append(&lot);
-    qint64 budget = m_money - 2 * reserve();
-    for (auto it = groups.begin(); it != groups.end(); ++it) {
-        QList<Lot *> &streets = it.value();
-        if (streets.isEmpty() || streets.size() != streets.first()->groupSize)
-            continue;
-        if (std::any_of(streets.begin(), streets.end(), [](Lot *l) { return l->mortgaged; }))
-            continue;
-        for (int round = 0; round < 3; ++round) {
-            Lot *low = *std::min_element(streets.begin(), streets.end(),
-                                         [](Lot *a, Lot *b) { return a->level < b->level; });
-            if (low->level >= 5)
-                break;
-            const int price = low->level == 4 ? low->costHotel : low->costHome;
-            if (price <= 0 || budget < price)
-                break;
-            ++low->level;
-            budget -= price;
-            ++m_stats.builds;
-            send(QStringLiteral("BuyHome"), QStringLiteral("%1|%2").arg(low->pos).arg(low->level));
-        }
+    for (const Strategy::Order &order : Strategy::build(m_mirror.mine(), m_money)) {
+        ++m_stats.builds;
+        send(order.word, order.value);
     }
 }
 
@@ -1021,13 +793,13 @@ void Bot::proposeTrade()
 {
     // The partners in order of their ids, the first with whom a deal works out.
     QList<int> partners;
-    for (int k : std::as_const(m_inGame))
+    for (int k : std::as_const(m_mirror.inGame()))
         if (k != id())
             partners.append(k);
     std::sort(partners.begin(), partners.end());
-    const QMap<int, Lot> board = view();
+    const QMap<int, Lot> board = m_mirror.view(id());
     for (int k : std::as_const(partners)) {
-        const auto deal = workOutDeal(board, id(), k, m_money - reserve());
+        const auto deal = Strategy::workOutDeal(board, id(), k, m_money - Strategy::kReserve);
         if (!deal)
             continue;
         m_deal = deal;
@@ -1044,14 +816,8 @@ void Bot::answerTrade()
     const int asker = m_tradeAsker;
     m_tradeAsker = 0;
     ++m_stats.tradeAnswers;
-    // The deal the asker can want of this bot; what it pays is not known here, so the bot
-    // counts the price in money, which is what the asker gives when it has it.
-    const QMap<int, Lot> board = view();
-    const auto deal = workOutDeal(board, asker, id(), -1);
-    const bool gains =
-        deal && m_lots.contains(deal->want) && !m_lots[deal->want].mortgaged &&
-        partnerGain(board, *deal) * 100 >= qint64(m_lots[deal->want].cost) * rand(0, 60);
-    if (!gains) {
+    const auto deal = m_strategy.acceptedDeal(m_mirror.view(id()), asker, id());
+    if (!deal) {
         send(QStringLiteral("ObmenAnsver"), QStringLiteral("0"));
         return;
     }
@@ -1060,27 +826,20 @@ void Bot::answerTrade()
     m_inTrade = true;
     send(QStringLiteral("ObmenAnsver"), QStringLiteral("1"));
     sendOffer(QStringLiteral("%1|0\r\n%2|%3\r\n")
-                  .arg(m_options.name, m_lots[deal->want].name)
+                  .arg(m_options.name, m_mirror.mine()[deal->want].name)
                   .arg(deal->want));
     send(QStringLiteral("ObmenAtHandsYes"));
 }
 
 void Bot::bid()
 {
-    // The table starts the countdown only when every expected bidder has bid once, so the
-    // first bid always goes, at most the limit (0 when the bot can spare nothing); after that
-    // the bot raises now and then, up to its limit.
-    int next = m_auctionTop + rand(1, 4) * 10;
-    if (!m_hasBid) {
-        next = std::min(next, m_auctionLimit / 10 * 10);
-        next = std::max(next, 0);
-    } else if (next > m_auctionLimit || !chance(60)) {
+    const auto next = m_strategy.nextBid(m_auctionTop, m_auctionLimit, m_hasBid);
+    if (!next)
         return;
-    }
     m_hasBid = true;
     ++m_stats.bids;
-    m_auctionTop = std::max(m_auctionTop, next);
-    send(QStringLiteral("Stavka"), QString::number(next));
+    m_auctionTop = std::max(m_auctionTop, *next);
+    send(QStringLiteral("Stavka"), QString::number(*next));
 }
 
 } // namespace estatica

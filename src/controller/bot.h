@@ -3,17 +3,14 @@
 // connection), throws, buys or declines, builds evenly on complete groups,
 // mortgages to pay a debt and redeems when rich, bids in auctions, proposes
 // and answers trades, pays debts or gives up, and may open the game menu.
-// Every choice comes from one generator seeded at construction, so the same
-// seed against the same table (same dice) plays the same game: with no think
-// time and no stall time the bot decides right after each message, so what it
-// sends depends only on what it heard, never on how the network batched it.
 //
-// Trades follow one deal both sides can work out from what the table tells
-// every controller (who bought, won or received which position): the proposer
-// wants a street of the partner that completes one of its own groups and pays
-// half as much again as its price, in money, or with a lone position of its own
-// and the rest in money. The partner works out the same deal and agrees when it
-// gains by its own count; a proposal it cannot work out it refuses.
+// It is three parts: the board as its messages tell it (BoardMirror), the
+// choices (Strategy, which holds the one generator seeded at construction),
+// and this shell, which keeps where its turn stands, sends, and owns the
+// timers (think time, the stall) and the reconnection. With no think time and
+// no stall time the bot decides right after each message, so what it sends
+// depends only on what it heard, never on how the network batched it: the
+// same seed against the same table (same dice) plays the same game.
 //
 // Before it gives up on a debt the bot raises what it can: it sells buildings
 // evenly, then mortgages, and goes bankrupt only when all of it is not enough.
@@ -22,6 +19,8 @@
 // money, complete groups, even building); the table checks only who sends.
 #pragma once
 
+#include "boardmirror.h"
+#include "strategy.h"
 #include "testcontroller.h"
 
 #include <QHash>
@@ -32,7 +31,6 @@
 #include <QUrl>
 
 #include <memory>
-#include <random>
 
 namespace estatica {
 
@@ -139,43 +137,13 @@ public:
     // The bot's view of its turn, for a report of a game that stopped.
     QString debugState() const;
     // Positions the bot believes it owns.
-    QList<int> holdings() const { return m_lots.keys(); }
+    QList<int> holdings() const { return m_mirror.mine().keys(); }
     // Every message the bot sent while playing, "title=value", in order (the pairing and
     // the heartbeat aside): two runs of one seeded game send the same.
     const QStringList &transcript() const { return m_transcript; }
 
-    // One board position as the 20-line position text describes it.
-    struct Lot {
-        QString name;
-        QString kind;
-        int cost = 0;
-        int costHome = 0;
-        int costHotel = 0;
-        int pos = -1;
-        int level = 0;
-        int zalog = 0;
-        bool mortgaged = false;
-        int owner = 0;
-        int group = 0;
-        int groupSize = 0;
-    };
-    static std::optional<Lot> parseLot(const QString &text);
-
-    // A trade as both sides work it out: `asker` wants `want` from `partner` and gives
-    // `money` and, when it is not -1, its position `give`.
-    struct Deal {
-        int asker = 0;
-        int partner = 0;
-        int want = -1;
-        int give = -1;
-        qint64 money = 0;
-    };
-    // The deal from the positions known to be held, or nothing when the asker completes no
-    // group with a position of the partner. `askerMoney` bounds what it can pay (-1: any).
-    static std::optional<Deal> workOutDeal(const QMap<int, Lot> &board, int asker, int partner,
-                                           qint64 askerMoney);
-    // What the deal is worth to the partner, by its own count (positive: it gains).
-    static qint64 partnerGain(const QMap<int, Lot> &board, const Deal &deal);
+    // The board as the bot has heard it.
+    const BoardMirror &mirror() const { return m_mirror; }
 
 Q_SIGNALS:
     // The game is over for this bot: it won, it gave up, or the winner screen closed.
@@ -198,11 +166,15 @@ private:
     // Leaves this bot's own proposal or the trade it opened ("ObmenExit").
     void leaveProposal();
     void send(const QString &word, const QString &value = {});
-    int rand(int low, int high);
-    bool chance(int percent) { return rand(1, 100) <= percent; }
-    int reserve() const;
-    // The positions known to be held, this bot's own as it knows them.
-    QMap<int, Lot> view() const;
+    int rand(int low, int high) { return m_strategy.rand(low, high); }
+    bool chance(int percent) { return m_strategy.chance(percent); }
+    // The parts of one message: about everybody, addressed to this bot, where its turn stands.
+    // hearGame() returns false when the message ends the bot's handling of it.
+    bool hearGame(const TestController::Message &m, bool valueIsMe, bool &relevant);
+    void hearOwn(const QString &word, const TestController::Message &m);
+    void hearAnswer(const QString &answer);
+    void hearTurn(const QString &t, bool valueIsMe);
+    void claimAfterLoad();
 
     void throwDice();
     bool payDebt();
@@ -213,13 +185,12 @@ private:
     void proposeTrade();
     void answerTrade();
     void bid();
-    void forget(int pos);
-    void own(const Lot &lot, int owner);
     void menuAtEndOfTurn();
 
     QUrl m_base;
     Options m_options;
-    std::mt19937_64 m_random;
+    Strategy m_strategy;
+    BoardMirror m_mirror;
     std::unique_ptr<TestController> m_controller;
     QTimer m_decision;
     QTimer m_stall;
@@ -235,13 +206,7 @@ private:
     bool m_gameOver = false;
     bool m_markedReady = false;
     bool m_gameStarted = false;
-    QMap<int, Lot> m_lots;       // owned, by position
-    QMap<int, Lot> m_board;      // every position known to be held by anybody, by position
-    std::optional<Lot> m_buying; // a "NedvijBuy|" to somebody: bought when the price is paid
-    int m_buyer = 0;
     QStringList m_transcript;
-    QHash<int, QString> m_names; // player names by id (trade partners)
-    QSet<int> m_inGame;          // ids still in the game
 
     // The turn.
     bool m_myTurn = false;
@@ -279,9 +244,9 @@ private:
     // right after it (MaybeLoad until then).
     enum class Push { None, MaybeLoad, AwaitClaim, Telling };
     Push m_push = Push::None;
-    std::optional<Deal> m_deal;   // the trade under way, either side
-    bool m_bidDue = false;        // an auction opened or somebody else bid: the bot may bid
-    bool m_auctionOpener = false; // it declined the lot: it waits for the auction to end
+    std::optional<Strategy::Deal> m_deal; // the trade under way, either side
+    bool m_bidDue = false;                // an auction opened or somebody else bid: the bot may bid
+    bool m_auctionOpener = false;         // it declined the lot: it waits for the auction to end
     bool m_waitAuction = false;
     bool m_hasBid = false; // in the auction under way
 
