@@ -80,10 +80,6 @@ public:
     // may, else why not.
     std::optional<QLatin1String> seatRefusal(const Branch &b, int id, const QString &manager,
                                              const QString &value) const;
-    bool seatAllowed(const Branch &b, int id, const QString &manager, const QString &value) const
-    {
-        return !seatRefusal(b, id, manager, value);
-    }
     // "OpenMenu" is acted on only while no token moves and the menu is not on screen.
     bool menuMayOpen() const { return !m_state.TokenMoving && !m_menuShown(); }
 
