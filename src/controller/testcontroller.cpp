@@ -245,6 +245,8 @@ void TestController::onFrame(Channel channel, const QString &frame)
         m_id = m.value.toInt();
     if (m_id != 0 && m.title == QStringLiteral("NewId|") + QString::number(m_id))
         m_id = m.value.toInt();
+    if (channel == Channel::Game)
+        m_mirror.hear(m_id, m.title, m.value);
     m_messages.append(m);
     Q_EMIT received(m);
     Q_EMIT changed();
