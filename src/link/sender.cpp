@@ -52,9 +52,7 @@ void LinkSender::sendNow()
         sendText(item);
     }
     m_sendingNow = false;
-    if (m_queue.empty())
-        Q_EMIT drained();
-    else
+    if (!m_queue.empty())
         schedule(); // a stream, with its retries
 }
 
@@ -115,7 +113,6 @@ QCoro::Task<> LinkSender::drain()
         }
     }
     m_draining = false;
-    Q_EMIT drained();
 }
 
 } // namespace estatica

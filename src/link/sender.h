@@ -32,10 +32,6 @@ public:
     // Nothing queued and nothing being sent.
     bool idle() const { return m_queue.empty() && !m_draining && !m_sendingNow; }
 
-Q_SIGNALS:
-    // The queue has emptied (tests and benchmarks wait for it).
-    void drained();
-
 private:
     struct Item {
         Channel channel;

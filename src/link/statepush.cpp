@@ -1,6 +1,6 @@
 #include "statepush.h"
 
-#include "ownership.h"
+#include "positiontext.h"
 
 namespace estatica {
 

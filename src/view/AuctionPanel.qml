@@ -181,6 +181,7 @@ Item {
         visible: panel.awaited.length > 0
         text: "Ждём ставку: " + panel.awaited.join(", ") + " — " +
               (panel.panels ? panel.panels.awaitedSeconds : 0) + " с"
+        textFormat: Text.PlainText
         color: "#FFFFEE09"
         elide: Text.ElideRight
         font.family: panel.fontFamily

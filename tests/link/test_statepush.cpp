@@ -1,6 +1,6 @@
 // The state push of one player: the messages in their order and values, for
 // the plain case and for each part that only some players have.
-#include "ownership.h"
+#include "positiontext.h"
 #include "recordinglink.h"
 #include "savedgames.h"
 #include "statepush.h"
