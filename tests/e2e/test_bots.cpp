@@ -530,16 +530,30 @@ TEST_F(BotGame, AfterALoadABotOrdersNothingUntilItsStateIsToldAgain)
     EXPECT_TRUE(checkConsistency(st()).isEmpty());
 }
 
-// Player `id`, a person at a table of the setting's bots, throws on her turn and ends it;
-// true once the turn has passed to player 1.
+// Player `id`, a person at a table of the setting's bots, throws on her turn (again after a
+// double) and ends it once the table says the turn's steps are done ("NextTurnOk", or a
+// purchase she lets go); true once the turn has passed to player 1.
 QCoro::Task<bool> throwAndEnd(TestController &person, int id)
 {
-    const qsizetype from = person.count();
+    const QString me = QString::number(id);
+    const QString offer = QStringLiteral("NedvijBuy|") + me;
+    qsizetype seen = person.count();
     person.send(QStringLiteral("Brosok|%1").arg(id), "Peredv");
-    if (!co_await person.waitFor("OutWaitPlayer", from, 10000))
-        co_return false;
-    person.send(QStringLiteral("EndTurn|%1").arg(id));
-    co_return bool(co_await person.waitFor("Active", from, 10000, QStringLiteral("1")));
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        for (; seen < person.count(); ++seen) {
+            const TestController::Message &m = person.messages()[seen];
+            if ((m.title == QLatin1String("Double") || m.title == QLatin1String("DoubleBezPole")) &&
+                m.value == me)
+                person.send(QStringLiteral("Brosok|%1").arg(id), "Peredv");
+            else if ((m.title == QLatin1String("NextTurnOk") && m.value == me) || m.title == offer)
+                person.send(QStringLiteral("EndTurn|%1").arg(id));
+            else if (m.title == QLatin1String("Active") && m.value == QLatin1String("1"))
+                co_return true;
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    }
+    co_return false;
 }
 
 // A table's working directory with the shipped board and start music.
