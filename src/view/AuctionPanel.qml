@@ -138,7 +138,7 @@ Item {
                 width: 76
                 height: 76
                 source: Pictures.figure(model.imageId)
-                sourceSize: Qt.size(152, 152)
+                sourceSize: Fit.size(152, 152)
                 smooth: true
             }
             Text {

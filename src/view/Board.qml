@@ -1,7 +1,7 @@
 // The table's main screen: the board of 40 fields around the inner area
 // (dice, player panels, prison), the tokens and the hidden overlays. Sizes
-// are design units of a 1920 x 1070 client area; `lAllLays` is scaled by the
-// inverse of the display scale so the board keeps its size in device pixels.
+// are design units of a 1920 x 1070 client area; `lAllLays` is scaled uniformly
+// to the item's size and centred in it (see Fit.qml).
 // Everything shown comes from the two models; nothing is read back from here.
 import QtQuick
 import QtQuick.Window
@@ -21,8 +21,6 @@ Item {
     property var dealingsPanels: null
     // estatica::Stage: the animated operations; none, and the board only shows the models.
     property var stage: null
-    // The display scale factor (device pixels per logical pixel).
-    property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // Every text asks for the design family; the application maps it to an
     // installed font when it is missing.
     readonly property string fontFamily: "PF BeauSans Pro"
@@ -305,9 +303,11 @@ Item {
         id: lAllLays
         objectName: "lAllLays"
         transformOrigin: Item.TopLeft
-        scale: 1 / root.displayScale
-        width: root.width * root.displayScale
-        height: root.height * root.displayScale
+        scale: Fit.scaleFor(root.width, root.height)
+        width: Fit.designWidth
+        height: Fit.heightFor(root.width, root.height)
+        x: (root.width - width * scale) / 2
+        y: (root.height - height * scale) / 2
 
         Rectangle {
             id: rPole
@@ -319,7 +319,7 @@ Item {
                 objectName: "Image1"
                 anchors.fill: parent
                 source: "assets/board.svg"
-                sourceSize: Qt.size(1920, 1070)
+                sourceSize: Fit.size(1920, 1070)
                 asynchronous: true
                 fillMode: Image.Stretch
             }
@@ -412,7 +412,7 @@ Item {
                 width: parent.width - lLeft.width - lRight.width
                 height: parent.height - 2 * root.stripHeight
                 source: "assets/centre.svg"
-                sourceSize: Qt.size(1582, 750)
+                sourceSize: Fit.size(1582, 750)
                 asynchronous: true
                 fillMode: Image.Stretch
 
@@ -435,7 +435,7 @@ Item {
                             width: 270
                             height: 270
                             source: "assets/dicetray.svg"
-                            sourceSize: Qt.size(600, 600)
+                            sourceSize: Fit.size(600, 600)
                             asynchronous: true
                         }
                         Image {
@@ -446,7 +446,7 @@ Item {
                             height: 65
                             rotation: dice.rolling ? dice.angle(dice.t, 0.17) : dice.rest1
                             source: Pictures.cube(dice.rolling ? dice.face(dice.t, 350, 0) : root.cubeOne)
-                            sourceSize: Qt.size(130, 130)
+                            sourceSize: Fit.size(130, 130)
                             asynchronous: true
                             smooth: true
                         }
@@ -458,7 +458,7 @@ Item {
                             height: 65
                             rotation: dice.rolling ? dice.angle(dice.t, 0.22) : dice.rest2
                             source: Pictures.cube(dice.rolling ? dice.face(dice.t, 250, 3) : root.cubeTwo)
-                            sourceSize: Qt.size(130, 130)
+                            sourceSize: Fit.size(130, 130)
                             asynchronous: true
                             smooth: true
                         }
@@ -478,7 +478,7 @@ Item {
                         width: Math.min(parent.width * 0.4, 230)
                         height: width
                         source: "assets/emblem.svg"
-                        sourceSize: Qt.size(460, 460)
+                        sourceSize: Fit.size(460, 460)
                         asynchronous: true
                     }
                     Text {
@@ -543,7 +543,7 @@ Item {
                     anchors.fill: parent
                     opacity: 0.85
                     source: "assets/prisonwall.svg"
-                    sourceSize: Qt.size(600, 172)
+                    sourceSize: Fit.size(600, 172)
                     asynchronous: true
                     z: -1
                 }
@@ -551,7 +551,7 @@ Item {
                     objectName: "Image6"
                     anchors.fill: parent
                     source: "assets/bars.svg"
-                    sourceSize: Qt.size(600, 172)
+                    sourceSize: Fit.size(600, 172)
                     asynchronous: true
                     z: 10
                 }
@@ -595,7 +595,7 @@ Item {
                 width: 860
                 height: 560
                 source: "assets/winner.svg"
-                sourceSize: Qt.size(860, 560)
+                sourceSize: Fit.size(860, 560)
             }
             Image {
                 id: imWinnerLogo
@@ -604,7 +604,7 @@ Item {
                 anchors.verticalCenterOffset: -20
                 width: 170
                 height: 170
-                sourceSize: Qt.size(340, 340)
+                sourceSize: Fit.size(340, 340)
                 smooth: true
             }
             NumberAnimation {
@@ -686,7 +686,7 @@ Item {
                 id: lImg
                 objectName: "LImg"
                 anchors.fill: parent
-                sourceSize: Qt.size(330, 495)
+                sourceSize: Fit.size(330, 495)
                 smooth: true
             }
             transform: Rotation {

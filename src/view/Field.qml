@@ -85,7 +85,7 @@ Item {
                                     : 33 * index
                 y: fieldItem.column ? 33 * index : 0
                 source: Pictures.info(0)
-                sourceSize: Qt.size(60, 60)
+                sourceSize: Fit.size(60, 60)
                 asynchronous: true
                 smooth: true
             }
@@ -99,7 +99,7 @@ Item {
                 x: fieldItem.column ? 0 : band.width / 2 - 15
                 y: fieldItem.column ? band.height / 2 - 15 : 0
                 source: Pictures.info(1)
-                sourceSize: Qt.size(60, 60)
+                sourceSize: Fit.size(60, 60)
                 asynchronous: true
                 smooth: true
             }
@@ -165,7 +165,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: content.pictureOnly ? (parent.height - height) / 2
                                    : content.freeTop + (content.freeBottom - content.freeTop - height) / 2
-            sourceSize: Qt.size(192, 192)
+            sourceSize: Fit.size(192, 192)
             asynchronous: true
             fillMode: Image.PreserveAspectFit
             smooth: true

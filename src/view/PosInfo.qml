@@ -5,6 +5,7 @@
 // slides in is the board's business.
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Estatica.View
 
 Item {
     id: panel
@@ -16,12 +17,17 @@ Item {
     readonly property color labelColor: "#FFF5F5F5"
     readonly property color valueColor: "#FF0090F6"
     readonly property color bandColor: info ? info.bandColor : "#AF006998"
+    // The panel's lightest background, under the rent rows.
+    readonly property color rowBackground: "#FF2E353A"
+    // The row that applies now keeps its group's hue, lightened where needed to
+    // stay readable on the dark panel.
+    readonly property color highlightColor: Contrast.legible(bandColor, rowBackground)
 
     objectName: "cpPosInfo"
     width: 430
     height: 600
 
-    function rowColor(row, highlighted, normal) { return row === highlighted ? bandColor : normal }
+    function rowColor(row, highlighted, normal) { return row === highlighted ? highlightColor : normal }
 
     DropShadow {
         anchors.fill: body
@@ -54,7 +60,7 @@ Item {
             border.color: "#4B9B9B9B"
             border.width: 1.5
             gradient: Gradient {
-                GradientStop { position: 0; color: "#FF2E353A" }
+                GradientStop { position: 0; color: panel.rowBackground }
                 GradientStop { position: 1; color: "#FF1C2125" }
             }
         }
@@ -63,7 +69,7 @@ Item {
             anchors.fill: parent
             anchors.margins: 2
             source: "assets/weave.svg"
-            sourceSize: Qt.size(24, 24)
+            sourceSize: Fit.size(24, 24)
             fillMode: Image.Tile
             opacity: 0.08
         }
@@ -95,7 +101,7 @@ Item {
             width: 155
             height: 155
             source: Pictures.info(panel.info ? panel.info.picture : 13)
-            sourceSize: Qt.size(310, 310)
+            sourceSize: Fit.size(310, 310)
             smooth: true
         }
         Rectangle {
@@ -337,7 +343,7 @@ Item {
             height: 40
             visible: bottomRow.owned && panel.info && panel.info.ownerImageId >= 0
             source: visible ? Pictures.figure(panel.info.ownerImageId) : ""
-            sourceSize: Qt.size(80, 80)
+            sourceSize: Fit.size(80, 80)
             smooth: true
         }
     }

@@ -40,7 +40,7 @@ Item {
         objectName: "Image1"
         anchors.fill: parent
         source: "assets/screen_city.svg"
-        sourceSize: Qt.size(1920, 1070)
+        sourceSize: Fit.size(1920, 1070)
         fillMode: Image.Stretch
         asynchronous: true
     }
@@ -160,7 +160,7 @@ Item {
         width: 860
         height: 367
         source: "assets/screen_logo.svg"
-        sourceSize: Qt.size(860, 367)
+        sourceSize: Fit.size(860, 367)
         asynchronous: true
     }
 
@@ -186,7 +186,7 @@ Item {
         width: 860
         height: 372
         source: "assets/screen_dice.svg"
-        sourceSize: Qt.size(860, 372)
+        sourceSize: Fit.size(860, 372)
         asynchronous: true
     }
 
@@ -205,7 +205,7 @@ Item {
             width: 450
             height: 392
             source: "assets/screen_houses.svg"
-            sourceSize: Qt.size(450, 392)
+            sourceSize: Fit.size(450, 392)
             asynchronous: true
         }
         Text {
@@ -343,7 +343,7 @@ Item {
         width: 26
         height: 26
         source: "assets/screen_waiting.svg"
-        sourceSize: Qt.size(52, 52)
+        sourceSize: Fit.size(52, 52)
         asynchronous: true
     }
     Text {

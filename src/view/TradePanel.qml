@@ -68,7 +68,7 @@ Item {
                     width: 80
                     height: 80
                     source: Pictures.figure(half.side ? half.side.imageId : 0)
-                    sourceSize: Qt.size(160, 160)
+                    sourceSize: Fit.size(160, 160)
                     smooth: true
                 }
                 Text {
@@ -109,7 +109,7 @@ Item {
                             width: 32
                             height: 32
                             source: Pictures.info(model.card ? 12 : model.kvartal + 1)
-                            sourceSize: Qt.size(64, 64)
+                            sourceSize: Fit.size(64, 64)
                         }
                         Text {
                             x: 44

@@ -26,7 +26,6 @@ Item {
         Board {
             id: board
             anchors.fill: parent
-            displayScale: 1
             boardModel: boardModel
             playersModel: playersModel
             dealingsPanels: panels
