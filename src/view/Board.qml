@@ -132,6 +132,13 @@ Item {
         cpPosInfo.placed = true
     }
 
+    function fadePosInfo(to, designMs) {
+        posInfoFade.stop()
+        posInfoFade.to = to
+        posInfoFade.duration = root.ms(designMs)
+        posInfoFade.start()
+    }
+
     // Fills come from the model; this places, shifts and slides the panel in.
     function posInfoShow(ticket, n, slide) {
         if (!cpPosInfo.placed)
@@ -283,10 +290,14 @@ Item {
             // The splash screen (Main.qml) fades back in over the board.
         }
         function onPosInfoShowing(ticket, pos, slide) { root.posInfoShow(ticket, pos, slide) }
-        function onPosInfoFadingOut() {
+        function onPosInfoFadingOut(designMs) {
             posInfoSlide.stop()
             if (cpPosInfo.opacity > 0)
-                posInfoFade.restart()
+                root.fadePosInfo(0, designMs)
+        }
+        function onPosInfoFadingIn(designMs) {
+            posInfoSlide.stop()
+            root.fadePosInfo(0.9, designMs)
         }
         function onPosInfoHiding() {
             posInfoSlide.stop()

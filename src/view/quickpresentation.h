@@ -112,6 +112,12 @@ private:
 
     const GameState *m_state = nullptr;
     int m_shownPos = -1;
+    // Whether the information panel is (or is fading) in; a fade-out clears it.
+    bool m_posInfoVisible = false;
+    // An auction or a trade panel is up: the information panel under it is
+    // refreshed but never slid in.
+    bool dealingsPanelUp() const { return m_dealings.auctionShown() || m_dealings.tradeShown(); }
+    bool dealingsOpening() const;
     bool m_refreshQueued = false;
 };
 
