@@ -28,7 +28,8 @@ const QColor kNearBlack(0x12, 0x14, 0x16);
 QColor composed(const QColor &over, const QColor &under)
 {
     const double a = over.alphaF();
-    return rgb8(over.redF() * a + under.redF() * (1 - a), over.greenF() * a + under.greenF() * (1 - a),
+    return rgb8(over.redF() * a + under.redF() * (1 - a),
+                over.greenF() * a + under.greenF() * (1 - a),
                 over.blueF() * a + under.blueF() * (1 - a));
 }
 

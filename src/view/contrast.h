@@ -26,8 +26,7 @@ QColor legibleOn(const QColor &text, const QColor &background, double ratio = kL
 QColor textOnBand(const QColor &band, const QColor &under);
 
 // The same for QML: `Contrast.legible(color, background)`.
-class Contrast : public QObject
-{
+class Contrast : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -111,8 +111,9 @@ QCoro::Task<> QuickPresentation::showPosInfo(int pos)
     m_shownPos = pos;
     fillPosInfo(pos);
     // In an auction or a trade the panel is refreshed but not slid in.
-    const bool slide = !dealingsPanelUp() && (m_state == nullptr || !(m_state->CurrentPlayer.inAuktion ||
-                                                                        m_state->CurrentPlayer.inObmen));
+    const bool slide = !dealingsPanelUp() &&
+                       (m_state == nullptr ||
+                        !(m_state->CurrentPlayer.inAuktion || m_state->CurrentPlayer.inObmen));
     if (slide)
         m_posInfoVisible = true;
     const int ticket = m_stage.showPosInfo(pos, slide);
