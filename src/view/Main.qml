@@ -69,6 +69,7 @@ Window {
         SplashScreen {
             anchors.fill: parent
             screensModel: window.screensModel
+            lobbyModel: window.lobbyModel
             joinInfo: window.joinInfo
         }
     }

@@ -248,6 +248,7 @@ QCoro::Task<> QuickPresentation::showWinnerScreen(int winnerId)
 
 void QuickPresentation::closeWinnerScreen()
 {
+    m_screens.setGameRunning(false);
     m_stage.closeWinner();
     // The splash screen fades back in over the board.
     m_screens.showSplash(ScreensModel::kSplashReturnMs);
@@ -280,6 +281,7 @@ void QuickPresentation::setMusicVolume(double volume)
 
 QCoro::Task<> QuickPresentation::fadeOutLobby()
 {
+    m_screens.setGameRunning(true);
     m_screens.hideLobby(ScreensModel::kFadeMs);
     // A game never plays under the splash screen, whoever showed it last.
     m_screens.hideSplash(ScreensModel::kFadeMs);
@@ -300,6 +302,7 @@ QCoro::Task<> QuickPresentation::fadeOutSplash()
 
 QCoro::Task<> QuickPresentation::showLobbyScreen()
 {
+    m_screens.setGameRunning(false);
     // The lobby fades in over the splash screen, which then goes; its panel is made
     // once the fade-in is over.
     m_screens.showLobby(ScreensModel::kFadeMs);
@@ -310,6 +313,8 @@ QCoro::Task<> QuickPresentation::showLobbyScreen()
 
 QCoro::Task<> QuickPresentation::showLoadingBar()
 {
+    // The bar takes the notice's place: an earlier notice ("Игра сохранена") goes.
+    m_screens.setNotice({});
     m_screens.showLoading(0);
     co_await HeadlessPresentation::showLoadingBar();
 }
@@ -322,6 +327,7 @@ void QuickPresentation::setLoadingProgress(int percent)
 
 QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
 {
+    m_screens.setGameRunning(true);
     m_screens.hideLobby(ScreensModel::kFadeMs);
     m_screens.hideSplash(ScreensModel::kFadeMs);
     co_await HeadlessPresentation::closeScreensAfterLoad();

@@ -70,6 +70,14 @@ void ScreensModel::hideLoading()
     Q_EMIT loadingChanged();
 }
 
+void ScreensModel::setGameRunning(bool running)
+{
+    if (running == m_gameRunning)
+        return;
+    m_gameRunning = running;
+    Q_EMIT gameRunningChanged();
+}
+
 void ScreensModel::setNotice(const QString &text)
 {
     if (text == m_notice)

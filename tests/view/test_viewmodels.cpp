@@ -257,12 +257,14 @@ TEST_F(viewQuickPresentation, MenuNewGameAndLoadOnTheScreens)
     EXPECT_FALSE(screens.splashShown());
     EXPECT_EQ(screens.splashFadeMs(), 0);
 
-    // A load: the bar shows, fills, and goes with both screens.
+    // A load: the bar shows (in the place of a save's notice), fills, and goes with both screens.
     port.showSplash();
+    port.showNotice(QStringLiteral("Игра сохранена"));
     port.setLoadingProgress(40); // no bar yet: nothing
     EXPECT_FALSE(screens.loadingShown());
     EXPECT_EQ(waited(run([&] { return port.showLoadingBar(); })), Presentation::kLoadingBarInMs);
     EXPECT_TRUE(screens.loadingShown());
+    EXPECT_TRUE(screens.notice().isEmpty());
     EXPECT_DOUBLE_EQ(screens.loadingProgress(), 0);
     for (const auto &[percent, share] : {std::pair{25, 0.25}, {100, 1.0}, {130, 1.0}, {-5, 0.0}}) {
         port.setLoadingProgress(percent);

@@ -28,6 +28,7 @@ Item {
         width: 1920
         height: 1070
         screensModel: screens
+        lobbyModel: lobbyFixture.model
         joinInfo: joinFixture
     }
 
@@ -68,6 +69,7 @@ Item {
         screens.hideLobby()
         screens.hideLoading()
         screens.setNotice("")
+        screens.setGameRunning(false)
         lobbyFixture.clear()
     }
     function save(test, frame, name) {
@@ -230,6 +232,49 @@ Item {
             screens.hideLoading()
             verify(!layout.visible)
             compare(bar.width, 0)
+        }
+
+        // A save's notice gives way to the loading bar in the same place.
+        function test_notice_gives_way_to_the_loading_bar() {
+            screens.showSplash()
+            screens.setNotice("Игра сохранена")
+            verify(item("tNotice").visible)
+            screens.showLoading(0.3)
+            verify(item("Layout4").visible)
+            verify(!item("tNotice").visible)
+            screens.hideLoading()
+            verify(item("tNotice").visible)
+        }
+
+        // Before a game the room sees itself: who has joined, with figure and ready
+        // mark, and the countdown; not while a game runs under the menu.
+        function test_players_joined() {
+            screens.showSplash()
+            const panel = item("rSplashPlayers")
+            verify(!panel.visible, "nobody yet")
+            lobbyFixture.add("Аня", 3)
+            lobbyFixture.add("Борис <b>Б</b>", 1)
+            lobbyFixture.mark(0, true)
+            lobbyFixture.mark(1, false)
+            verify(panel.visible)
+            const rows = item("lvSplashPlayers")
+            compare(rows.count, 2)
+            tryVerify(() => findChildIn(panel, "splashPlayer1") !== null)
+            const first = findChildIn(panel, "splashPlayer0")
+            const second = findChildIn(panel, "splashPlayer1")
+            compare(findChildIn(first, "name").text, "Аня")
+            compare(findChildIn(first, "mark").text, "готов")
+            compare(findChildIn(second, "mark").text, "не готов")
+            // A name is shown as typed, never as markup.
+            compare(findChildIn(second, "name").textFormat, Text.PlainText)
+            lobbyFixture.countdown(8000)
+            verify(item("tSplashStatus").text.indexOf("До начала игры 8") === 0, item("tSplashStatus").text)
+            verify(Contrast.ratio(item("tSplashStatus").color, Contrast.composed("#E1191F22", "white")) >= 4.5)
+            // Inside the left column, between the rule panel and the band.
+            const p = place(panel, item("Frame21"))
+            verify(p.y >= 305 && p.y + panel.height <= 648, p.y)
+            screens.setGameRunning(true)
+            verify(!panel.visible, "the menu's backdrop shows no lobby")
         }
 
         // The join card fills its place: wide on the splash screen, code on the left,
