@@ -25,7 +25,14 @@ PACKAGES=(
   nodejs chromium
   # fuzzing: clang 16 with libFuzzer and its sanitizer runtimes
   clang-16 libfuzzer-16-dev libclang-rt-16-dev
+  # the Debian package: cpack's shared-library look-up, the icon sizes, the checks of the
+  # menu entry and of the fonts
+  dpkg-dev file librsvg2-bin desktop-file-utils fontconfig
 )
+# What the installed table loads at run time, which the Debian package depends on.
+while read -r p; do
+  PACKAGES+=("$p")
+done < <(grep -E '^[a-z0-9]' "$(dirname "$0")/../packaging/runtime-depends")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

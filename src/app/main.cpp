@@ -1,9 +1,11 @@
-// Program entry: parse the settings, start the table in the working
-// directory, then run until Escape (window) or SIGINT/SIGTERM (both modes).
+// Program entry: parse the settings, choose the data folders (the working
+// directory, or the installed data and the user's data folder), start the
+// table, then run until Escape (window) or SIGINT/SIGTERM (both modes).
 // A start-up that fails ends with status 1, in window mode once its error
 // window is closed.
 #include "settings.h"
 #include "table.h"
+#include "tablelink.h"
 #include "window.h"
 
 #include <QCoreApplication>
@@ -78,17 +80,22 @@ int main(int argc, char *argv[])
     const estatica::Settings settings = std::get<estatica::Settings>(parsed);
 
     std::unique_ptr<QCoreApplication> app;
-    if (settings.headless)
+    if (settings.headless) {
         app = std::make_unique<QCoreApplication>(argc, argv);
-    else
+    } else {
         app = std::make_unique<QGuiApplication>(argc, argv);
+        // The menu entry: desktops take the window's icon and name from it.
+        QGuiApplication::setDesktopFileName(QStringLiteral("estatica"));
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Estatica"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ESTATICA_VERSION));
     quitOnSignals(*app);
 
     int status = 0;
     {
-        estatica::Table table(settings, QDir::currentPath());
+        estatica::Table table(settings,
+                              estatica::chooseDataFolders(estatica::dataPlaces(
+                                  QDir::currentPath(), QCoreApplication::applicationDirPath())));
         std::unique_ptr<estatica::TableWindow> window;
         if (!settings.headless)
             window = estatica::createTableWindow(table);
@@ -106,8 +113,11 @@ int main(int argc, char *argv[])
         }
         if (window)
             window->show();
-        // One line once the table is up; scripts and tests wait for it.
-        print(stdout, QStringLiteral("estatica: started in %1").arg(table.workDir()));
+        // One line once the table is up; scripts and tests wait for it (and read the port).
+        print(stdout, QStringLiteral("estatica: started in %1, port %2, saved games in %3")
+                          .arg(table.workDir())
+                          .arg(table.tableLink().port())
+                          .arg(QDir(table.savesHome()).filePath(QStringLiteral("Saves"))));
         onStopSignal = [&table, &app] { table.stop([&app] { app->quit(); }); };
         status = app->exec();
         onStopSignal = nullptr;

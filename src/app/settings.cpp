@@ -3,6 +3,8 @@
 #include "dice.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace estatica {
@@ -35,8 +37,10 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Estatica, the shared table of the property-trading board game.\n"
-                       "Run it in the data directory: Nedvijimost.txt, Music/ and Saves/ are "
-                       "found in the working directory."));
+                       "Started in a folder that holds Nedvijimost.txt, it finds Music/ and "
+                       "Saves/ there too; elsewhere the installed table uses its installed "
+                       "board and sounds and keeps saved games in "
+                       "$XDG_DATA_HOME/estatica/Saves (~/.local/share/estatica/Saves)."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and exits."));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
@@ -159,6 +163,41 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         s.bots = value;
     }
     return s;
+}
+
+namespace {
+
+const QString kBoardFile = QStringLiteral("Nedvijimost.txt");
+
+} // namespace
+
+DataFolders chooseDataFolders(const DataPlaces &places)
+{
+    if (places.workDirHasBoard || !places.installedHasBoard)
+        return DataFolders{places.workDir, places.workDir};
+    QString userData;
+    if (QDir::isAbsolutePath(places.xdgDataHome))
+        userData = places.xdgDataHome;
+    else if (QDir::isAbsolutePath(places.home))
+        userData = QDir(places.home).filePath(QStringLiteral(".local/share"));
+    // With no home the saved games stay with the working directory, as in a checkout.
+    const QString savesHome = userData.isEmpty()
+                                  ? places.workDir
+                                  : QDir::cleanPath(userData + QStringLiteral("/estatica"));
+    return DataFolders{QDir::cleanPath(places.installedData), savesHome};
+}
+
+DataPlaces dataPlaces(const QString &workDir, const QString &programDir)
+{
+    DataPlaces places;
+    places.workDir = workDir;
+    places.workDirHasBoard = QFileInfo(QDir(workDir).filePath(kBoardFile)).isFile();
+    places.installedData =
+        QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(ESTATICA_INSTALLED_DATA)));
+    places.installedHasBoard = QFileInfo(QDir(places.installedData).filePath(kBoardFile)).isFile();
+    places.xdgDataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    places.home = qEnvironmentVariable("HOME");
+    return places;
 }
 
 } // namespace estatica

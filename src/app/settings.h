@@ -1,5 +1,5 @@
-// The table's settings, from the command line. With no arguments the table
-// runs full screen in the working directory with the defaults below.
+// The table's settings, from the command line, and the folders it works in.
+// With no arguments the table runs full screen with the defaults below.
 #pragma once
 
 #include "records.h"
@@ -35,5 +35,34 @@ struct SettingsExit {
 
 // `args` includes the program name first, as QCoreApplication::arguments().
 std::variant<Settings, SettingsExit> parseSettings(const QStringList &args);
+
+// Where the table reads its board file and sounds, and where it keeps Saves/.
+struct DataFolders {
+    QString data;      // Nedvijimost.txt and Music/
+    QString savesHome; // the folder that holds Saves/
+};
+
+// What the choice of the folders depends on.
+struct DataPlaces {
+    QString workDir;
+    bool workDirHasBoard = false;
+    QString installedData; // the board and sounds installed with the program
+    bool installedHasBoard = false;
+    QString xdgDataHome; // $XDG_DATA_HOME as it stands: may be unset, empty or relative
+    QString home;        // $HOME
+};
+
+// A working directory that holds a board file is the data directory for
+// everything, saved games included (a checkout: scripts/run.sh starts the table
+// in data/). Otherwise an installed table reads its installed board and sounds
+// and keeps its saved games in the user's data folder: $XDG_DATA_HOME/estatica,
+// else ~/.local/share/estatica (a relative XDG_DATA_HOME is ignored, as the XDG
+// base directory rules say). With neither board file the working directory
+// stays, and start-up names the board file missing there.
+DataFolders chooseDataFolders(const DataPlaces &places);
+
+// The places of this process: `programDir` is the folder of the executable,
+// the installed data lies beside it (../share/estatica from bin/).
+DataPlaces dataPlaces(const QString &workDir, const QString &programDir);
 
 } // namespace estatica

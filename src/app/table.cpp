@@ -30,9 +30,14 @@ quint64 diceSeed(const Settings &settings)
 } // namespace
 
 Table::Table(Settings settings, QString workDir, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_workDir(std::move(workDir)),
-      m_clock(m_settings.timeScale), m_dice(diceSeed(m_settings)),
-      m_presentation(std::make_unique<HeadlessPresentation>(m_clock))
+    : Table(std::move(settings), DataFolders{workDir, workDir}, parent)
+{
+}
+
+Table::Table(Settings settings, DataFolders folders, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_workDir(std::move(folders.data)),
+      m_savesHome(std::move(folders.savesHome)), m_clock(m_settings.timeScale),
+      m_dice(diceSeed(m_settings)), m_presentation(std::make_unique<HeadlessPresentation>(m_clock))
 {
     m_state.reset();
     m_dice.script(m_settings.diceScript);
@@ -75,6 +80,7 @@ void Table::makeSession()
 {
     m_session = std::make_unique<SessionEngine>(m_state, m_link->link(), *m_presentation,
                                                 m_link->lobby(), *m_rules, m_workDir);
+    m_session->setSavesHome(m_savesHome);
     m_handlers.setSession(m_session.get());
     m_link->dispatcher().setMenuShown([this] { return m_session && m_session->menuShown(); });
     SessionEngine::Panels panels;

@@ -33,6 +33,8 @@ class Table : public QObject {
 public:
     // `workDir` is the data directory: Nedvijimost.txt, Music/ and Saves/ are found there.
     Table(Settings settings, QString workDir, QObject *parent = nullptr);
+    // The board and sounds in `folders.data`, Saves/ in `folders.savesHome`.
+    Table(Settings settings, DataFolders folders, QObject *parent = nullptr);
     ~Table() override;
 
     // The start-up sequence: flags, the board file, the lobby counters, the
@@ -47,6 +49,8 @@ public:
 
     const Settings &settings() const { return m_settings; }
     const QString &workDir() const { return m_workDir; }
+    // The folder that holds Saves/.
+    const QString &savesHome() const { return m_savesHome; }
     GameState &state() { return m_state; }
     RealClock &clock() { return m_clock; }
     Dice &dice() { return m_dice; }
@@ -62,6 +66,7 @@ public:
 private:
     Settings m_settings;
     QString m_workDir;
+    QString m_savesHome;
     GameState m_state;
     RealClock m_clock;
     Dice m_dice;

@@ -17,7 +17,7 @@ const QString kOutWaitValue = QStringLiteral("111");
 SessionEngine::SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,
                              RulesEngine &rules, QString workDir)
     : m_state(state), m_link(link), m_pres(presentation), m_lobby(lobby), m_rules(rules),
-      m_workDir(std::move(workDir))
+      m_workDir(std::move(workDir)), m_savesHome(m_workDir)
 {
     setPanels({});
 }
@@ -112,13 +112,13 @@ QCoro::Task<> SessionEngine::GameMenu(QString choice)
 
 void SessionEngine::listSaves()
 {
-    for (const QString &name : listSlots(m_workDir))
+    for (const QString &name : listSlots(m_savesHome))
         m_link.SendMess(QStringLiteral("GameSave"), name);
 }
 
 QCoro::Task<> SessionEngine::DeleteGame(QString name)
 {
-    if (const auto error = deleteSlot(m_workDir, name))
+    if (const auto error = deleteSlot(m_savesHome, name))
         qCInfo(lcSaves) << "delete of a slot failed:" << slotErrorText(*error);
     co_return;
 }
@@ -155,7 +155,7 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
         qCWarning(lcSaves) << "the running game cannot be saved:" << bad->message;
         return slotErrorText(SlotError::CannotWrite);
     }
-    if (const auto error = estatica::SaveGame(m_workDir, name, bytes))
+    if (const auto error = estatica::SaveGame(m_savesHome, name, bytes))
         return slotErrorText(*error);
     return std::nullopt;
 }
@@ -166,7 +166,7 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
 {
     if (m_busy)
         co_return std::nullopt; // the load or new game under way ends the menu
-    const auto bytes = readSlot(m_workDir, name);
+    const auto bytes = readSlot(m_savesHome, name);
     if (const auto *error = std::get_if<SlotError>(&bytes))
         co_return slotErrorText(*error);
     auto parsed = parseSavedGame(std::get<QByteArray>(bytes));

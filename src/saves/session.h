@@ -49,6 +49,9 @@ public:
     ~SessionEngine() override;
 
     void setPanels(Panels panels);
+    // The folder that holds Saves/ when it is not the working directory (an
+    // installed table keeps saved games in the user's data folder).
+    void setSavesHome(QString dir) { m_savesHome = std::move(dir); }
     // The game menu's backdrop is on screen.
     bool menuShown() const { return m_menuShown; }
 
@@ -82,7 +85,8 @@ private:
     Presentation &m_pres;
     Lobby &m_lobby;
     RulesEngine &m_rules;
-    QString m_workDir;
+    QString m_workDir;   // the board file, read again for a new game
+    QString m_savesHome; // holds Saves/
     Panels m_panels;
     bool m_menuShown = false;
     bool m_busy = false; // a load or a new game is under way

@@ -1,8 +1,12 @@
+#include "coro.h"
+#include "savedgames.h"
+#include "session.h"
 #include "settings.h"
 #include "table.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -273,4 +277,162 @@ TEST(Table, DiceAreScriptedThenSeeded)
     second.dice().roll();
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(first.dice().roll(), second.dice().roll()) << "same seed, same throws";
+}
+
+// ---- the data folders
+
+TEST(DataFolders, ChosenByTheWorkingDirectoryTheInstallAndTheUser)
+{
+    struct Case {
+        const char *what;
+        DataPlaces places;
+        DataFolders expected;
+    };
+    const QString work = QStringLiteral("/home/anna/games");
+    const QString installed = QStringLiteral("/usr/share/estatica");
+    const Case cases[] = {
+        {"a checkout: the board in the working directory, installed or not",
+         {work, true, installed, true, QStringLiteral("/xdg"), QStringLiteral("/home/anna")},
+         {work, work}},
+        {"the board only in the working directory",
+         {work, true, installed, false, {}, QStringLiteral("/home/anna")},
+         {work, work}},
+        {"installed, XDG_DATA_HOME unset",
+         {work, false, installed, true, {}, QStringLiteral("/home/anna")},
+         {installed, QStringLiteral("/home/anna/.local/share/estatica")}},
+        {"installed, XDG_DATA_HOME set",
+         {work, false, installed, true, QStringLiteral("/data/anna/"),
+          QStringLiteral("/home/anna")},
+         {installed, QStringLiteral("/data/anna/estatica")}},
+        {"installed, a relative XDG_DATA_HOME is ignored",
+         {work, false, installed, true, QStringLiteral("share"), QStringLiteral("/home/anna/")},
+         {installed, QStringLiteral("/home/anna/.local/share/estatica")}},
+        {"installed, started from the program's own folder",
+         {QStringLiteral("/usr/bin"),
+          false,
+          QStringLiteral("/usr/bin/../share/estatica"),
+          true,
+          {},
+          QStringLiteral("/root")},
+         {installed, QStringLiteral("/root/.local/share/estatica")}},
+        {"installed, no home at all: the working directory keeps the saves",
+         {work, false, installed, true, {}, {}},
+         {installed, work}},
+        {"no board anywhere: the working directory, where start-up reports it missing",
+         {work, false, installed, false, QStringLiteral("/xdg"), QStringLiteral("/home/anna")},
+         {work, work}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataFolders got = chooseDataFolders(c.places);
+        EXPECT_EQ(got.data, c.expected.data);
+        EXPECT_EQ(got.savesHome, c.expected.savesHome);
+    }
+}
+
+namespace {
+
+// Sets an environment variable for one scope (unset when `value` is null).
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// The places are read from the disk and the environment: the board file in the
+// working directory, the installed data beside the program (share/estatica
+// next to bin/).
+TEST(DataFolders, PlacesAreReadFromTheDiskAndTheEnvironment)
+{
+    QTemporaryDir prefix;
+    QTemporaryDir work;
+    ASSERT_TRUE(prefix.isValid() && work.isValid());
+    const QDir root(prefix.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")) &&
+                root.mkpath(QStringLiteral("share/estatica")));
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    const ScopedEnv xdg("XDG_DATA_HOME", QByteArray());
+    const ScopedEnv home("HOME", QByteArrayLiteral("/home/boris"));
+
+    DataPlaces places = dataPlaces(work.path(), bin);
+    EXPECT_EQ(places.workDir, work.path());
+    EXPECT_FALSE(places.workDirHasBoard);
+    EXPECT_EQ(places.installedData, root.filePath(QStringLiteral("share/estatica")));
+    EXPECT_FALSE(places.installedHasBoard);
+    EXPECT_TRUE(places.xdgDataHome.isEmpty());
+    EXPECT_EQ(places.home, QStringLiteral("/home/boris"));
+
+    QFile installedBoard(root.filePath(QStringLiteral("share/estatica/Nedvijimost.txt")));
+    ASSERT_TRUE(installedBoard.open(QIODevice::WriteOnly));
+    installedBoard.close();
+    places = dataPlaces(work.path(), bin);
+    EXPECT_TRUE(places.installedHasBoard);
+    EXPECT_FALSE(places.workDirHasBoard);
+    EXPECT_EQ(chooseDataFolders(places).savesHome,
+              QStringLiteral("/home/boris/.local/share/estatica"));
+
+    // A folder called like the board file is no board file.
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("Nedvijimost.txt")));
+    EXPECT_FALSE(dataPlaces(work.path(), bin).workDirHasBoard);
+    ASSERT_TRUE(QDir(work.path()).rmdir(QStringLiteral("Nedvijimost.txt")));
+    QFile board(QDir(work.path()).filePath(QStringLiteral("Nedvijimost.txt")));
+    ASSERT_TRUE(board.open(QIODevice::WriteOnly));
+    board.close();
+    EXPECT_TRUE(dataPlaces(work.path(), bin).workDirHasBoard);
+
+    const ScopedEnv xdgSet("XDG_DATA_HOME", QByteArrayLiteral("/xdg/boris"));
+    EXPECT_EQ(dataPlaces(work.path(), bin).xdgDataHome, QStringLiteral("/xdg/boris"));
+}
+
+// A table whose saved games live apart from its board: saving creates the
+// user's folders, loading reads from there, a new game reads the board from
+// the data folder; the data folder gets no Saves/.
+TEST(DataFolders, SavesLiveApartFromTheBoard)
+{
+    QTemporaryDir data;
+    QTemporaryDir user;
+    ASSERT_TRUE(data.isValid() && user.isValid() && makeWorkDir(data, true));
+    const QString savesHome = QDir(user.path()).filePath(QStringLiteral(".local/share/estatica"));
+    Table table(headless(), DataFolders{data.path(), savesHome});
+    const auto error = table.start();
+    ASSERT_FALSE(error) << error->toStdString();
+    EXPECT_EQ(table.workDir(), data.path());
+    EXPECT_EQ(table.savesHome(), savesHome);
+
+    table.state() = test::gameInTheMiddle();
+    const auto saved = table.session().SaveGame(QStringLiteral("вечер"));
+    ASSERT_FALSE(saved) << saved->toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(savesHome).filePath(QStringLiteral("Saves/вечер.smg"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("Saves"))));
+
+    const auto load = [&]() -> QCoro::Task<> {
+        const auto loaded = co_await table.session().LoadGame(QStringLiteral("вечер"));
+        CO_ASSERT_TRUE(!loaded.has_value());
+        const auto fresh = co_await table.session().NewGame();
+        CO_ASSERT_TRUE(!fresh.has_value());
+    };
+    ASSERT_TRUE(test::runTask(load(), 30000));
+    EXPECT_FALSE(table.state().StatusGameStart);
 }
