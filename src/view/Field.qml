@@ -1,6 +1,7 @@
 // One field of the board: the tile, the group band with its buildings, the
 // texts, the icon, the owner strip and the two separator lines.
 import QtQuick
+import Estatica.View
 
 Item {
     id: fieldItem
@@ -185,6 +186,30 @@ Item {
             font.pixelSize: 21
             font.weight: Font.Bold
             color: content.isTax ? "#FFF04A00" : "#FFADB9B6"
+        }
+
+        // The group's letter on a disc of its colour, beside the price: the groups
+        // tell apart without their colours.
+        Rectangle {
+            readonly property string mark: fieldItem.field ? fieldItem.field.groupMark : ""
+            objectName: mark !== "" ? "rGroupMark" + fieldItem.pos : ""
+            visible: mark !== ""
+            width: 24
+            height: 24
+            radius: 12
+            x: parent.width - width - 5
+            y: priceText.y + (priceText.height - height) / 2
+            color: fieldItem.field ? Qt.alpha(fieldItem.field.bandColor, 1) : "transparent"
+            border.color: "#66000000"
+            Text {
+                objectName: "mark"
+                anchors.centerIn: parent
+                text: parent.mark
+                font.family: fieldItem.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                color: Contrast.onBand(parent.color, "black")
+            }
         }
     }
 

@@ -19,9 +19,10 @@ Item {
     readonly property color bandColor: info ? info.bandColor : "#AF006998"
     // The panel's lightest background, under the rent rows.
     readonly property color rowBackground: "#FF2E353A"
-    // The row that applies now keeps its group's hue, lightened where needed to
-    // stay readable on the dark panel.
-    readonly property color highlightColor: Contrast.legible(bandColor, rowBackground)
+    // The row that applies now lies on a bar of its group's colour, its texts in
+    // white or near-black, whichever reads better on that colour.
+    readonly property color highlightBar: Qt.alpha(bandColor, 1)
+    readonly property color highlightColor: Contrast.onBand(highlightBar, rowBackground)
 
     objectName: "cpPosInfo"
     width: 430
@@ -94,6 +95,28 @@ Item {
             height: parent.radius
             color: parent.color
         }
+        // The group's letter, as on the board's fields.
+        Rectangle {
+            objectName: "rPosInfoMark"
+            visible: panel.info ? panel.info.groupMark !== "" : false
+            x: parent.width - width - 18
+            y: parent.height - height - 14
+            width: 44
+            height: 44
+            radius: 22
+            color: Qt.alpha(panel.bandColor, 1)
+            border.color: "#80FFFFFF"
+            border.width: 2
+            Text {
+                objectName: "tPosInfoMark"
+                anchors.centerIn: parent
+                text: panel.info ? panel.info.groupMark : ""
+                font.family: panel.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.Bold
+                color: Contrast.onBand(parent.color, "black")
+            }
+        }
         Image {
             objectName: "imPosInfoType"
             x: 15
@@ -154,8 +177,20 @@ Item {
         property string valueName
         property color labelColor: panel.labelColor
         property color valueColor: panel.valueColor
+        // The row that applies now.
+        readonly property bool lit: Qt.colorEqual(labelColor, panel.highlightColor) &&
+                                    !Qt.colorEqual(labelColor, panel.labelColor)
         width: tables.width
         height: 33
+        Rectangle {
+            objectName: parent.labelName !== "" ? parent.labelName + "Bar" : ""
+            visible: parent.lit
+            x: -10
+            width: parent.width + 20
+            height: parent.height
+            radius: 4
+            color: panel.highlightBar
+        }
         Text {
             id: labelText
             objectName: parent.labelName

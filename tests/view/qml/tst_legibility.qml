@@ -9,6 +9,9 @@ Item {
     width: 1920
     height: 1070
 
+    BoardModel { id: boardModel }
+    PlayersModel { id: playersModel }
+    Board { id: board; width: 1920; height: 1070; boardModel: boardModel; playersModel: playersModel }
     Stage { id: stage }
     readonly property var info: stage.posInfo
     PosInfo { id: panel; info: top.info }
@@ -56,15 +59,48 @@ Item {
             info.load({ pos: 1, name: "x", typeNedv: data.typeNedv, Kvartal: data.kvartal,
                         SobstvennikId: 1, TekLevel: 1, ownerStations: 1 })
             const band = info.bandColor
+            const bar = panel.highlightBar
             const hi = panel.highlightColor
-            verify(Contrast.ratio(hi, panel.rowBackground) >= 4.5,
-                   "group " + data.kvartal + ": " + Contrast.ratio(hi, panel.rowBackground))
-            compare(hi.a, 1)
-            // Still the group's colour: the hue moves by at most a few degrees.
-            if (band.hslSaturation > 0.1) {
-                const d = Math.abs(hi.hslHue - band.hslHue)
-                verify(Math.min(d, 1 - d) < 0.03, "hue of group " + data.kvartal)
+            verify(Contrast.ratio(hi, bar) >= 4.5,
+                   "group " + data.kvartal + ": " + Contrast.ratio(hi, bar))
+            compare(bar.a, 1)
+            // The bar is the group's own colour.
+            compare(bar.r, band.r)
+            compare(bar.g, band.g)
+            compare(bar.b, band.b)
+        }
+
+        // Colour is never the only clue: each street group has its own letter on
+        // every field of the group, readable on its disc; other fields have none.
+        function test_group_marks() {
+            let byColour = {}
+            let letters = {}
+            let marked = 0
+            for (let n = 0; n < 40; ++n) {
+                const f = boardModel.field(n)
+                const disc = findChildIn(board, "rGroupMark" + n)
+                if (!f.hasBand) {
+                    verify(disc === null, "no mark on field " + n)
+                    continue
+                }
+                verify(disc !== null && disc.visible, "mark on street " + n)
+                const letter = findChildIn(disc, "mark")
+                verify(letter.text.length === 1)
+                verify(Contrast.ratio(letter.color, disc.color) >= 4.5, "mark of " + n)
+                const key = String(f.bandColor)
+                if (byColour[key] === undefined)
+                    byColour[key] = letter.text
+                compare(letter.text, byColour[key], "one letter per group")
+                letters[letter.text] = true
+                ++marked
             }
+            compare(marked, 22)
+            compare(Object.keys(letters).length, 8, "eight groups, eight letters")
+            // The information panel shows the same letter as the board.
+            info.load({ pos: 1, name: "x", typeNedv: "street", Kvartal: 1 })
+            compare(findChildIn(panel, "tPosInfoMark").text, findChildIn(findChildIn(board, "rGroupMark1"), "mark").text)
+            info.load({ pos: 5, name: "x", typeNedv: "vokzal", Kvartal: 9 })
+            verify(!findChildIn(panel, "rPosInfoMark").visible, "stations carry their picture")
         }
 
         // The lobby's status line in each of its states, on its plate.
