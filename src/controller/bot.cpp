@@ -666,6 +666,12 @@ void Bot::onMessage(const TestController::Message &m)
             m_mayEnd = false;
         } else if (word == QLatin1String("ObmenTo")) {
             m_tradeAsker = v.toInt();
+        } else if (word == QLatin1String("ObmenNotAgreed")) {
+            // The partner's offer changed after the bot agreed (its first offer may come
+            // after the bot's agreement): the bot, which never sees the partner's offer,
+            // agrees again.
+            if (m_inTrade)
+                send(QStringLiteral("ObmenAtHandsYes"));
         } else if (word == QLatin1String("ObmenPlayerExit")) {
             m_inTrade = false;
             m_tradePartner = 0;

@@ -34,7 +34,7 @@ bool fitsBalance(qint32 money, qint64 change)
 DealingsEngine::DealingsEngine(GameState &state, Link &link, Presentation &presentation,
                                Clock &clock, Dice &dice, MoneyService &money)
     : m_state(state), m_link(link), m_pres(presentation), m_clock(clock), m_dice(dice),
-      m_money(money), m_countdown(clock)
+      m_money(money), m_countdown(clock), m_bidWait(clock)
 {
     m_pres.setDealingsModels(&m_bids, &m_trade);
 }
@@ -109,6 +109,11 @@ void DealingsEngine::reset()
 {
     ++m_epoch;
     m_countdown.stop();
+    m_bidWait.stop();
+    if (m_waitingForBids)
+        m_pres.setAuctionAwaited({}, 0);
+    m_waitingForBids = false;
+    m_bidWaitLeft = 0;
     m_settling = false;
     m_tradeClosing = false;
     m_bids.clear();
@@ -151,7 +156,9 @@ QCoro::Task<> DealingsEngine::BuyNedv(QString price)
     if (!GameState::validPosition(pos))
         co_return;
     TNedv &n = m_state.pos(pos);
-    if (!n.isProperty() || n.SobstvennikId != 0 || !fitsBalance(m_state.player(b).Money, -*p))
+    // A lot under auction is not for sale: the settlement would take it from the buyer.
+    if (!n.isProperty() || n.SobstvennikId != 0 || lotInAuction(pos) ||
+        !fitsBalance(m_state.player(b).Money, -*p))
         co_return;
     const quint64 epoch = m_epoch;
     m_pres.setPosInfoOwner(b);
@@ -178,7 +185,7 @@ QCoro::Task<> DealingsEngine::BuyNedv(QString price)
 QCoro::Task<> DealingsEngine::SellPredpr(int id, QString posText)
 {
     const auto pos = gameOn() ? ownPosition(id, posText) : std::nullopt;
-    if (!pos)
+    if (!pos || lotInAuction(*pos))
         co_return;
     TNedv &n = m_state.pos(*pos);
     if (n.typeNedv != kVokzal && n.typeNedv != kJkh)
@@ -199,7 +206,7 @@ QCoro::Task<> DealingsEngine::SellPredpr(int id, QString posText)
 QCoro::Task<> DealingsEngine::SellStreet(int id, QString posText)
 {
     const auto pos = gameOn() ? ownPosition(id, posText) : std::nullopt;
-    if (!pos || m_state.pos(*pos).typeNedv != kStreet)
+    if (!pos || m_state.pos(*pos).typeNedv != kStreet || lotInAuction(*pos))
         co_return;
     TNedv &n = m_state.pos(*pos);
     // Half of every building: a hotel stands on four houses, so it refunds them too.
@@ -283,7 +290,8 @@ QCoro::Task<> DealingsEngine::InZalog(int id, QString posText)
     if (!pos)
         co_return;
     TNedv &n = m_state.pos(*pos);
-    if (!fitsBalance(m_state.player(id).Money, n.Zalog))
+    // A position in mortgage is mortgaged once: a second order would pay its value again.
+    if (n.InZalog || !fitsBalance(m_state.player(id).Money, n.Zalog))
         co_return;
     for (TNedv &k : m_state.Nedvij)
         if (k.Kvartal == n.Kvartal)
@@ -301,7 +309,8 @@ QCoro::Task<> DealingsEngine::OutZalog(int id, QString posText)
         co_return;
     TNedv &n = m_state.pos(*pos);
     const qint32 price = redemption(n.Zalog);
-    if (!fitsBalance(m_state.player(id).Money, -qint64(price)))
+    // Only a mortgage is redeemed: redeeming a free position would charge for nothing.
+    if (!n.InZalog || !fitsBalance(m_state.player(id).Money, -qint64(price)))
         co_return;
     n.InZalog = false;
     if (n.typeNedv == kStreet)
@@ -323,6 +332,30 @@ bool DealingsEngine::auctionOpen() const
     return false;
 }
 
+bool DealingsEngine::lotInAuction(int pos) const
+{
+    // The players' flags are cleared when the settlement hands the lot over.
+    if (pos != m_state.LotAuktion)
+        return false;
+    for (int p = 1; p <= m_state.PlayersCount && p <= kMaxPlayers; ++p)
+        if (m_state.player(p).inAuktion)
+            return true;
+    return false;
+}
+
+QList<int> DealingsEngine::awaitedBidders() const
+{
+    QList<int> ids;
+    if (!auctionOpen() || m_settling)
+        return ids;
+    for (int p = 1; p <= m_state.PlayersCount && p <= kMaxPlayers; ++p) {
+        const TPlayer &pl = m_state.player(p);
+        if (pl.inGame && pl.inAuktion && !pl.Stavka && p != m_state.LotVladel)
+            ids.append(p);
+    }
+    return ids;
+}
+
 QCoro::Task<> DealingsEngine::Auktion(int id, QString posText)
 {
     // One auction at a time: a second lot would inherit the first one's bids.
@@ -334,6 +367,9 @@ QCoro::Task<> DealingsEngine::Auktion(int id, QString posText)
     // A lot is the bank's, the opener's own or one left by a player out of the game.
     const int owner = m_state.pos(*pos).SobstvennikId;
     if (owner != 0 && owner != id && playerInGame(owner))
+        co_return;
+    // A position offered in the open trade is promised there: it is not auctioned meanwhile.
+    if (offeredByOwner(*pos))
         co_return;
     m_state.StavkaCount = 0;
     m_state.LotVladel = id;
@@ -352,6 +388,7 @@ QCoro::Task<> DealingsEngine::Auktion(int id, QString posText)
     }
     m_pres.setAuctionRing(-360, 0);
     m_pres.fadeOutPosInfo();
+    startBidWait();
     co_await m_pres.showAuction(*pos, lotName, m_state.pos(*pos).Kvartal);
 }
 
@@ -364,12 +401,106 @@ QCoro::Task<> DealingsEngine::Stavka(int id, QString bid)
     if (!sum || *sum < 0)
         co_return;
     TPlayer &bidder = m_state.player(id);
+    // After his first bid (a pass of 0 included) a bidder bids only to beat the highest bid:
+    // anything else would restart the countdown for ever.
+    if (bidder.Stavka && *sum <= highestBid())
+        co_return;
+    const bool awaited = awaitedBidders().contains(id);
     m_pres.setAuctionRing(-365, Presentation::kAuctionRingBidMs);
     m_bids.setBid(id, bidder.name, bidder.imageId, *sum);
     bidder.Stavka = true;
     m_link.SendMess(QStringLiteral("ChatStavka"), bidder.name + QLatin1Char('|') + bid);
     recountBidders();
     if (m_state.StavkaCount == m_state.PlayerAuktion)
+        restartCountdown();
+    else if (awaited && waitingForBids())
+        publishBidWait();
+}
+
+qint32 DealingsEngine::highestBid() const
+{
+    qint32 max = -1;
+    for (const auto &b : m_bids.bids())
+        max = std::max(max, b.bid);
+    return max;
+}
+
+void DealingsEngine::startBidWait()
+{
+    m_waitingForBids = true;
+    m_bidWaitLeft = kBidWaitSeconds;
+    m_bidWaitFrom = m_clock.nowMs();
+    m_bidWait.start(1000, true, [this] { bidWaitTick(); });
+    publishBidWait();
+}
+
+void DealingsEngine::bidWaitTick()
+{
+    if (m_bidWaitLeft > 1) {
+        --m_bidWaitLeft;
+        publishBidWait(false); // the controllers count the seconds themselves
+        return;
+    }
+    m_bidWaitLeft = 0;
+    const qint64 rest = kBidWaitFloorMs - (m_clock.nowMs() - m_bidWaitFrom);
+    if (rest > 0) {
+        m_bidWait.start(
+            static_cast<int>(rest), false, [this] { passLateBidders(); }, Clock::Scaling::Fixed);
+        return;
+    }
+    passLateBidders();
+}
+
+void DealingsEngine::publishBidWait(bool tellControllers)
+{
+    const QList<int> ids = awaitedBidders();
+    if (ids.isEmpty()) {
+        endBidWait();
+        return;
+    }
+    QStringList names, idTexts;
+    for (int id : ids) {
+        names.append(m_state.player(id).name);
+        idTexts.append(QString::number(id));
+    }
+    m_pres.setAuctionAwaited(names, m_bidWaitLeft);
+    if (tellControllers)
+        m_link.SendMess(QStringLiteral("AuktionWait"), QString::number(m_bidWaitLeft) +
+                                                           QLatin1Char('|') +
+                                                           idTexts.join(QLatin1Char(',')));
+}
+
+void DealingsEngine::endBidWait()
+{
+    const bool was = m_waitingForBids;
+    m_bidWait.stop();
+    m_waitingForBids = false;
+    m_bidWaitLeft = 0;
+    if (!was)
+        return;
+    m_pres.setAuctionAwaited({}, 0);
+    m_link.SendMess(QStringLiteral("AuktionWait"), QStringLiteral("0|"));
+}
+
+void DealingsEngine::passLateBidders()
+{
+    if (!gameOn() || m_settling || !auctionOpen()) {
+        endBidWait();
+        return;
+    }
+    // Each late bidder passes: an entry of 0 in the list, told like any bid.
+    const QList<int> late = awaitedBidders();
+    for (int id : late) {
+        TPlayer &pl = m_state.player(id);
+        m_bids.setBid(id, pl.name, pl.imageId, 0);
+        pl.Stavka = true;
+        m_link.SendMess(QStringLiteral("ChatStavka"), pl.name + QStringLiteral("|0"));
+    }
+    endBidWait();
+    recountBidders();
+    // Several passes at once may take the count past the number expected.
+    if (!m_countdown.isActive() && m_state.StavkaCount > 0 &&
+        m_state.StavkaCount >= m_state.PlayerAuktion)
         restartCountdown();
 }
 
@@ -385,6 +516,8 @@ void DealingsEngine::playerLeft(int id)
     if (!m_countdown.isActive() && m_state.StavkaCount > 0 &&
         m_state.StavkaCount == m_state.PlayerAuktion)
         restartCountdown();
+    else if (waitingForBids())
+        publishBidWait();
 }
 
 void DealingsEngine::recountBidders()
@@ -397,6 +530,8 @@ void DealingsEngine::recountBidders()
 
 void DealingsEngine::restartCountdown()
 {
+    // The countdown ends any wait for first bids: whoever has not bid has ten seconds more.
+    endBidWait();
     m_pres.playSound(QStringLiteral("Auktion.mp3"));
     m_countdown.start(1000, true, [this] { timAuktionTimer(); });
     m_pres.setAuctionTimerText(QString::number(kAuctionSeconds));
@@ -451,15 +586,21 @@ QCoro::Task<> DealingsEngine::EndAuktion()
 {
     const quint64 epoch = m_epoch;
     m_settling = true;
+    endBidWait();
     const int w = m_state.Pobeditel;
     const int lot = m_state.LotAuktion;
     for (int p = 1; p <= m_state.PlayersCount; ++p)
         m_state.player(p).inAuktion = false;
     if (!GameState::validPosition(lot) || !m_state.pos(lot).isProperty() ||
-        !m_state.registeredId(w) || m_bids.count() == 0) {
-        // Nobody to settle with: the panel closes and nothing changes hands.
+        !m_state.registeredId(w) || m_bids.count() == 0 ||
+        !fitsBalance(m_state.player(w).Money, -qint64(m_state.LotMaxStavka))) {
+        // Nobody to settle with, or a price the winner's balance cannot take: the panel
+        // closes, nothing changes hands, and the controllers learn that the auction is over.
         m_bids.clear();
         m_settling = false;
+        m_link.SendMess(QStringLiteral("EndAuktion"), k111);
+        m_pres.setAuctionTimerText(QStringLiteral("00:10"));
+        m_pres.setAuctionRing(-360, 0);
         co_await m_pres.hideAuction();
         co_return;
     }
@@ -522,6 +663,37 @@ void DealingsEngine::setAgreed(int side, bool agreed)
     m_pres.setTradeMark(side, agreed);
 }
 
+void DealingsEngine::withdrawAgreement(int side, int by)
+{
+    setAgreed(side, false);
+    const int id = side == 1 ? m_state.PlayerObmen1 : m_state.PlayerObmen2;
+    m_link.SendMess(QStringLiteral("ObmenNotAgreed|%1").arg(id), QString::number(by));
+}
+
+bool DealingsEngine::exchangePayable() const
+{
+    const qint64 diff = qint64(m_trade.side(1)->money()) - m_trade.side(2)->money();
+    return diff > std::numeric_limits<qint32>::min() &&
+           diff <= std::numeric_limits<qint32>::max() &&
+           fitsBalance(m_state.player(m_state.PlayerObmen2).Money, diff) &&
+           fitsBalance(m_state.player(m_state.PlayerObmen1).Money, -diff);
+}
+
+bool DealingsEngine::offeredByOwner(int pos) const
+{
+    if (!tradeOpen())
+        return false;
+    for (int side : {1, 2}) {
+        const int giver = side == 1 ? m_state.PlayerObmen1 : m_state.PlayerObmen2;
+        if (m_state.pos(pos).SobstvennikId != giver)
+            continue;
+        for (const auto &it : m_trade.side(side)->items())
+            if (it.position == pos)
+                return true;
+    }
+    return false;
+}
+
 QCoro::Task<> DealingsEngine::ObmenQuestion(int id, QString partner)
 {
     // A proposal while a trade is open would hand the open offers to other players.
@@ -574,11 +746,30 @@ QCoro::Task<> DealingsEngine::ObmenPred(int id, QByteArray bytes)
     const auto offer = parseOffer(bytes);
     if (!offer)
         co_return;
+    TradeSideModel &model = *m_trade.side(side);
     QList<TradeSideModel::Item> items;
-    for (const OfferItem &it : offer->items)
+    for (const OfferItem &it : offer->items) {
+        // A lot under auction cannot be promised in a trade: it is left out on its own.
+        if (it.position >= 0 && lotInAuction(it.position))
+            continue;
         items.append(
             {it.name, it.position, it.position >= 0 ? m_state.pos(it.position).Kvartal : 0});
-    m_trade.side(side)->setOffer(offer->money, items);
+    }
+    // What is exchanged: the money and the positions and cards, in any order.
+    const auto positions = [](const QList<TradeSideModel::Item> &list) {
+        QList<int> p;
+        for (const auto &it : list)
+            p.append(it.position);
+        std::sort(p.begin(), p.end());
+        return p;
+    };
+    const bool changed =
+        offer->money != model.money() || positions(items) != positions(model.items());
+    model.setOffer(offer->money, items);
+    // The other side agreed to the offer as it was: a changed offer withdraws that.
+    const int other = side == 1 ? 2 : 1;
+    if (changed && (other == 1 ? m_state.ObmenAgreed1 : m_state.ObmenAgreed2))
+        withdrawAgreement(other, id);
 }
 
 QCoro::Task<> DealingsEngine::ObmenAtHandsYes(int id)
@@ -586,6 +777,13 @@ QCoro::Task<> DealingsEngine::ObmenAtHandsYes(int id)
     const int side = tradeSide(id);
     if (!gameOn() || !tradeOpen() || side == 0)
         co_return;
+    const bool otherAgreed = side == 1 ? m_state.ObmenAgreed2 : m_state.ObmenAgreed1;
+    // The agreement that would complete the exchange is refused whole when its money cannot
+    // move: nothing changes hands, and the side is told its agreement does not stand.
+    if (otherAgreed && !exchangePayable()) {
+        withdrawAgreement(side, 0);
+        co_return;
+    }
     setAgreed(side, true);
     if (m_state.ObmenAgreed1 && m_state.ObmenAgreed2)
         co_await completeTrade();
@@ -596,7 +794,11 @@ QCoro::Task<> DealingsEngine::ObmenAtHandsNo(int id)
     const int side = tradeSide(id);
     if (!gameOn() || !tradeOpen() || side == 0)
         co_return;
-    setAgreed(side == 1 ? 2 : 1, false);
+    const int other = side == 1 ? 2 : 1;
+    if (other == 1 ? m_state.ObmenAgreed1 : m_state.ObmenAgreed2)
+        withdrawAgreement(other, id);
+    else
+        setAgreed(other, false);
 }
 
 void DealingsEngine::closeTrade()
@@ -621,11 +823,11 @@ QCoro::Task<> DealingsEngine::completeTrade()
     m_link.SendStream(QStringLiteral("ObmenLike|%1").arg(s1), m_state.ObmenStream1);
     m_state.ObmenStream2 = encodeOfferList(2, list[1]);
     m_link.SendStream(QStringLiteral("ObmenLike|%1").arg(s2), m_state.ObmenStream2);
-    co_await ObmenToPL(list[0], list[1], m_trade.side(1)->money(), m_trade.side(2)->money());
-    if (epoch != m_epoch)
-        co_return;
+    // Everything changes hands before the first pause: nothing either side sends during the
+    // pauses reaches what is exchanged.
+    ObmenToPL(list[0], list[1], m_trade.side(1)->money(), m_trade.side(2)->money());
     closeTrade();
-    co_await m_clock.sleep(kTradeClosePauseMs);
+    co_await m_clock.sleep(kTradeMoneyPauseMs + kTradeClosePauseMs);
     if (epoch != m_epoch)
         co_return;
     m_link.SendMess(QStringLiteral("ObmenPlayerExit|%1").arg(s1), QStringLiteral("123"));
@@ -640,22 +842,16 @@ QCoro::Task<> DealingsEngine::completeTrade()
         m_tradeClosing = false;
 }
 
-QCoro::Task<> DealingsEngine::ObmenToPL(QList<int> list1, QList<int> list2, qint32 m1, qint32 m2)
+void DealingsEngine::ObmenToPL(const QList<int> &list1, const QList<int> &list2, qint32 m1,
+                               qint32 m2)
 {
-    const quint64 epoch = m_epoch;
     const int s1 = m_state.PlayerObmen1;
     const int s2 = m_state.PlayerObmen2;
-    // Only the difference moves, and only when both balances can take it.
-    const qint64 diff = qint64(m1) - m2;
-    if (diff >= std::numeric_limits<qint32>::min() && diff <= std::numeric_limits<qint32>::max() &&
-        fitsBalance(m_state.player(s2).Money, diff) &&
-        fitsBalance(m_state.player(s1).Money, -diff)) {
-        m_money.MoneyCash(static_cast<qint32>(diff), s2);
-        co_await m_clock.sleep(kTradeMoneyPauseMs);
-        if (epoch != m_epoch)
-            co_return;
-        m_money.MoneyCash(static_cast<qint32>(-diff), s1);
-    }
+    // Only the difference moves; the agreement that led here has made sure both balances can
+    // take it.
+    const qint32 diff = static_cast<qint32>(qint64(m1) - m2);
+    m_money.MoneyCash(diff, s2);
+    m_money.MoneyCash(-diff, s1);
     const auto hand = [this](int p, int giver, int receiver) {
         if (p == -1) {
             if (m_state.player(giver).CardOutPrison < 1)
@@ -669,7 +865,7 @@ QCoro::Task<> DealingsEngine::ObmenToPL(QList<int> list1, QList<int> list2, qint
         if (!GameState::validPosition(p))
             return;
         TNedv &n = m_state.pos(p);
-        if (!n.isProperty() || n.SobstvennikId != giver)
+        if (!n.isProperty() || n.SobstvennikId != giver || lotInAuction(p))
             return;
         n.SobstvennikId = receiver;
         paintOwner(p);

@@ -7,10 +7,13 @@
 //
 // What the table checks: a sale, a mortgage or a building order acts only on a
 // position of the sender; a trade hands over only what the giving side holds;
-// bids come only from players in an open auction. The game's own conditions
-// (enough money, complete groups, rising bids) are the controllers' business.
-// Anything that does not parse or is out of range changes nothing and sends
-// nothing. After every wait a step checks that its game is still on.
+// bids come only from players in an open auction; a lot under auction neither
+// changes hands nor goes into a trade; an exchange happens in one step. The
+// game's own conditions (enough money, complete groups) are the controllers'
+// business, but a bidder's later bids must beat the highest one and a bidder
+// who never bids is taken as passing. Anything that does not parse or is out
+// of range changes nothing and sends nothing. After every wait a step checks
+// that its game is still on.
 #pragma once
 
 #include "clock.h"
@@ -33,6 +36,11 @@ public:
     static constexpr int kTradeMoneyPauseMs = 50;
     static constexpr int kTradeClosePauseMs = 300;
     static constexpr int kAuctionSeconds = 10;
+    // A bidder who has not bid this long after the opening is taken as passing (a bid of
+    // 0). The seconds follow the time scale, but the wait never ends before kBidWaitFloorMs
+    // of unscaled time: at a time scale near 0 no controller could answer at all.
+    static constexpr int kBidWaitSeconds = 20;
+    static constexpr int kBidWaitFloorMs = 5000;
 
     DealingsEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock,
                    Dice &dice, MoneyService &money);
@@ -68,6 +76,13 @@ public:
     // An auction is open from "Auktion" until its settlement begins.
     bool auctionOpen() const;
     bool countdownRunning() const { return m_countdown.isActive(); }
+    // The wait for the first bids is on (from the opening until every expected bidder has
+    // bid, the countdown starts or the late ones are taken as passing).
+    bool waitingForBids() const { return m_waitingForBids; }
+    // The players in the game who are expected to bid and have not bid yet.
+    QList<int> awaitedBidders() const;
+    // Position `pos` is the lot of an auction that has not been settled yet.
+    bool lotInAuction(int pos) const;
     // A trade is open from the accepted proposal until it completes or a side leaves.
     bool tradeOpen() const;
 
@@ -104,12 +119,33 @@ private:
     bool currentOnPlainField() const;
     int tradeSide(int id) const; // 1, 2 or 0
     void setAgreed(int side, bool agreed);
+    // A side's agreement no longer stands: its mark, and its controller is told
+    // ("ObmenNotAgreed|" + its id, with the id of the player whose step withdrew it, 0 for
+    // the table).
+    void withdrawAgreement(int side, int by);
+    // Both balances can take the money difference of the offers.
+    bool exchangePayable() const;
+    // A player offers `pos` in the open trade and owns it.
+    bool offeredByOwner(int pos) const;
     void closeTrade();
     QCoro::Task<> completeTrade();
-    QCoro::Task<> ObmenToPL(QList<int> list1, QList<int> list2, qint32 m1, qint32 m2);
+    // The exchange: the money and every item change hands in one step, with no wait
+    // between them.
+    void ObmenToPL(const QList<int> &list1, const QList<int> &list2, qint32 m1, qint32 m2);
     // StavkaCount: the players in the game who have bid in this auction.
     void recountBidders();
     void restartCountdown();
+    qint32 highestBid() const;
+    // The wait for the first bids: started at the opening, told to the screen and the
+    // controllers whenever the awaited bidders change, ended by the countdown or by taking
+    // the late bidders as passing.
+    void startBidWait();
+    void bidWaitTick();
+    // The screen is told the awaited bidders and the seconds left; the controllers too
+    // ("AuktionWait") when `tellControllers`, at the opening and whenever the bidders change.
+    void publishBidWait(bool tellControllers = true);
+    void endBidWait();
+    void passLateBidders();
 
     GameState &m_state;
     Link &m_link;
@@ -120,6 +156,10 @@ private:
     BidListModel m_bids;
     TradeModel m_trade;
     ClockTimer m_countdown;
+    ClockTimer m_bidWait;
+    bool m_waitingForBids = false; // the timer's own state goes when a single shot fires
+    int m_bidWaitLeft = 0;         // seconds
+    qint64 m_bidWaitFrom = 0;
     quint64 m_epoch = 0;
     bool m_settling = false;
     bool m_tradeClosing = false;

@@ -121,6 +121,7 @@ public:
     TradeSideModel *side1() { return &m_side1; }
     TradeSideModel *side2() { return &m_side2; }
     TradeSideModel *side(int n) { return n == 1 ? &m_side1 : &m_side2; }
+    const TradeSideModel *side(int n) const { return n == 1 ? &m_side1 : &m_side2; }
 
 private:
     TradeSideModel m_side1;

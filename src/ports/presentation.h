@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace estatica {
 
@@ -139,6 +140,13 @@ public:
     // `ms`; the countdown text shows `text`.
     virtual void setAuctionRing(int endAngle, int ms) = 0;
     virtual void setAuctionTimerText(const QString &text) = 0;
+    // The bidders the auction still waits for (names; empty: nobody, the line goes) and the
+    // seconds left before they are taken as passing.
+    virtual void setAuctionAwaited(const QStringList &names, int secondsLeft)
+    {
+        (void)names;
+        (void)secondsLeft;
+    }
     // The auction panel fades out and is hidden.
     virtual QCoro::Task<> hideAuction() = 0;
 

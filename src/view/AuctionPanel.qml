@@ -1,6 +1,7 @@
 // The auction panel rAuktion over the board: the lot's name in its group's
 // colour, the countdown with its shrinking ring, and the bid list (one entry
-// per bidder: token, name, latest bid). It fades in over 0.3 s and out over
+// per bidder: token, name, latest bid), and under it the bidders the auction
+// still waits for with their seconds left. It fades in over 0.3 s and out over
 // 0.2 s; the ring animates linearly to each end angle it is given.
 import QtQuick
 
@@ -12,6 +13,7 @@ Item {
     property string fontFamily: "PF BeauSans Pro"
     readonly property var bids: panels ? panels.bids : null
     readonly property bool shown: panels ? panels.auctionShown : false
+    readonly property var awaited: panels ? panels.awaitedNames : []
 
     // Lot name colours by group 1..10.
     readonly property var lotColors: ["#9A814300", "#9AACE2EB", "#9AC10093", "#9AFF8809",
@@ -121,7 +123,7 @@ Item {
         x: 24
         y: lotBand.y + lotBand.height + 24
         width: parent.width - 48
-        height: parent.height - y - 24
+        height: (awaitedText.visible ? awaitedText.y - 12 : parent.height - 24) - y
         clip: true
         spacing: 8
         model: panel.bids
@@ -164,5 +166,21 @@ Item {
                 font.bold: true
             }
         }
+    }
+
+    Text {
+        id: awaitedText
+        objectName: "tAukAwaited"
+        x: 24
+        y: parent.height - height - 24
+        width: parent.width - 48
+        visible: panel.awaited.length > 0
+        text: "Ждём ставку: " + panel.awaited.join(", ") + " — " +
+              (panel.panels ? panel.panels.awaitedSeconds : 0) + " с"
+        color: "#FFFFEE09"
+        elide: Text.ElideRight
+        font.family: panel.fontFamily
+        font.pixelSize: 28
+        horizontalAlignment: Text.AlignHCenter
     }
 }

@@ -45,4 +45,11 @@ void DealingsPanels::setTradeShown(bool shown)
     Q_EMIT tradeChanged();
 }
 
+void DealingsPanels::setAwaited(const QStringList &names, int seconds)
+{
+    m_awaitedNames = names;
+    m_awaitedSeconds = seconds;
+    Q_EMIT awaitedChanged();
+}
+
 } // namespace estatica

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,6 +27,9 @@ class DealingsPanels : public QObject {
     // End angle of the countdown ring (-360 a full ring) and how long it takes to get there.
     Q_PROPERTY(int ringAngle MEMBER m_ringAngle NOTIFY timerChanged)
     Q_PROPERTY(int ringMs MEMBER m_ringMs NOTIFY timerChanged)
+    // The bidders still awaited (names, empty when none) and the seconds they have left.
+    Q_PROPERTY(QStringList awaitedNames MEMBER m_awaitedNames NOTIFY awaitedChanged)
+    Q_PROPERTY(int awaitedSeconds MEMBER m_awaitedSeconds NOTIFY awaitedChanged)
     Q_PROPERTY(bool tradeShown MEMBER m_tradeShown NOTIFY tradeChanged)
 public:
     using QObject::QObject;
@@ -36,6 +40,7 @@ public:
     void setRing(int angle, int ms);
     void setTimerText(const QString &text);
     void setTradeShown(bool shown);
+    void setAwaited(const QStringList &names, int seconds);
 
     bool auctionShown() const { return m_auctionShown; }
     bool tradeShown() const { return m_tradeShown; }
@@ -48,6 +53,7 @@ Q_SIGNALS:
     void auctionChanged();
     void timerChanged();
     void tradeChanged();
+    void awaitedChanged();
 
 private:
     QObject *m_bids = nullptr;
@@ -61,6 +67,8 @@ private:
     int m_ringAngle = -360;
     int m_ringMs = 0;
     bool m_tradeShown = false;
+    QStringList m_awaitedNames;
+    int m_awaitedSeconds = 0;
 };
 
 // The engine's models as QML types (made in QML only by the view tests).

@@ -382,6 +382,11 @@ void QuickPresentation::setAuctionTimerText(const QString &text)
     m_dealings.setTimerText(text);
 }
 
+void QuickPresentation::setAuctionAwaited(const QStringList &names, int secondsLeft)
+{
+    m_dealings.setAwaited(names, secondsLeft);
+}
+
 QCoro::Task<> QuickPresentation::hideAuction()
 {
     m_dealings.hideAuction();

@@ -86,6 +86,7 @@ public:
     QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) override;
     void setAuctionRing(int endAngle, int ms) override;
     void setAuctionTimerText(const QString &text) override;
+    void setAuctionAwaited(const QStringList &names, int secondsLeft) override;
     QCoro::Task<> hideAuction() override;
     QCoro::Task<> showTrade(int side1, int side2) override;
     QCoro::Task<> hideTrade() override;

@@ -149,5 +149,24 @@ TEST_F(Buildings, OrdersOnOtherPlayersFieldsOrMalformedValuesAreIgnored)
     }
 }
 
+// A mortgage is taken once and redeemed once: mortgaging a position in mortgage would pay its
+// value again (money from nothing), redeeming a free one would charge for nothing.
+TEST_F(Buildings, MortgagingTwiceOrRedeemingAFreePositionChangesNothing)
+{
+    startGame(2);
+    own(13, 1);
+    own(5, 1);
+    expectIgnored([&] { return deal.OutZalog(1, "13"); });
+    run(deal.InZalog(1, "13"));
+    ASSERT_EQ(money(1), 1500 + st.pos(13).Zalog);
+    expectIgnored([&] { return deal.InZalog(1, "13"); });
+    run(deal.InZalog(1, "5"));
+    expectIgnored([&] { return deal.InZalog(1, "5"); });
+    run(deal.OutZalog(1, "13"));
+    expectIgnored([&] { return deal.OutZalog(1, "13"); });
+    EXPECT_EQ(money(1), 1500 + st.pos(5).Zalog + st.pos(13).Zalog -
+                            DealingsEngine::redemption(st.pos(13).Zalog));
+}
+
 } // namespace
 } // namespace estatica::test

@@ -4,6 +4,8 @@
 #include "dealingsfixture.h"
 #include "offerstream.h"
 
+#include <limits>
+
 namespace estatica::test {
 namespace {
 
@@ -201,19 +203,65 @@ TEST_F(Trade, RevocationClearsTheOtherSidesAgreementOnly)
     openTrade(1, 2);
     run(deal.ObmenAtHandsYes(1));
     EXPECT_TRUE(st.ObmenAgreed1);
-    // Side 2 changes its offer and revokes side 1's agreement to the old one.
-    offer(2, "m|10");
+    // Side 2 revokes side 1's agreement; side 1's controller is told.
     run(deal.ObmenAtHandsNo(2));
     EXPECT_FALSE(st.ObmenAgreed1);
+    EXPECT_EQ(sent(), QStringList{"ObmenNotAgreed|1=2"});
     run(deal.ObmenAtHandsYes(2));
     EXPECT_TRUE(st.ObmenAgreed2);
+    link.clear();
     run(deal.ObmenAtHandsNo(1));
     EXPECT_FALSE(st.ObmenAgreed2);
     EXPECT_FALSE(st.ObmenAgreed1);
     EXPECT_TRUE(deal.tradeOpen());
     EXPECT_FALSE(deal.trade()->side2()->agreed());
     EXPECT_TRUE(pres.ops.contains("tradeMark 1 0") && pres.ops.contains("tradeMark 2 1"));
+    EXPECT_EQ(sent(), QStringList{"ObmenNotAgreed|2=1"});
+    // Revoking an agreement nobody has given tells nobody.
+    link.clear();
+    run(deal.ObmenAtHandsNo(1));
     EXPECT_TRUE(link.sent.isEmpty());
+}
+
+// A changed offer withdraws the agreement the other side gave to the old one, on the screen
+// and on that side's controller, whether or not a revocation follows; an offer sent again
+// unchanged (the same items in another order) keeps it.
+TEST_F(Trade, AChangedOfferWithdrawsThePartnersAgreement)
+{
+    struct Case {
+        const char *what;
+        QString before, after;
+        bool withdrawn;
+    };
+    const QList<Case> cases{
+        {"other money", "m|900", "m|100", true},
+        {"an item more", "m|0\r\nx|1", "m|0\r\nx|1\r\ny|3", true},
+        {"an item less", "m|0\r\nx|1\r\ny|3", "m|0\r\nx|1", true},
+        {"a card instead of a street", "m|0\r\nx|1", "m|0\r\ncard|-1", true},
+        {"the same offer in another order, other names", "m|5\r\nx|1\r\ny|3", "m|5\r\nY|3\r\nX|1",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(2);
+        own(1, 1);
+        own(3, 1);
+        openTrade(1, 2);
+        offer(1, c.before);
+        run(deal.ObmenAtHandsYes(2));
+        ASSERT_TRUE(st.ObmenAgreed2);
+        link.clear();
+        pres.clear();
+        offer(1, c.after);
+        EXPECT_EQ(st.ObmenAgreed2, !c.withdrawn);
+        EXPECT_EQ(deal.trade()->side2()->agreed(), !c.withdrawn);
+        EXPECT_EQ(pres.ops.contains("tradeMark 2 0"), c.withdrawn);
+        EXPECT_EQ(sent(), c.withdrawn ? QStringList{"ObmenNotAgreed|2=1"} : QStringList{});
+        // Side 1's agreement now completes only the exchange side 2 agreed to.
+        run(deal.ObmenAtHandsYes(1));
+        EXPECT_EQ(deal.tradeOpen(), c.withdrawn);
+        EXPECT_EQ(money(1), c.withdrawn ? 1500 : 1495);
+    }
 }
 
 TEST_F(Trade, LeavingClosesThePanelAndTellsTheOtherSide)
@@ -299,13 +347,80 @@ TEST_F(Trade, ASecondAgreementDuringTheExchangeDoesNotRepeatIt)
     run(deal.ObmenAtHandsYes(1));
     auto completing = deal.ObmenAtHandsYes(2); // waits inside the exchange
     EXPECT_FALSE(deal.tradeOpen());
+    EXPECT_EQ(link.withTitle("NedvijObmen|2").size(), 1);
     expectIgnored([&] { return deal.ObmenAtHandsYes(1); });
     expectIgnored([&] { return deal.ObmenPred(1, "m|900"); });
     run(std::move(completing));
     run(deal.ObmenAtHandsYes(2));
     EXPECT_EQ(money(1), 1400);
     EXPECT_EQ(money(2), 1600);
-    EXPECT_EQ(link.withTitle("NedvijObmen|2").size(), 1);
+    EXPECT_TRUE(link.withTitle("NedvijObmen|2").isEmpty());
+}
+
+// The exchange is one step: the money and every item have changed hands before its first
+// pause, so nothing either side sends during the pauses changes what is exchanged.
+TEST_F(Trade, NothingSentDuringTheExchangesPausesChangesWhatIsExchanged)
+{
+    struct Case {
+        const char *what;
+        std::function<QCoro::Task<>()> meanwhile;
+    };
+    const QList<Case> cases{
+        {"the giver sells the offered street", [this] { return deal.SellStreet(1, "8"); }},
+        {"the giver sells the offered station", [this] { return deal.SellPredpr(1, "5"); }},
+        {"the giver mortgages the offered street", [this] { return deal.InZalog(1, "8"); }},
+        {"the giver puts the offered street up for auction",
+         [this] { return deal.Auktion(1, "8"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(2);
+        own(8, 1);
+        own(5, 1);
+        st.player(1).CardOutPrison = 1;
+        st.CurrentPlayer.CardOutPrison = 1;
+        openTrade(1, 2);
+        offer(1, "m|0\r\nx|8\r\ny|5\r\ncard|-1");
+        offer(2, "m|300");
+        run(deal.ObmenAtHandsYes(1));
+        auto completing = deal.ObmenAtHandsYes(2);
+        // Within the exchange's first pause.
+        clock.advance(DealingsEngine::kTradeMoneyPauseMs / 2);
+        run(c.meanwhile());
+        run(std::move(completing));
+        settle();
+        EXPECT_EQ(st.pos(8).SobstvennikId, 2);
+        EXPECT_EQ(st.pos(5).SobstvennikId, 2);
+        EXPECT_FALSE(st.pos(8).InZalog);
+        EXPECT_EQ(st.player(2).CardOutPrison, 1);
+        EXPECT_EQ(money(1), 1800);
+        EXPECT_EQ(money(2), 1200);
+        EXPECT_FALSE(deal.auctionOpen());
+    }
+}
+
+// An exchange whose money a balance cannot take (it would leave 32 bits) is refused whole: the
+// agreement that would complete it does not stand, and no item changes hands.
+TEST_F(Trade, AnExchangeABalanceCannotTakeIsRefusedWhole)
+{
+    startGame(2);
+    own(8, 1);
+    st.player(2).Money = std::numeric_limits<qint32>::max() - 50;
+    openTrade(1, 2);
+    offer(1, "m|100\r\nx|8");
+    run(deal.ObmenAtHandsYes(1));
+    const GameState before = st;
+    link.clear();
+    run(deal.ObmenAtHandsYes(2));
+    EXPECT_EQ(sent(), QStringList{"ObmenNotAgreed|2=0"});
+    EXPECT_TRUE(sameGame(before, st));
+    EXPECT_EQ(st.pos(8).SobstvennikId, 1);
+    EXPECT_TRUE(deal.tradeOpen());
+    // With money both balances can take, the same trade goes through.
+    offer(1, "m|10\r\nx|8");
+    agreeBoth(1, 2);
+    EXPECT_EQ(st.pos(8).SobstvennikId, 2);
+    EXPECT_EQ(money(2), std::numeric_limits<qint32>::max() - 40);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The dealings over real sockets: a purchase and the rent it earns, an auction
-// tie drawn over many seeds, trades with the money difference either way and
+// tie drawn over many seeds, a bidder taken as passing, a changed offer that
+// withdraws an agreement, trades with the money difference either way and
 // a street with houses, and the titles that must change and send nothing.
 #include "dealingsengine.h"
 #include "ownership.h"
@@ -64,10 +65,10 @@ TEST_F(DealingsOverSockets, AnAuctionTieIsWonByEachTiedBidderOverSeeds)
             CO_ASSERT_TRUE(
                 co_await order(1, "Auktion|1", "39", "StartAuktion|true", st().pos(39).name));
             CO_ASSERT_EQ(c(1).withTitle("StartAuktion|true").size(), 3);
-            c(2).send("Stavka|2", "150");
-            CO_ASSERT_TRUE(co_await c(2).waitFor("ChatStavka", 0, 5000, "Борис|150"));
-            c(3).send("Stavka|3", "200");
+            // Equal first bids: a later bid would have to beat the highest.
             c(2).send("Stavka|2", "200");
+            CO_ASSERT_TRUE(co_await c(2).waitFor("ChatStavka", 0, 5000, "Борис|200"));
+            c(3).send("Stavka|3", "200");
             const auto end = co_await c(1).waitFor("EndAuktion", 0, 10000);
             CO_ASSERT_TRUE(end);
             const int w = st().Pobeditel;
@@ -83,6 +84,59 @@ TEST_F(DealingsOverSockets, AnAuctionTieIsWonByEachTiedBidderOverSeeds)
         ASSERT_TRUE(runTask(body(), 60000));
     }
     EXPECT_EQ(winners, (std::set<int>{2, 3}));
+}
+
+// A bidder who does not bid is taken as passing once the wait for first bids is over (at time
+// scale 0 that is the wait's unscaled floor); every controller is told whom the auction waits
+// for, and when nobody is awaited any more.
+TEST_F(DealingsOverSockets, ABidderWhoDoesNotBidIsTakenAsPassing)
+{
+    makeTable({});
+    startTable();
+    auto body = [this]() -> QCoro::Task<> {
+        CO_ASSERT_TRUE(co_await seatPlayers(3));
+        CO_ASSERT_TRUE(
+            co_await order(1, "Auktion|1", "39", "StartAuktion|true", st().pos(39).name));
+        CO_ASSERT_TRUE(co_await c(3).waitFor("AuktionWait", 0, 5000, "20|2,3"));
+        CO_ASSERT_TRUE(co_await order(2, "Stavka|2", "150", "AuktionWait", "20|3"));
+        // Вера never bids.
+        const auto passed = co_await c(1).waitFor(
+            "ChatStavka", 0, DealingsEngine::kBidWaitFloorMs + 10000, QStringLiteral("Вера|0"));
+        CO_ASSERT_TRUE(passed);
+        CO_ASSERT_TRUE(co_await c(3).waitFor("AuktionWait", 0, 5000, "0|"));
+        CO_ASSERT_TRUE(co_await c(1).waitFor("AddLot|2", 0, 10000));
+        CO_ASSERT_EQ(st().pos(39).SobstvennikId, 2);
+        CO_ASSERT_EQ(st().player(2).Money, 1500 - 150);
+        CO_ASSERT_EQ(st().player(3).Money, 1500);
+        expectConsistent();
+    };
+    ASSERT_TRUE(runTask(body(), 60000));
+}
+
+// A side that changes its offer after the other agreed withdraws that agreement, and the other
+// side's controller is told; the trade then waits for a new agreement.
+TEST_F(DealingsOverSockets, AChangedOfferWithdrawsThePartnersAgreement)
+{
+    makeTable({});
+    startTable();
+    auto body = [this]() -> QCoro::Task<> {
+        CO_ASSERT_TRUE(co_await seatPlayers(2));
+        CO_ASSERT_TRUE(co_await order(1, "ObmenQuestion|1", "2", "ObmenTo|2", "1"));
+        CO_ASSERT_TRUE(co_await order(2, "ObmenAnsver|2", "1", "ObmenOk|2", "1"));
+        c(1).sendStream("ObmenPred|1", "\xEF\xBB\xBFАня|900");
+        CO_ASSERT_TRUE(co_await answerTo(2, "ObmenAtHandsYes|2", ""));
+        CO_ASSERT_TRUE(st().ObmenAgreed2);
+        const qsizetype from = c(2).count();
+        c(1).sendStream("ObmenPred|1", "\xEF\xBB\xBFАня|0");
+        CO_ASSERT_TRUE(co_await c(2).waitFor("ObmenNotAgreed|2", from, 5000, "1"));
+        CO_ASSERT_TRUE(!st().ObmenAgreed2);
+        // Side 1's agreement alone changes nothing.
+        CO_ASSERT_TRUE(co_await answerTo(1, "ObmenAtHandsYes|1", ""));
+        CO_ASSERT_TRUE(table->dealings().tradeOpen());
+        CO_ASSERT_EQ(st().player(2).Money, 1500);
+        expectConsistent();
+    };
+    ASSERT_TRUE(runTask(body(), 60000));
 }
 
 TEST_F(DealingsOverSockets, TradesMoveTheMoneyDifferenceEitherWay)

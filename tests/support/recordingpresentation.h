@@ -148,6 +148,10 @@ public:
         rec(QStringLiteral("ring %1 %2").arg(endAngle).arg(ms));
     }
     void setAuctionTimerText(const QString &text) override { rec(QStringLiteral("timer ") + text); }
+    void setAuctionAwaited(const QStringList &names, int secondsLeft) override
+    {
+        rec(QStringLiteral("awaited %1 %2").arg(names.join(QLatin1Char(','))).arg(secondsLeft));
+    }
     QCoro::Task<> hideAuction() override
     {
         return wait(QStringLiteral("hideAuction"), kAuctionFadeOutMs);

@@ -198,7 +198,8 @@ function LobbyScreen() {
   return html`<div class="screen">
     <h1>Лобби</h1>
     ${client.notice ? html`<p class="notice" role="status">${client.notice}</p>` : null}
-    <p class="muted">Вы — игрок ${client.id}. Когда все будут готовы (не меньше двух игроков), через 10 секунд начнётся игра.</p>
+    <p class="muted">Вы — игрок ${client.id}. Когда все будут готовы (не меньше двух игроков), через 10 секунд начнётся игра.
+      Имя и фигура появятся в списке стола, когда вы нажмёте «Я готов».</p>
     <label for="lname">Имя</label>
     <div class="row">
       <input id="lname" type="text" maxlength="24" value=${name} onInput=${(e) => setName(e.target.value)} />
@@ -286,6 +287,14 @@ function DebtPanel() {
   </section>`;
 }
 
+// Whom the table still waits for before it takes them as passing, and the seconds left.
+function awaitedText(a) {
+  if (!a.awaited || a.awaited.length === 0) return 'Ждём первую ставку';
+  const names = a.awaited.map((id) => (id === client.id ? 'вас' : playerName(id))).join(', ');
+  const left = Math.max(0, Math.ceil((a.waitUntil - client.now()) / 1000));
+  return `Ждём ставку: ${names} — ${left} с`;
+}
+
 function AuctionPanel() {
   const a = client.g.auction;
   const [amount, setAmount] = useState('');
@@ -301,7 +310,7 @@ function AuctionPanel() {
   return html`<section class="card">
     <h2>Аукцион: ${a.lot}</h2>
     ${left === null
-      ? html`<p class="center" aria-live="polite">Ждём первую ставку</p>`
+      ? html`<p class="center" aria-live="polite">${awaitedText(a)}</p>`
       : html`<p class="countdown" aria-live="polite">${left} с</p>`}
     <p class="muted center">Отсчёт — на экране стола: 10 секунд после последней ставки, когда все сделали ставки.</p>
     <ul class="bids">${a.bids.map((b) => html`<li class=${b.bid === a.highest ? 'top' : ''}><span>${b.name}</span><b>${money(b.bid)}</b></li>`)}</ul>
@@ -374,6 +383,9 @@ function PropertyActions({ p }) {
   const g = client.g;
   const pos = p.pole;
   const street = p.kind === 'street';
+  // A sale to the bank cannot be undone: it asks once more.
+  const [selling, setSelling] = useState(false);
+  const whyNotSell = rules.whyNotSellToBank(g.props, pos);
   return html`<div class="card">
     ${street
       ? html`<${Act} kind="primary" label=${`${p.level >= 4 ? 'Построить отель' : 'Построить дом'} за ${money(rules.nextBuildingPrice(p))}`}
@@ -386,9 +398,22 @@ function PropertyActions({ p }) {
           onClick=${() => client.redeem(pos)} />`
       : html`<${Act} label=${`Заложить за ${money(p.zalog)}`} why=${rules.whyNotMortgage(g.props, pos)}
           onClick=${() => client.mortgage(pos)} />`}
-    <${Act} kind="danger" label=${`Продать банку за ${money(rules.bankPrice(p))}`} why=${rules.whyNotSellToBank(g.props, pos)}
-      onClick=${() => client.sellToBank(pos)} />
+    ${selling && !whyNotSell
+      ? html`<div role="alert"><p>Продать «${p.name}» банку за ${money(rules.bankPrice(p))}? Выкупить обратно будет нельзя.</p>
+        <div class="row"><button class="danger" onClick=${() => client.sellToBank(pos)}>Да, продать</button>
+        <button onClick=${() => setSelling(false)}>Отмена</button></div></div>`
+      : html`<${Act} kind="danger" label=${`Продать банку за ${money(rules.bankPrice(p))}`} why=${whyNotSell}
+          onClick=${() => setSelling(true)} />`}
   </div>`;
+}
+
+// A proposal to me, shown on every tab and in the menu: it waits for an answer.
+function TradeAsk() {
+  const t = client.g.trade;
+  if (!t || t.stage !== 'asked') return null;
+  return html`<section class="card" role="alert"><h2>${playerName(t.partner)} предлагает обмен</h2>
+    <div class="row"><button class="primary" onClick=${() => client.answerTrade(true)}>Принять</button>
+    <button onClick=${() => client.answerTrade(false)}>Отказаться</button></div></section>`;
 }
 
 function TradeTab() {
@@ -405,10 +430,7 @@ function TradeTab() {
   if (t.stage === 'asking')
     return html`<section class="card"><h2>Обмен с ${playerName(t.partner)}</h2><p role="status">Ждём ответа…</p>
       <button onClick=${() => client.leaveTrade()}>Отменить</button></section>`;
-  if (t.stage === 'asked')
-    return html`<section class="card" role="alert"><h2>${playerName(t.partner)} предлагает обмен</h2>
-      <div class="row"><button class="primary" onClick=${() => client.answerTrade(true)}>Принять</button>
-      <button onClick=${() => client.answerTrade(false)}>Отказаться</button></div></section>`;
+  if (t.stage === 'asked') return html`<${TradeAsk} />`;
   return html`<${TradeComposer} t=${t} />`;
 }
 
@@ -422,6 +444,7 @@ function TradeComposer({ t }) {
     else items.add(pos);
     client.setOffer({ items });
   };
+  const [withdrawing, setWithdrawing] = useState(false);
   const list = [...g.props.values()].sort((a, b) => a.pole - b.pole);
   return html`<section class="card">
     <h2>Обмен с ${t.partner ? playerName(t.partner) : 'партнёром'}</h2>
@@ -442,8 +465,16 @@ function TradeComposer({ t }) {
           <span>Карточка «Выход из тюрьмы»</span></label>`
       : null}
     <p class="muted">Вы предлагаете: ${money(t.money)}${t.items.size ? `, собственность: ${t.items.size}` : ''}${t.cards ? ', карточка' : ''}.</p>
-    <button class="primary big" disabled=${t.agreed} onClick=${() => client.agreeTrade()}>${t.agreed ? 'Вы согласны' : 'Согласен'}</button>
-    <button onClick=${() => client.leaveTrade()}>Выйти из обмена</button>
+    ${!t.agreed
+      ? html`<button class="primary big" onClick=${() => client.agreeTrade()}>Согласен</button>`
+      : withdrawing
+        ? html`<div role="alert"><p>Стол снимает согласие только с выходом из обмена. Выйти? Обмен можно предложить снова.</p>
+            <div class="row"><button class="danger" onClick=${() => client.leaveTrade()}>Да, отозвать и выйти</button>
+            <button onClick=${() => setWithdrawing(false)}>Отмена</button></div></div>`
+        : html`<p class="notice" role="status">Вы согласны: обмен состоится, как только согласится партнёр.
+            Изменение вашего предложения снимает согласие партнёра, ваше остаётся.</p>
+            <button class="big" onClick=${() => setWithdrawing(true)}>Отозвать согласие</button>`}
+    ${withdrawing && t.agreed ? null : html`<button onClick=${() => client.leaveTrade()}>Выйти из обмена</button>`}
   </section>`;
 }
 
@@ -454,6 +485,7 @@ function MenuScreen() {
   const [giveUp, setGiveUp] = useState(false);
   return html`<div class="screen">
     <h1>Меню игры</h1>
+    <${TradeAsk} />
     ${m.notice ? html`<p class="notice" role="status">${m.notice}</p>` : null}
     ${client.phase === 'game'
       ? html`<label for="slot">Сохранить под именем</label>
@@ -499,12 +531,13 @@ function GameScreen() {
   const tabs = [['turn', 'Ход'], ['props', `Имущество`], ['trade', 'Обмен'], ['menu', 'Меню']];
   return html`<div class="screen">
     ${client.notice ? html`<p class="notice" role="status" onClick=${() => { client.notice = ''; client.changed(); }}>${client.notice}</p>` : null}
+    ${current !== 'trade' ? html`<${TradeAsk} />` : null}
     ${current === 'turn' ? html`<${TurnTab} />` : null}
     ${current === 'props' ? html`<${PropertyTab} />` : null}
     ${current === 'trade' ? html`<${TradeTab} />` : null}
     <nav class="tabs"><div class="inner">
       ${tabs.map(([key, label]) => html`<button class=${current === key ? 'on' : ''} aria-pressed=${current === key}
-        onClick=${() => (key === 'menu' ? client.openMenu() : setTab(key))}>${label}${key === 'props' ? html`<span class="badge">${g.props.size}</span>` : null}</button>`)}
+        onClick=${() => (key === 'menu' ? client.openMenu() : setTab(key))}><span class="label">${label}</span>${key === 'props' ? html`<span class="badge">${g.props.size}</span>` : null}</button>`)}
     </div></nav>
   </div>`;
 }

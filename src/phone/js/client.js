@@ -11,6 +11,7 @@ export const START_MONEY = 1500;
 export const FIGURES = 12;
 // How long after its id a new player waits for the list of taken figures.
 export const FIGURE_WAIT_MS = 300;
+export const FIGURE_TAKEN = 'Эта фигура уже занята — выберите другую';
 
 function freshGame() {
   return {
@@ -21,7 +22,10 @@ function freshGame() {
     active: 0,
     mine: false, // my turn
     canThrow: false,
-    mayEnd: false,
+    mayEnd: false, // the table has said the turn's steps are done
+    // The table said the throw under way was no double ("BrosokOk"), or it was a throw
+    // from prison, after which none follows: a declined purchase offer then ends the steps.
+    noDouble: false,
     buyOffer: null, // position I stand on and may buy
     declinedToAuction: false,
     renta: false, // throw for a utility rent
@@ -31,6 +35,31 @@ function freshGame() {
     auction: null, // {lot, canBid, bids: [{name, bid}], highest, myBid, hasBid, lastBid}
     trade: null, // {partner, stage: 'asking'|'asked'|'open', money, items: Set, cards, sent, agreed}
   };
+}
+
+// What of an auction and a trade the page keeps over a reload, as plain data.
+function keptAuction(a) {
+  if (!a) return null;
+  return { lot: a.lot, bids: a.bids.map((b) => ({ ...b })), highest: a.highest, myBid: a.myBid, hasBid: a.hasBid, lastBid: a.lastBid };
+}
+function keptTrade(t) {
+  if (!t || t.stage !== 'open') return null;
+  return { partner: t.partner, money: t.money, items: [...t.items], cards: t.cards, sent: t.sent, agreed: t.agreed };
+}
+// Stored dealings as they come back from local storage; anything malformed is dropped.
+function keptDealings(d) {
+  const a = d?.auction;
+  const t = d?.trade;
+  const int = Number.isInteger;
+  const auction = a && typeof a.lot === 'string' && Array.isArray(a.bids) &&
+    a.bids.every((b) => b && typeof b.name === 'string' && int(b.bid)) && int(a.highest)
+    ? { lot: a.lot, bids: a.bids.map((b) => ({ name: b.name, bid: b.bid })), highest: a.highest,
+      myBid: int(a.myBid) ? a.myBid : 0, hasBid: !!a.hasBid, lastBid: int(a.lastBid) ? a.lastBid : 0 }
+    : null;
+  const trade = t && int(t.partner) && int(t.money) && Array.isArray(t.items) && t.items.every(int) && int(t.cards)
+    ? { partner: t.partner, money: t.money, items: [...t.items], cards: t.cards, sent: !!t.sent, agreed: !!t.agreed }
+    : null;
+  return { auction, trade };
 }
 
 export class Client {
@@ -64,6 +93,9 @@ export class Client {
     this.menu = { open: false, saves: [], notice: '' };
     this.notice = '';
     this.g = freshGame();
+    // The running auction's bids and the trade of the last session (the table tells a
+    // returning controller only that they run), taken back when the state push says so.
+    this.kept = keptDealings(identity.dealings);
     this.listeners = new Set();
   }
 
@@ -81,7 +113,12 @@ export class Client {
 
   // What the page keeps in local storage, so a reload takes its seat back.
   saved() {
-    return { ...this.identity };
+    const g = this.g;
+    const now = this.phase === 'game' ? { auction: keptAuction(g.auction), trade: keptTrade(g.trade) } : {};
+    return {
+      ...this.identity,
+      dealings: { auction: now.auction ?? this.kept.auction, trade: now.trade ?? this.kept.trade },
+    };
   }
 
   say(text) {
@@ -107,6 +144,12 @@ export class Client {
     this.identity.icon = icon;
     this.identity.id = 0;
     this.identity.inGame = false;
+    // Every registration starts not ready: a phone back on a table started anew, or in a
+    // new lobby, must not start a game nobody asked for.
+    this.identity.ready = false;
+    // The table lists the figures taken right after its answer; what was heard before may
+    // be of a table that has gone since.
+    this.taken.clear();
     this.phase = 'joining';
     this.joinSentAt = this.now();
     this.send('AddPlayer', this.identity.game);
@@ -138,10 +181,7 @@ export class Client {
       // The seat is not ours (any more), or the table was started anew: ask the table
       // what is free. A confirmation that comes late still seats the player.
       this.lateClaim = this.giveUpClaim();
-      this.phase = 'joining';
-      this.joinSentAt = t;
-      this.send('AddPlayer', this.identity.game);
-      this.changed();
+      this.join();
     }
   }
 
@@ -169,6 +209,7 @@ export class Client {
   setIcon(icon) {
     if (!Number.isInteger(icon) || icon < 1 || icon > FIGURES || !this.figureFree(icon)) return false;
     this.identity.icon = icon;
+    if (this.notice === FIGURE_TAKEN) this.notice = '';
     if (this.id > 0) this.send(`IconNumber|${this.id}`, String(icon));
     this.changed();
     return true;
@@ -258,8 +299,10 @@ export class Client {
         const name = cut < 0 ? '' : value.slice(cut + 1);
         if (!id) return;
         if (this.seated()) {
-          // My own seat listed as absent: the table lost me, or a game was loaded.
+          // My own seat listed as absent: the table lost me, or a game was loaded, whose
+          // trade goes on with its offers emptied.
           if (id !== me) return;
+          this.kept.trade = null;
           this.enterClaim();
         }
         this.claimable.set(id, name);
@@ -270,6 +313,7 @@ export class Client {
       case 'NewGame':
         // The lobby is open again: everybody registers anew.
         this.g = freshGame();
+        this.kept = keptDealings(null);
         this.players.clear();
         this.taken.clear();
         this.identity.inGame = false;
@@ -321,16 +365,32 @@ export class Client {
         g.auction.lastBid = this.now();
         return;
       }
+      case 'AuktionWait': {
+        // Whom the auction waits for before taking them as passing, and for how long.
+        if (!g.auction) return;
+        const cut = value.indexOf('|');
+        const seconds = parseInteger(cut < 0 ? '' : value.slice(0, cut));
+        if (seconds === null) return;
+        g.auction.awaited = value.slice(cut + 1).split(',').map(parseInteger).filter((id) => id);
+        g.auction.waitUntil = this.now() + seconds * 1000;
+        return;
+      }
       case 'EndAuktion':
-        if (g.auction && g.declinedToAuction && g.mine && !g.canThrow) g.mayEnd = true;
+        this.kept.auction = null;
+        if (g.auction && g.declinedToAuction && g.mine && !g.canThrow && g.noDouble) g.mayEnd = true;
         g.auction = null;
         g.declinedToAuction = false;
         return;
-      case 'StartAuktion':
+      case 'StartAuktion': {
         if (g.auction && g.auction.lot === value && g.auction.bids.length === 0) return;
+        const kept = this.kept.auction;
+        this.kept.auction = null;
         g.auction = { lot: value, canBid: rest === 'true', bids: [], highest: 0, myBid: 0, hasBid: false, lastBid: 0 };
+        if (kept && kept.lot === value) Object.assign(g.auction, kept, { canBid: rest === 'true' });
         return;
+      }
       case 'AllCancelObmen':
+        this.kept.trade = null;
         if (g.trade) this.say('Обмен отменён');
         g.trade = null;
         return;
@@ -366,9 +426,13 @@ export class Client {
           g.mayEnd = true;
           g.canThrow = false;
           return;
+        case 'BrosokOk':
+          g.noDouble = true;
+          return;
         case 'Double':
         case 'DoubleBezPole':
           g.canThrow = true;
+          g.mayEnd = false;
           return;
         case 'InPrison':
           g.prison = true;
@@ -377,7 +441,9 @@ export class Client {
           g.prison = false;
           return;
         case 'StartGameId':
+          // Not in an auction (any more).
           g.auction = null;
+          this.kept.auction = null;
           return;
         default:
           break;
@@ -397,7 +463,12 @@ export class Client {
     // Titles addressed to me after the bar.
     switch (word) {
       case 'idChoise':
-        // A state push begins: everything follows.
+        // A state push begins: everything follows. It tells that an auction or a trade
+        // runs, not its bids or partner: those of this session are kept for it.
+        if (this.phase === 'game') {
+          this.kept.auction ??= keptAuction(g.auction);
+          this.kept.trade ??= keptTrade(g.trade);
+        }
         this.g = freshGame();
         this.phase = 'game';
         this.claimSentAt = 0;
@@ -439,6 +510,7 @@ export class Client {
       }
       case 'DoubleBezPole':
         g.canThrow = true;
+        g.mayEnd = false;
         return;
       case 'Oplata': {
         const [creditor, sum] = value.split('|').map(parseInteger);
@@ -452,11 +524,20 @@ export class Client {
         g.cardChoice = true;
         return;
       case 'ObmenTo': {
+        this.kept.trade = null;
         const partner = parseInteger(value);
         if (partner) g.trade = { partner, stage: 'asked', money: 0, items: new Set(), cards: 0, sent: false, agreed: false };
         return;
       }
+      case 'ObmenNotAgreed':
+        // The partner changed his offer (or the exchange could not be made): agree anew.
+        if (g.trade) g.trade.agreed = false;
+        this.say(value === '0'
+          ? 'Обмен не состоялся: деньги не могут перейти'
+          : 'Предложение изменилось: согласитесь снова, если обмен вас устраивает');
+        return;
       case 'ObmenPlayerExit':
+        this.kept.trade = null;
         this.say(value === '123' ? 'Обмен состоялся' : 'Партнёр вышел из обмена');
         g.trade = null;
         return;
@@ -511,7 +592,7 @@ export class Client {
     me.icon = 0;
     if (me.ready) this.send(`NoReady|${this.id}`, '');
     me.ready = false;
-    this.say('Эта фигура уже занята — выберите другую');
+    this.say(FIGURE_TAKEN);
   }
 
   // The chosen figure, once the table has listed the taken ones.
@@ -525,7 +606,7 @@ export class Client {
       this.send(`IconNumber|${id}`, String(this.identity.icon));
       if (this.identity.ready) this.send(`Ready|${id}`, '');
     } else {
-      if (this.identity.icon) this.say('Эта фигура уже занята — выберите другую');
+      if (this.identity.icon) this.say(FIGURE_TAKEN);
       this.identity.icon = 0;
       this.identity.ready = false;
     }
@@ -536,8 +617,14 @@ export class Client {
     if (!answering) return;
     if (answering === this.id) {
       // My own answer relayed, or a state push in a trade.
-      if (value === '1' && (!g.trade || g.trade.stage !== 'open'))
+      if (value === '1' && (!g.trade || g.trade.stage !== 'open')) {
+        // In a state push the trade of the last session comes back with its partner and
+        // the offer the table holds.
+        const kept = g.trade ? null : this.kept.trade;
+        this.kept.trade = null;
         g.trade = { partner: g.trade?.partner ?? 0, stage: 'open', money: 0, items: new Set(), cards: 0, sent: false, agreed: false };
+        if (kept) Object.assign(g.trade, kept, { stage: 'open', items: new Set(kept.items) });
+      }
       return;
     }
     if (g.trade && g.trade.stage === 'asking' && g.trade.partner === answering) {
@@ -563,8 +650,15 @@ export class Client {
   throwDice() {
     const kind = this.throwKind();
     if (!kind) return false;
-    if (kind === 'Renta') this.g.renta = false;
-    else this.g.canThrow = false;
+    const g = this.g;
+    // A new throw: its steps are done only when the table says so.
+    g.mayEnd = false;
+    if (kind === 'Renta') {
+      g.renta = false;
+    } else {
+      g.canThrow = false;
+      g.noDouble = kind === 'Prison';
+    }
     this.send(`Brosok|${this.id}`, kind);
     this.changed();
     return true;
@@ -607,7 +701,9 @@ export class Client {
     if (auction) {
       g.declinedToAuction = true;
       this.send(`Auktion|${this.id}`, String(p.pole));
-    } else if (!g.canThrow) {
+    } else if (!g.canThrow && g.noDouble) {
+      // The table sends nothing for a declined offer; without a double pending the landing
+      // was the turn's last step. After a double its "Double" follows: throw again.
       g.mayEnd = true;
     }
     this.changed();
@@ -753,6 +849,7 @@ export class Client {
     const g = this.g;
     if (g.trade || g.auction || !this.partners().some((p) => p.id === partner)) return false;
     g.trade = { partner, stage: 'asking', money: 0, items: new Set(), cards: 0, sent: false, agreed: false };
+    this.kept.trade = null;
     this.send(`ObmenQuestion|${this.id}`, String(partner));
     this.changed();
     return true;
@@ -783,8 +880,8 @@ export class Client {
     for (let i = 0; i < cards; i++) list.push({ name: 'Выход из тюрьмы', pos: -1 });
     this.send(`ObmenPred|${this.id}`, encodeOffer(money, list), true);
     if (t.sent) this.send(`ObmenAtHandsNo|${this.id}`, '');
+    // The table keeps my own agreement over a change of my offer.
     t.sent = true;
-    t.agreed = false;
     this.changed();
     return true;
   }

@@ -6,23 +6,8 @@
 // load that both phones follow, and a bankruptcy that ends the game.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { startTable, launchBrowser, phone } from './harness.mjs';
+import { startTable, launchBrowser, phone, bound, button, tap, balance, myTurn, tab, shot } from './harness.mjs';
 
-const shots = process.env.ESTATICA_SCREENSHOT_DIR;
-async function shot(p, name) {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  await p.page.screenshot({ path: join(shots, `phone-${name}.png`), scale: 'css' });
-}
-
-const button = (p, name) => p.page.getByRole('button', { name, exact: true });
-const tap = (p, name) => button(p, name).tap();
-const balance = (p, amount) =>
-  p.page.getByTestId('balance').filter({ hasText: new RegExp(`^${amount}\\$$`) }).waitFor();
-const myTurn = (p) => p.page.getByTestId('turn').filter({ hasText: /^Ваш ход/ }).waitFor();
-const tab = (p, name) => p.page.getByRole('navigation').getByRole('button', { name: new RegExp(`^${name}`) }).tap();
 
 async function joinTable(p, name, icon) {
   await p.page.getByLabel('Ваше имя').fill(name);
@@ -81,7 +66,7 @@ after(async () => {
   await table?.stop();
 });
 
-test('a whole game with the dealings, a reload, a save and a load', { timeout: 240000 }, async () => {
+test('a whole game with the dealings, a reload, a save and a load', { timeout: bound(240000) }, async () => {
   const anna = await phone(browser, table.debugUrl);
   const boris = await phone(browser, table.debugUrl);
   phones.push(anna, boris);
@@ -237,7 +222,7 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: 2
   await tap(boris, 'Сдаться');
   await tap(boris, 'Да, сдаюсь');
   await boris.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
-  await anna.page.getByRole('heading', { name: 'Вы победили!' }).waitFor({ timeout: 20000 });
+  await anna.page.getByRole('heading', { name: 'Вы победили!' }).waitFor({ timeout: bound(20000) });
   await shot(anna, 'over');
 
   assert.deepEqual(anna.errors, []);

@@ -5,11 +5,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { startTable, launchBrowser, phone, controllerBin, GAME_PIN, CONNECT_PIN } from './harness.mjs';
+import { startTable, launchBrowser, phone, reopen, bound, button, tap, balance, controllerBin, GAME_PIN, CONNECT_PIN } from './harness.mjs';
 
-const button = (p, name) => p.page.getByRole('button', { name, exact: true });
-const tap = (p, name) => button(p, name).tap();
-const balance = (p, amount) => p.page.getByTestId('balance').filter({ hasText: new RegExp(`^${amount}\\$$`) }).waitFor();
 const sees = (p, text) => p.page.getByText(text, { exact: false }).first().waitFor();
 
 async function joinTable(p, name, icon) {
@@ -35,24 +32,37 @@ after(async () => {
   await table?.stop();
 });
 
-test('two phones join, throw, go to prison, and finish a game', { timeout: 120000 }, async () => {
+test('two phones join, throw, go to prison, and finish a game', { timeout: bound(120000) }, async () => {
   const anna = await phone(browser, table.debugUrl);
   const boris = await phone(browser, table.debugUrl);
   phones.push(anna, boris);
 
   // A name is shown as text on the other phones, markup and all.
   const annaName = 'Аня<img src=x onerror=y>';
+  const annaHolds3 = boris.heard(/^< IconNumberReserved\|1 0\|3$/);
   await joinTable(anna, annaName, 3);
-  // Boris wants Anna's figure: the lobby shows it taken and he chooses another.
-  await joinTable(boris, 'Боря', 3);
-  await boris.page.getByText('Эта фигура уже занята — выберите другую').waitFor();
+  // Boris's page hears that the table holds Anna's figure: he cannot choose it.
+  await annaHolds3;
   assert.ok(await button(boris, 'Фигура 3 (занята)').isDisabled());
-  await tap(boris, 'Фигура 5');
+  await joinTable(boris, 'Боря', 5);
   // A reload in the lobby registers again with the same name and figure.
   await boris.page.reload();
   await boris.page.getByRole('heading', { name: 'Лобби' }).waitFor();
   await boris.page.getByRole('button', { name: 'Фигура 5', exact: true, pressed: true }).waitFor();
   assert.equal(await boris.page.getByLabel('Имя').inputValue(), 'Боря');
+  // Boris's phone goes away, and Anna takes his figure meanwhile. Back, the page registers
+  // with the figure it kept, finds it taken and asks for another; the warning goes with
+  // the next choice.
+  await boris.page.close();
+  await anna.page.locator('button[aria-label="Фигура 5"]:enabled').waitFor();
+  const annaHolds5 = anna.heard(/^< IconNumberReserved\|1 3\|5$/);
+  await tap(anna, 'Фигура 5');
+  await annaHolds5;
+  await reopen(boris, table.debugUrl);
+  await boris.page.getByText('Эта фигура уже занята — выберите другую').waitFor();
+  assert.ok(await button(boris, 'Фигура 5 (занята)').isDisabled());
+  await tap(boris, 'Фигура 6');
+  await boris.page.getByText('Эта фигура уже занята — выберите другую').waitFor({ state: 'detached' });
   await tap(anna, 'Я готов');
   await tap(boris, 'Я готов');
 
@@ -106,13 +116,13 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: 12000
   await tap(anna, 'Сдаться');
   await tap(anna, 'Да, сдаюсь');
   await anna.page.getByRole('heading', { name: /Вы банкрот|Игра окончена/ }).waitFor();
-  await boris.page.getByRole('heading', { name: 'Вы победили!' }).waitFor({ timeout: 20000 });
+  await boris.page.getByRole('heading', { name: 'Вы победили!' }).waitFor({ timeout: bound(20000) });
 
   assert.deepEqual(anna.errors, []);
   assert.deepEqual(boris.errors, []);
 });
 
-test('a wrong PIN brings the PIN form back with a Russian message, and the right one joins', { timeout: 60000 }, async () => {
+test('a wrong PIN brings the PIN form back with a Russian message, and the right one joins', { timeout: bound(60000) }, async () => {
   const wrong = table.joinUrl.replace(/#g=\d{4}/, '#g=0000');
   const p = await phone(browser, wrong);
   await p.page.getByRole('alert').filter({ hasText: 'Неверный PIN игры' }).waitFor();
@@ -122,14 +132,14 @@ test('a wrong PIN brings the PIN form back with a Russian message, and the right
   await p.context.close();
 });
 
-test('a page without PINs asks for them', { timeout: 60000 }, async () => {
+test('a page without PINs asks for them', { timeout: bound(60000) }, async () => {
   const p = await phone(browser, table.url);
   await p.page.getByRole('heading', { name: 'Подключение к столу' }).waitFor();
   assert.ok(await button(p, 'Подключиться').isDisabled());
   await p.context.close();
 });
 
-test('a seventh controller, a phone, is told that the table is full', { timeout: 90000 }, async () => {
+test('a seventh controller, a phone, is told that the table is full', { timeout: bound(90000) }, async () => {
   // Six seats taken by terminal controllers (each phone in a room has its own
   // address; from one address the table admits only a few connections).
   const full = await startTable();
@@ -143,7 +153,7 @@ test('a seventh controller, a phone, is told that the table is full', { timeout:
       // Registered once the table's answer, titled with its identifier, is printed.
       await new Promise((resolve, reject) => {
         let out = '';
-        const timer = setTimeout(() => reject(new Error(`controller ${i}: ${out}`)), 10000);
+        const timer = setTimeout(() => reject(new Error(`controller ${i}: ${out}`)), bound(10000));
         c.stdout.on('data', (d) => {
           out += d;
           if (/^\{[0-9A-Fa-f-]+\}\|\d/m.test(out)) {
@@ -165,7 +175,7 @@ test('a seventh controller, a phone, is told that the table is full', { timeout:
   }
 });
 
-test('a lost table shows the reconnecting state', { timeout: 60000 }, async () => {
+test('a lost table shows the reconnecting state', { timeout: bound(60000) }, async () => {
   const lost = await startTable();
   try {
     const p = await phone(browser, lost.joinUrl);
@@ -181,27 +191,41 @@ test('a lost table shows the reconnecting state', { timeout: 60000 }, async () =
   }
 });
 
-test('phones that were in a game, back on a table started anew, register in its lobby', { timeout: 90000 }, async () => {
+test('phones that were in a game, back on a table started anew, register in its lobby', { timeout: bound(90000) }, async () => {
   const first = await startTable();
   let again;
   try {
-    const vera = await phone(browser, first.joinUrl);
-    const gleb = await phone(browser, first.joinUrl);
+    const vera = await phone(browser, first.debugUrl);
+    const gleb = await phone(browser, first.debugUrl);
     await joinTable(vera, 'Вера', 2);
     await joinTable(gleb, 'Глеб', 6);
+    // Ready once more, they start the new table's game.
     await tap(vera, 'Я готов');
     await tap(gleb, 'Я готов');
-    await vera.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
+    for (const p of [vera, gleb]) await p.page.getByTestId('turn').waitFor();
     first.kill();
     await vera.page.getByRole('status').filter({ hasText: 'Связь потеряна — переподключение…' }).waitFor();
+    // Each phone's figure in the new lobby: its registration is complete. Heard after the
+    // pause before pairing again and the claim nobody answers.
+    const figures = [vera.heard(/^< IconNumberReserved\|\d 0\|2$/, 30000), gleb.heard(/^< IconNumberReserved\|\d 0\|6$/, 30000)];
+    for (const f of figures) f.catch(() => {}); // awaited below, one after the other
+    // The new table takes the port of the old one, as when the table's computer starts it
+    // again: the phones come back to the address they know.
     again = await startTable({ port: first.port });
-    // Neither phone takes the new lobby for the end of its game, and neither waits on a
-    // seat the new table never had.
-    for (const p of [vera, gleb]) {
-      await p.page.getByRole('heading', { name: 'Лобби' }).waitFor({ timeout: 20000 });
+    // Neither phone takes the new lobby for the end of its game, neither waits on a seat
+    // the new table never had, and neither comes back ready: no game starts by itself.
+    for (const [i, p] of [vera, gleb].entries()) {
+      await p.page.getByRole('heading', { name: 'Лобби' }).waitFor({ timeout: bound(20000) });
+      await figures[i];
+      await button(p, 'Я готов').waitFor();
+      assert.equal(await button(p, 'Я не готов').count(), 0);
       assert.equal(await p.page.getByRole('heading', { name: /Вы победили!|Игра окончена/ }).count(), 0);
       assert.deepEqual(p.errors, []);
     }
+    // Ready once more, they start the new table's game.
+    await tap(vera, 'Я готов');
+    await tap(gleb, 'Я готов');
+    for (const p of [vera, gleb]) await p.page.getByTestId('turn').waitFor();
     await vera.context.close();
     await gleb.context.close();
   } finally {

@@ -2,13 +2,22 @@
 // join it by its URL. Debian's chromium is driven through playwright-core;
 // nothing is downloaded.
 import { spawn, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpSync, mkdirSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir, loadavg, availableParallelism } from 'node:os';
 import { join } from 'node:path';
 import { chromium, devices } from 'playwright-core';
 
 const here = new URL('.', import.meta.url).pathname;
 const root = join(here, '../../..');
+
+// Every wait is for an event; its bound grows with the machine's load (the load average per
+// core, at least 1) and with ESTATICA_TEST_TIMEOUT_FACTOR, so that a busy machine is slow,
+// not failing.
+export function slowdown() {
+  const asked = Number(process.env.ESTATICA_TEST_TIMEOUT_FACTOR);
+  return Math.max(1, Number.isFinite(asked) && asked > 0 ? asked : 1, loadavg()[0] / availableParallelism());
+}
+export const bound = (ms) => Math.round(ms * slowdown());
 
 export const GAME_PIN = '3141';
 export const CONNECT_PIN = '2718';
@@ -37,7 +46,7 @@ export async function startTable({ dice = '', seed = 1, port: wanted = 0 } = {})
   const child = spawn(bin, args, { cwd: data, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const port = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`the table did not start:\n${output}`)), 15000);
+    const timer = setTimeout(() => reject(new Error(`the table did not start:\n${output}`)), bound(15000));
     const read = (chunk) => {
       output += chunk;
       const m = /tethering on .* port (\d+)/.exec(output);
@@ -81,25 +90,60 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath, args, headless: true });
 }
 
-// One phone: its own context (so its own local storage), Pixel 7 with touch.
-export async function phone(browser, url) {
-  const context = await browser.newContext({ ...devices['Pixel 7'], locale: 'ru-RU' });
-  const page = await context.newPage();
-  page.setDefaultTimeout(10000);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
+// One phone: its own context (so its own local storage), Pixel 7 with touch, or as wide as
+// `width` says.
+export async function phone(browser, url, { width } = {}) {
+  const device = devices['Pixel 7'];
+  const viewport = width ? { width, height: Math.round((width * device.viewport.height) / device.viewport.width) } : device.viewport;
+  const context = await browser.newContext({ ...device, viewport, screen: viewport, locale: 'ru-RU' });
+  const p = { context, page: null, errors: [], log: [], waits: [] };
+  // With ?debug the page logs each message it receives ("< title value"): resolves on the
+  // first such line matching `pattern` from now on, within `ms` (times the load).
+  p.heard = (pattern, ms = 10000) => new Promise((resolve, reject) => {
+    const w = { test: (text) => pattern.test(text), done: () => { clearTimeout(timer); p.waits.splice(p.waits.indexOf(w), 1); resolve(); } };
+    const timer = setTimeout(() => reject(new Error(`not heard: ${pattern}`)), bound(ms));
+    p.waits.push(w);
+  });
+  await reopen(p, url);
+  return p;
+}
+
+// The phone's page again, as when the browser is closed and opened on the same address: a
+// new page of the same context (and local storage). The old page, if any, is closed first.
+export async function reopen(p, url) {
+  if (p.page) await p.page.close();
+  const page = await p.context.newPage();
+  p.page = page;
+  page.setDefaultTimeout(bound(10000));
+  page.on('pageerror', (e) => p.errors.push(String(e)));
   // The page needs nothing but its table: any other request is an error.
   page.on('request', (r) => {
     const url = new URL(r.url());
-    if (url.protocol !== 'data:' && url.hostname !== '127.0.0.1') errors.push(`request outside the table: ${r.url()}`);
+    if (url.protocol !== 'data:' && url.hostname !== '127.0.0.1') p.errors.push(`request outside the table: ${r.url()}`);
   });
-  const log = [];
   page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
-    else log.push(m.text());
+    if (m.type() === 'error') p.errors.push(m.text());
+    else p.log.push(m.text());
+    for (const w of [...p.waits]) if (w.test(m.text())) w.done();
   });
   if (url) await page.goto(url);
-  return { context, page, errors, log };
+  return p;
+}
+
+// What a player does and sees on a phone `p`, by the names a person reads.
+export const button = (p, name) => p.page.getByRole('button', { name, exact: true });
+export const tap = (p, name) => button(p, name).tap();
+export const balance = (p, amount) =>
+  p.page.getByTestId('balance').filter({ hasText: new RegExp(`^${amount}\\$$`) }).waitFor();
+export const myTurn = (p) => p.page.getByTestId('turn').filter({ hasText: /^Ваш ход/ }).waitFor();
+export const tab = (p, name) => p.page.getByRole('navigation').getByRole('button', { name: new RegExp(`^${name}`) }).tap();
+
+// A picture of the phone's screen for docs/phone, into ESTATICA_SCREENSHOT_DIR when it is set.
+export async function shot(p, name) {
+  const shots = process.env.ESTATICA_SCREENSHOT_DIR;
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  await p.page.screenshot({ path: join(shots, `phone-${name}.png`), scale: 'css' });
 }
 
 export const docsDir = join(root, 'docs');

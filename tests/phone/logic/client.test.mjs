@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { base64ToUtf8 } from '../../../src/phone/js/protocol.js';
 import { GAME_ID, CONNECT_ID, playing, positionText, recordingClient } from './fixtures.mjs';
 
-test('registration: AddPlayer, then on the answer AddManager2 and Name; the figure and Ready once the taken figures are in', () => {
+test('registration: AddPlayer, then on the answer AddManager2 and Name; the figure once the taken figures are in', () => {
+  // Ready from the last session is not taken over: the player says it again.
   const { client, sent, clock } = recordingClient({ ready: true });
   client.join('  Аня  ', 3);
   assert.deepEqual(sent, [['AddPlayer', GAME_ID]]);
@@ -20,7 +21,17 @@ test('registration: AddPlayer, then on the answer AddManager2 and Name; the figu
   assert.equal(sent.length, 3, 'not yet');
   clock.t += 400;
   client.checkTimeouts();
-  assert.deepEqual(sent.slice(3), [['IconNumber|2', '3'], ['Ready|2', '']]);
+  assert.deepEqual(sent.slice(3), [['IconNumber|2', '3']]);
+  assert.equal(client.identity.ready, false);
+  // Ready during the wait for the figures: sent again after the figure, which the table's
+  // lobby shows with the ready mark.
+  const early = recordingClient();
+  early.client.join('Вера', 2);
+  early.client.receive(GAME_ID, '1');
+  assert.ok(early.client.setReady(true));
+  early.clock.t += 400;
+  early.client.checkTimeouts();
+  assert.deepEqual(early.sent.slice(-3), [['Ready|1', ''], ['IconNumber|1', '2'], ['Ready|1', '']]);
 });
 
 test('a figure taken meanwhile is not sent; the player chooses again', () => {
@@ -55,11 +66,12 @@ test('figures: taken ones cannot be chosen, freed ones can; NewId renumbers', ()
 
 test('two players with one figure: the one who registered first keeps it', () => {
   // The listing of taken figures comes late: the figure was sent already.
-  const late = recordingClient({ ready: true });
+  const late = recordingClient();
   late.client.join('Боря', 3);
   late.client.receive(GAME_ID, '2');
   late.clock.t += 400;
   late.client.checkTimeouts();
+  assert.ok(late.client.setReady(true));
   assert.deepEqual(late.sent.slice(-2), [['IconNumber|2', '3'], ['Ready|2', '']]);
   late.client.receive('IconNumberReserved|1', '3|3');
   late.client.receive('IconNumberReserved|2', '0|3'); // the echo of its own choice
@@ -136,6 +148,7 @@ test('a double with a purchase offer: decide first, then throw again', () => {
   assert.equal(client.throwKind(), 'Peredv');
   assert.equal(client.canEndTurn(), false);
   client.throwDice();
+  client.receive('BrosokOk', '1');
   client.receive('NedvijBuy|1', positionText(9));
   client.decline(true);
   assert.deepEqual(sent.at(-1), ['Auktion|1', '9']);

@@ -63,6 +63,7 @@ Item {
         panels.ringMs = 0
         panels.ringAngle = -360
         panels.timerText = "00:10"
+        panels.awaitedNames = []
         bids.clear()
         trade.side1.clearOffer()
         trade.side2.clearOffer()
@@ -134,6 +135,27 @@ Item {
             panels.timerText = "7"
             bids.setBid(1, "Аня", 0, 180)
             top.save(this, "auction-panel.png")
+            panels.auctionShown = false
+            tryCompare(auction, "visible", false, 1000)
+        }
+
+        // Under the bids: whom the auction still waits for, and the seconds left.
+        function test_awaited_bidders() {
+            panels.auctionShown = true
+            tryCompare(auction, "opacity", 1, 1000)
+            const line = item(auction, "tAukAwaited")
+            const list = item(auction, "lbAuktion")
+            verify(!line.visible)
+            const fullHeight = list.height
+            panels.awaitedSeconds = 17
+            panels.awaitedNames = ["Вера", "Глеб"]
+            verify(line.visible)
+            compare(line.text, "Ждём ставку: Вера, Глеб — 17 с")
+            verify(list.y + list.height < line.y, "the bids stay above the line")
+            verify(list.height < fullHeight)
+            panels.awaitedNames = []
+            verify(!line.visible)
+            compare(list.height, fullHeight)
             panels.auctionShown = false
             tryCompare(auction, "visible", false, 1000)
         }
