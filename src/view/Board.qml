@@ -573,20 +573,21 @@ Item {
             }
 
             // The dealings' panels over the inner area (rAuktion, rObmen).
+            // Both cover the whole inner area, player panels and glow included.
             AuctionPanel {
-                x: image5.x + (image5.width - width) / 2
-                y: image5.y + (image5.height - height) / 2
-                width: Math.min(920, image5.width)
-                height: Math.min(750, image5.height)
+                x: image5.x
+                y: image5.y
+                width: image5.width
+                height: image5.height
                 panels: root.dealingsPanels
                 fontFamily: root.fontFamily
                 z: 20
             }
             TradePanel {
-                x: image5.x + (image5.width - width) / 2
-                y: image5.y + (image5.height - height) / 2
-                width: Math.min(1200, image5.width)
-                height: Math.min(750, image5.height)
+                x: image5.x
+                y: image5.y
+                width: image5.width
+                height: image5.height
                 panels: root.dealingsPanels
                 fontFamily: root.fontFamily
                 z: 20

@@ -221,8 +221,9 @@ Item {
         // The loading bar of a saved game: hidden, then growing with the share loaded.
         function test_loading_bar() {
             screens.showSplash()
-            const layout = item("Layout4")
-            const bar = item("Rectangle6")
+            // The auction panel has elements of the same names: look in the splash screen.
+            const layout = findChildIn(item("Frame21"), "Layout4")
+            const bar = findChildIn(item("Frame21"), "Rectangle6")
             verify(!layout.visible)
             for (const [share, width] of [[0, 0], [0.5, 300.5], [1, 601], [7, 601], [-1, 0]]) {
                 screens.showLoading(share)
@@ -240,7 +241,7 @@ Item {
             screens.setNotice("Игра сохранена")
             verify(item("tNotice").visible)
             screens.showLoading(0.3)
-            verify(item("Layout4").visible)
+            verify(findChildIn(item("Frame21"), "Layout4").visible)
             verify(!item("tNotice").visible)
             screens.hideLoading()
             verify(item("tNotice").visible)
