@@ -35,6 +35,7 @@ if(RSVG_CONVERT)
     set(png ${estatica_staged}/icons/${size}x${size}/estatica.png)
     add_custom_command(
       OUTPUT ${png}
+      COMMENT "Icon ${size}x${size}"
       COMMAND ${CMAKE_COMMAND} -E make_directory ${estatica_staged}/icons/${size}x${size}
       COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${estatica_packaging}/estatica.svg
       DEPENDS ${estatica_packaging}/estatica.svg
@@ -43,7 +44,7 @@ if(RSVG_CONVERT)
     install(FILES ${png}
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
-  add_custom_target(estatica_icons ALL DEPENDS ${icons})
+  add_custom_target(estatica_icons ALL DEPENDS ${icons} COMMENT "The icons")
 else()
   message(WARNING "rsvg-convert (librsvg2-bin) not found: the icon is installed as SVG only")
 endif()
@@ -56,17 +57,19 @@ foreach(page estatica estatica-controller)
   configure_file(${estatica_packaging}/${page}.6 ${estatica_staged}/${page}.6 @ONLY)
   add_custom_command(
     OUTPUT ${estatica_staged}/${page}.6.gz
+    COMMENT "Manual page ${page}(6)"
     COMMAND ${GZIP} -n -9 -f -k ${estatica_staged}/${page}.6
     DEPENDS ${estatica_staged}/${page}.6
     VERBATIM)
   list(APPEND pages ${estatica_staged}/${page}.6.gz)
   install(FILES ${estatica_staged}/${page}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endforeach()
-add_custom_target(estatica_manpages ALL DEPENDS ${pages})
+add_custom_target(estatica_manpages ALL DEPENDS ${pages} COMMENT "The manual pages")
 
 # ---- the Debian package
 file(STRINGS ${estatica_packaging}/runtime-depends estatica_runtime REGEX "^[a-z0-9]")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${estatica_packaging}/runtime-depends)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                      ${estatica_packaging}/runtime-depends)
 list(JOIN estatica_runtime ", " estatica_runtime_depends)
 
 set(CPACK_GENERATOR DEB)

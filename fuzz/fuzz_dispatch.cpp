@@ -82,6 +82,7 @@ public:
                 qPrintable(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("/"))));
     }
     void SendStream(const QString &, const QByteArray &) override { ++sent; }
+    void SendMessTo(const QString &, const QString &, const QString &) override { ++sent; }
     quint64 sent = 0;
 };
 
@@ -137,8 +138,8 @@ struct Table {
         handlers.setDealings(dealings.get());
         lobby =
             std::make_unique<Lobby>(state, link, tethering, clock, presentation, kNoHeartbeatMs);
-        session =
-            std::make_unique<SessionEngine>(state, link, presentation, *lobby, *rules, workDir());
+        session = std::make_unique<SessionEngine>(state, link, presentation, *lobby, *rules, clock,
+                                                  workDir());
         handlers.setSession(session.get());
         dispatcher = std::make_unique<Dispatcher>(state, *lobby, tethering);
         dispatcher->setMenuShown([this] { return session->menuShown(); });

@@ -20,7 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
-  sox libsox-fmt-mp3 fonts-paratype clang-format
+  sox libsox-fmt-mp3 fonts-paratype clang-format cmake-format
   # the phone controller's tooling and browser tests
   nodejs chromium
   # fuzzing: clang 16 with libFuzzer and its sanitizer runtimes

@@ -62,4 +62,4 @@ for entry in "${seeds[@]}"; do
   fi
 done
 echo "soak total: $games games, $finished finished, $broken with invariant breaks, $errors errors, $crashes crashed batches, peak rss $peak KiB" | tee -a "$log"
-[ "$finished" -eq "$games" ] && [ "$broken" -eq 0 ] && [ "$crashes" -eq 0 ]
+[ "$finished" -eq "$games" ] && [ "$broken" -eq 0 ] && [ "$errors" -eq 0 ] && [ "$crashes" -eq 0 ]

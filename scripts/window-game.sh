@@ -17,11 +17,17 @@ cmake --build "$build" --parallel "$(nproc)" --target estatica
 
 data=$(mktemp -d)
 cp -r "$root/data/." "$data"
-port=${ESTATICA_PORT:-52021}
 pins=(--game-password 3141 --connect-password 2718)
-(cd "$data" && exec "$build/src/app/estatica" --bind 127.0.0.1 --port "$port" --bots 3 "${pins[@]}" "$@") &
+# Any free port unless one is asked for: the table says which in its "started" line.
+(cd "$data" && exec "$build/src/app/estatica" --bind 127.0.0.1 --port "${ESTATICA_PORT:-0}" \
+  --bots 3 "${pins[@]}" "$@" >"$data/table.out") &
 table=$!
 trap 'kill $table 2>/dev/null || true; rm -rf "$data"' EXIT
-sleep 2
+port=
+while [ -z "$port" ]; do
+  kill -0 "$table" 2>/dev/null || { echo "window-game: the table did not start" >&2; exit 1; }
+  sleep 0.1
+  port=$(sed -n 's/^estatica: started in .* on port \([0-9][0-9]*\)$/\1/p' "$data/table.out")
+done
 cd "$root/tests/phone"
 node browser/person.mjs "http://127.0.0.1:$port/#g=3141&c=2718" $shots

@@ -41,6 +41,7 @@ void BotSeats::makeBots()
     const quint64 seed = m_seed + 104729ULL * quint64(m_games);
     ++m_games;
     m_bots.clear();
+    m_attached = 0;
     for (int i = 0; i < m_settings.bots; ++i) {
         Bot::Options options;
         options.name = QStringLiteral("Бот %1").arg(i + 1);
@@ -74,6 +75,8 @@ QCoro::Task<> BotSeats::seat()
     const std::shared_ptr<bool> alive = m_alive;
     m_seating = true;
     for (size_t i = 0; i < m_bots.size(); ++i) {
+        // join() makes the bot's controller before anything else, before the event loop runs.
+        m_attached = i + 1;
         const bool joined = co_await m_bots[i]->join();
         if (!*alive)
             co_return; // the table stopped meanwhile
@@ -84,6 +87,14 @@ QCoro::Task<> BotSeats::seat()
     m_seating = false;
     if (m_newGameDue)
         newGame(); // a new game came while these were registering
+}
+
+bool BotSeats::isOwn(Channel channel, const QString &manager) const
+{
+    for (size_t i = 0; i < m_attached && i < m_bots.size(); ++i)
+        if (m_bots[i]->controller().managerId(channel) == manager)
+            return true;
+    return false;
 }
 
 void BotSeats::followPeople()

@@ -35,6 +35,10 @@ public:
     const std::vector<std::unique_ptr<Bot>> &bots() const { return m_bots; }
     // How many sets of bots have been seated: 1 for the first game, one more per new game.
     int games() const { return m_games; }
+    // Whether `manager` is the identifier of one of these bots on `channel`. The table holds
+    // its own players to no frame rate (TetheringServer::setOwnControllers): at time scale 0
+    // they answer at once, faster than any person, and a game among them must go on.
+    bool isOwn(Channel channel, const QString &manager) const;
 
 private:
     void makeBots();
@@ -50,6 +54,7 @@ private:
     const quint64 m_seed;
     std::vector<std::unique_ptr<Bot>> m_bots;
     int m_games = 0;
+    size_t m_attached = 0; // bots whose controller exists (join() makes it at once)
     bool m_seating = false;
     bool m_newGameDue = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -113,8 +113,9 @@ int main(int argc, char *argv[])
         }
         if (window)
             window->show();
-        // One line once the table is up; scripts and tests wait for it (and read the port).
-        print(stdout, QStringLiteral("estatica: started in %1, port %2, saved games in %3")
+        // One line once the table is up; scripts and tests wait for it, and take the port
+        // from it when they asked for any free one (--port 0).
+        print(stdout, QStringLiteral("estatica: started in %1 on port %2, saved games in %3")
                           .arg(table.workDir())
                           .arg(table.tableLink().port())
                           .arg(QDir(table.savesHome()).filePath(QStringLiteral("Saves"))));

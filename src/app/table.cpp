@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <random>
 
@@ -79,7 +80,7 @@ void Table::makeRules()
 void Table::makeSession()
 {
     m_session = std::make_unique<SessionEngine>(m_state, m_link->link(), *m_presentation,
-                                                m_link->lobby(), *m_rules, m_workDir);
+                                                m_link->lobby(), *m_rules, m_clock, m_workDir);
     m_session->setSavesHome(m_savesHome);
     m_handlers.setSession(m_session.get());
     m_link->dispatcher().setMenuShown([this] { return m_session && m_session->menuShown(); });
@@ -181,6 +182,10 @@ std::optional<QString> Table::start()
     startMusic();
     if (m_settings.bots > 0) {
         m_bots = std::make_unique<BotSeats>(m_settings, m_link->port(), m_link->lobby().model());
+        m_link->server().setOwnControllers(
+            [bots = QPointer<BotSeats>(m_bots.get())](Channel channel, const QString &manager) {
+                return bots && bots->isOwn(channel, manager);
+            });
         m_bots->start();
     }
     return std::nullopt;

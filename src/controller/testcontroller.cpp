@@ -218,7 +218,6 @@ void TestController::onFrame(Channel channel, const QString &frame)
     const QString t = o.value(QStringLiteral("t")).toString();
     if (t == QLatin1String("paired")) {
         m_paired[i] = true;
-        Q_EMIT pairedChanged();
         Q_EMIT changed();
         return;
     }
@@ -246,6 +245,8 @@ void TestController::onFrame(Channel channel, const QString &frame)
         m_id = m.value.toInt();
     if (m_id != 0 && m.title == QStringLiteral("NewId|") + QString::number(m_id))
         m_id = m.value.toInt();
+    if (channel == Channel::Game)
+        m_mirror.hear(m_id, m.title, m.value);
     m_messages.append(m);
     Q_EMIT received(m);
     Q_EMIT changed();

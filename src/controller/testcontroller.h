@@ -1,9 +1,10 @@
 // A controller as the table sees one: two tethering managers (game and
-// connect channel) over WebSockets, registration, the heartbeat answer, and
-// a record of every message received. Tests drive it; the command-line
-// controller is built on it.
+// connect channel) over WebSockets, registration, the heartbeat answer, a
+// record of every message received and the board as those messages tell it.
+// Tests drive it; the command-line controller is built on it.
 #pragma once
 
+#include "boardmirror.h"
 #include "tethering.h"
 
 #include <QCoroTask>
@@ -84,6 +85,9 @@ public:
     QList<Message> withTitle(const QString &title) const;
     int count() const { return static_cast<int>(m_messages.size()); }
     void clearMessages() { m_messages.clear(); }
+    // Who holds what as the game channel's messages have told it, this controller's own
+    // player's holdings among them.
+    const BoardMirror &mirror() const { return m_mirror; }
     // The first message at or after index `from` with that title (and value, when given);
     // waits for it up to `timeoutMs`.
     QCoro::Task<std::optional<Message>> waitFor(QString title, qsizetype from = 0,
@@ -95,7 +99,6 @@ public:
 Q_SIGNALS:
     void received(const estatica::TestController::Message &message);
     void channelClosed(estatica::Channel channel);
-    void pairedChanged();
     // Anything happened: a frame arrived, a channel paired or closed.
     void changed();
 
@@ -126,6 +129,7 @@ private:
     bool m_paired[2] = {false, false};
     QString m_refusal[2];
     QList<Message> m_messages;
+    BoardMirror m_mirror;
     bool m_silent = false;
     int m_id = 0;
 };

@@ -2,10 +2,12 @@
 
 #include "tethering.h"
 
+#include <QHttpServerRequest>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace estatica {
 
@@ -14,6 +16,64 @@ QString hostKey(const QHostAddress &address)
     bool ok = false;
     const quint32 v4 = address.toIPv4Address(&ok);
     return ok ? QHostAddress(v4).toString() : address.toString();
+}
+
+// ---- upgrades
+
+namespace {
+
+bool hasToken(const QByteArray &list, QByteArrayView token)
+{
+    for (const QByteArray &item : list.split(','))
+        if (item.trimmed().compare(token, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+UpgradeClaim upgradeClaim(QByteArrayView method, QByteArrayView target,
+                          const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    int upgrades = 0, connections = 0, keys = 0, versions = 0;
+    bool connectionUpgrade = false;
+    QByteArray upgrade, key, version;
+    for (const auto &[rawName, rawValue] : headers) {
+        const QByteArray name = rawName.trimmed().toLower();
+        const QByteArray value = rawValue.trimmed();
+        if (name == "upgrade") {
+            ++upgrades;
+            upgrade = value;
+        } else if (name == "connection") {
+            ++connections;
+            connectionUpgrade = connectionUpgrade || hasToken(value, "upgrade");
+        } else if (name == "sec-websocket-key") {
+            ++keys;
+            key = value;
+        } else if (name == "sec-websocket-version") {
+            ++versions;
+            version = value;
+        }
+    }
+    if (upgrades == 0 || !connectionUpgrade)
+        return UpgradeClaim::None;
+    const auto decodedKey =
+        QByteArray::fromBase64Encoding(key, QByteArray::AbortOnBase64DecodingErrors);
+    const qsizetype query = target.indexOf('?');
+    const QByteArrayView path = query < 0 ? target : target.first(query);
+    const bool wellFormed = method == "GET" && upgrades == 1 && connections == 1 && keys == 1 &&
+                            versions == 1 &&
+                            upgrade.compare("websocket", Qt::CaseInsensitive) == 0 && decodedKey &&
+                            decodedKey.decoded.size() == 16 && version == "13" &&
+                            path.startsWith("/tether/") && path.size() > 8;
+    return wellFormed ? UpgradeClaim::WebSocket : UpgradeClaim::Unacceptable;
+}
+
+bool isWebSocketUpgrade(const QHttpServerRequest &request)
+{
+    const QByteArray method = request.method() == QHttpServerRequest::Method::Get ? "GET" : "";
+    return upgradeClaim(method, request.url().path(QUrl::FullyEncoded).toUtf8(),
+                        request.headers()) == UpgradeClaim::WebSocket;
 }
 
 // ---- RequestHeadScanner
@@ -31,7 +91,7 @@ RequestHeadScanner::Verdict RequestHeadScanner::check(const QByteArray &head) co
         return Verdict::Malformed;
     if (request[0] != "GET" && request[0] != "HEAD")
         return Verdict::BadMethod;
-    bool upgrade = false;
+    QList<QPair<QByteArray, QByteArray>> headers;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
         const qsizetype colon = line.indexOf(':');
@@ -43,10 +103,17 @@ RequestHeadScanner::Verdict RequestHeadScanner::check(const QByteArray &head) co
             return Verdict::HasBody;
         if (name == "content-length" && (value.isEmpty() || value.count('0') != value.size()))
             return Verdict::HasBody;
-        if (name == "upgrade" && value.toLower().contains("websocket"))
-            upgrade = true;
+        headers.append({name, value});
     }
-    return upgrade ? Verdict::Upgrade : Verdict::More;
+    switch (upgradeClaim(request[0], request[1], headers)) {
+    case UpgradeClaim::WebSocket:
+        return Verdict::Upgrade;
+    case UpgradeClaim::Unacceptable:
+        return Verdict::BadUpgrade;
+    case UpgradeClaim::None:
+        break;
+    }
+    return Verdict::More;
 }
 
 RequestHeadScanner::Verdict RequestHeadScanner::feed(QByteArrayView bytes)
@@ -139,6 +206,35 @@ bool RateLimiter::take(qint64 nowMs)
     return true;
 }
 
+bool RateLimiter::full(qint64 nowMs) const
+{
+    const qint64 since = m_last < 0 ? 0 : std::max<qint64>(0, nowMs - m_last);
+    return m_last < 0 || m_tokens + since * m_rate / 1000.0 >= m_burst;
+}
+
+// ---- DiscoveryLimiter
+
+DiscoveryLimiter::DiscoveryLimiter(const AdmissionLimits &limits)
+    : m_limits(limits), m_total(limits.discoveryBurstTotal, limits.discoveryPerSecondTotal)
+{
+}
+
+bool DiscoveryLimiter::allow(const QHostAddress &source, qint64 nowMs)
+{
+    const QString key = hostKey(source);
+    auto it = m_sources.find(key);
+    if (it == m_sources.end()) {
+        // An address whose bucket has filled up again is forgotten: it lost nothing.
+        if (m_sources.size() >= m_limits.discoveryAddresses)
+            m_sources.removeIf([&](const auto &entry) { return entry.value().full(nowMs); });
+        if (m_sources.size() >= m_limits.discoveryAddresses)
+            return false;
+        it = m_sources.insert(key,
+                              RateLimiter(m_limits.discoveryBurst, m_limits.discoveryPerSecond));
+    }
+    return it->take(nowMs) && m_total.take(nowMs);
+}
+
 // ---- AdmissionServer
 
 // What the front knows of one connection: its requests so far and its deadline. A child of
@@ -152,7 +248,39 @@ struct AdmissionServer::Watch : QObject {
     QTimer timer;
     qsizetype seen = 0;      // bytes of the socket's buffer already read by the scanner
     bool handedOver = false; // the HTTP server has the connection
-    bool upgraded = false;   // the WebSocket server has it
+    bool upgraded = false;   // a well-formed upgrade: no more requests to read
+    bool adopted = false;    // the WebSocket layer has taken the socket, with limits of its own
+    bool closed = false;     // turned away
+};
+
+// A connection whose output is bounded: a write that leaves more than the cap waiting for
+// the network (a peer that does not read: pages, frames, the pongs of its pings alike) is
+// the last one taken, and the connection is aborted at the next turn of the event loop.
+class AdmissionServer::BoundedSocket final : public QTcpSocket {
+public:
+    BoundedSocket(qint64 cap, AdmissionServer *server) : QTcpSocket(server), m_cap(cap) {}
+    Watch *watch = nullptr;
+    std::function<void()> overflowed;
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_over)
+            return -1;
+        const qint64 written = QTcpSocket::writeData(data, size);
+        if (bytesToWrite() > m_cap) {
+            m_over = true;
+            QTimer::singleShot(0, this, [this] {
+                if (overflowed)
+                    overflowed();
+            });
+        }
+        return written;
+    }
+
+private:
+    qint64 m_cap;
+    bool m_over = false;
 };
 
 AdmissionServer::AdmissionServer(const AdmissionLimits &limits, QObject *parent)
@@ -194,15 +322,55 @@ QTcpSocket *AdmissionServer::socketOf(const QHostAddress &address, quint16 port)
     return nullptr;
 }
 
+bool AdmissionServer::makeRoom(const QHostAddress &address)
+{
+    prune();
+    const auto watchOf = [](const QPointer<QTcpSocket> &s) {
+        return static_cast<BoundedSocket *>(s.data())->watch;
+    };
+    const auto yields = [&](const QPointer<QTcpSocket> &s) {
+        return watchOf(s) && !watchOf(s)->upgraded && !watchOf(s)->closed;
+    };
+    QString from = hostKey(address);
+    if (openConnections(address) < m_limits.maxOpenPerAddress) {
+        if (m_open.size() < m_limits.maxOpenTotal)
+            return true;
+        // Full in all: the address with the most connections that may give way gives one
+        // (on a tie the one whose oldest is older).
+        QHash<QString, int> counts;
+        for (const QPointer<QTcpSocket> &s : m_open)
+            if (yields(s))
+                ++counts[hostKey(s->peerAddress())];
+        int most = 0;
+        from.clear();
+        for (const QPointer<QTcpSocket> &s : m_open) {
+            const QString key = hostKey(s->peerAddress());
+            if (yields(s) && counts.value(key) > most) {
+                most = counts.value(key);
+                from = key;
+            }
+        }
+    }
+    const auto victim = std::find_if(m_open.cbegin(), m_open.cend(), [&](const auto &s) {
+        return yields(s) && hostKey(s->peerAddress()) == from;
+    });
+    if (victim == m_open.cend())
+        return false;
+    // The oldest gives way; one the HTTP server is answering is closed without a word.
+    QTcpSocket *socket = victim->data();
+    reject(socket, watchOf(*victim)->handedOver ? QByteArrayView() : "503 Service Unavailable",
+           QStringLiteral("evicted"));
+    return true;
+}
+
 void AdmissionServer::incomingConnection(qintptr handle)
 {
-    auto *socket = new QTcpSocket(this);
+    auto *socket = new BoundedSocket(m_limits.maxPendingOutputBytes, this);
     if (!socket->setSocketDescriptor(handle)) {
         delete socket;
         return;
     }
-    if (openConnections() >= m_limits.maxOpenTotal ||
-        openConnections(socket->peerAddress()) >= m_limits.maxOpenPerAddress) {
+    if (!makeRoom(socket->peerAddress())) {
         reject(socket, "503 Service Unavailable", QStringLiteral("busy"));
         return;
     }
@@ -210,6 +378,12 @@ void AdmissionServer::incomingConnection(qintptr handle)
     // The socket buffers no more than a head or two while nobody reads it.
     socket->setReadBufferSize(2 * m_limits.maxHeadBytes);
     auto *watch = new Watch(socket, m_limits.maxHeadBytes);
+    socket->watch = watch;
+    socket->overflowed = [this, socket] {
+        qCInfo(lcLink) << "a connection that does not read was dropped";
+        socket->abort();
+        Q_EMIT turnedAway(QStringLiteral("output"));
+    };
     connect(socket, &QTcpSocket::readyRead, watch,
             [this, socket, watch] { onReadable(socket, watch); });
     connect(socket, &QTcpSocket::disconnected, watch, [socket, watch] {
@@ -217,18 +391,34 @@ void AdmissionServer::incomingConnection(qintptr handle)
             socket->deleteLater();
     });
     connect(&watch->timer, &QTimer::timeout, this, [this, socket, watch] {
-        if (watch->upgraded)
+        if (watch->adopted || watch->closed)
             return;
-        const bool idle = watch->scanner.requests() > 0 && watch->scanner.partial() == 0;
+        const bool idle =
+            !watch->upgraded && watch->scanner.requests() > 0 && watch->scanner.partial() == 0;
         reject(socket, "408 Request Timeout",
                idle ? QStringLiteral("idle") : QStringLiteral("deadline"));
     });
     watch->timer.start(m_limits.headDeadlineMs);
 }
 
+void AdmissionServer::adopt(QTcpSocket *socket)
+{
+    if (!socket)
+        return;
+    const auto it = std::find(m_open.cbegin(), m_open.cend(), socket);
+    if (it == m_open.cend())
+        return;
+    Watch *watch = static_cast<BoundedSocket *>(socket)->watch;
+    if (!watch || watch->closed)
+        return;
+    watch->adopted = true;
+    watch->timer.stop();
+    socket->setReadBufferSize(0);
+}
+
 void AdmissionServer::onReadable(QTcpSocket *socket, Watch *watch)
 {
-    if (watch->upgraded || !socket->isOpen())
+    if (watch->upgraded || watch->closed || !socket->isOpen())
         return;
     // Before the hand-over nobody reads the socket: the new bytes are those after `seen`.
     // After it the HTTP server reads all there is at each readyRead, after this slot.
@@ -252,13 +442,16 @@ void AdmissionServer::onReadable(QTcpSocket *socket, Watch *watch)
         return reject(socket, "413 Content Too Large", QStringLiteral("body"));
     case V::BadMethod:
         return reject(socket, "405 Method Not Allowed", QStringLiteral("method"));
+    case V::BadUpgrade:
+        return reject(socket, "400 Bad Request", QStringLiteral("upgrade"));
     case V::Malformed:
         return reject(socket, "400 Bad Request", QStringLiteral("malformed"));
     case V::Upgrade:
-        // From here on the WebSocket server reads frames of its own, with its own limits.
+        // From here on the WebSocket server reads frames of its own, with its own limits, once
+        // the WebSocket layer has taken the socket (adopt()); until then the read buffer and
+        // the deadline hold, should the HTTP server not switch protocols after all.
         watch->upgraded = true;
-        watch->timer.stop();
-        socket->setReadBufferSize(0);
+        watch->timer.start(m_limits.headDeadlineMs);
         break;
     case V::More:
         if (watch->scanner.requests() > before)
@@ -284,14 +477,15 @@ void AdmissionServer::onReadable(QTcpSocket *socket, Watch *watch)
 void AdmissionServer::reject(QTcpSocket *socket, QByteArrayView status, const QString &why)
 {
     socket->disconnect(this);
-    for (QObject *child : socket->children())
-        if (auto *watch = dynamic_cast<Watch *>(child)) {
-            watch->upgraded = true; // nothing more to check
-            watch->timer.stop();
-        }
-    socket->write(QByteArray("HTTP/1.1 ") + status.toByteArray() +
-                  "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-    socket->flush();
+    if (Watch *watch = static_cast<BoundedSocket *>(socket)->watch) {
+        watch->closed = true; // nothing more to check
+        watch->timer.stop();
+    }
+    if (!status.isEmpty()) {
+        socket->write(QByteArray("HTTP/1.1 ") + status.toByteArray() +
+                      "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+        socket->flush();
+    }
     socket->abort();
     socket->deleteLater();
     qCDebug(lcLink) << "connection turned away:" << why;

@@ -11,11 +11,13 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QTcpServer>
 
 #include <optional>
 
+class QHttpServerRequest;
 class QTcpSocket;
 
 namespace estatica {
@@ -24,16 +26,26 @@ struct AdmissionLimits {
     // ---- HTTP, in the front server
     qsizetype maxHeadBytes = 8 * 1024; // a request head (request line and headers)
     int headDeadlineMs = 5000;         // from the connection (or the first byte of a request)
-    int idleMs = 30000;                // an HTTP connection with no request is closed after this
-    int maxOpenPerAddress = 24;        // open TCP connections of one address
-    int maxOpenTotal = 256;            // open TCP connections in all
+    int idleMs = 5000;                 // an HTTP connection with no request is closed after this
+    // Open TCP connections of one address, and in all. A newcomer beyond either cap takes the
+    // place of the oldest HTTP connection of its own address, or (in all) of the address that
+    // holds the most; it is turned away only when all those are WebSockets.
+    int maxOpenPerAddress = 24;
+    int maxOpenTotal = 256;
     // ---- WebSocket, in the tethering server
     int pairingDeadlineMs = 10000; // an open socket must pair within this time
-    int maxUnpairedPerAddress = 4; // sockets of one address open and not yet paired
+    // Sockets open and not yet paired, of one address and in all. A newcomer beyond either cap
+    // takes the place of the oldest unpaired socket of its own address, or (in all) of the
+    // address that holds the most.
+    int maxUnpairedPerAddress = 4;
     int maxUnpairedTotal = 32;
-    qint64 maxPendingOutputBytes = 4 * 1024 * 1024; // written to a socket and not yet taken
-    int messageBurst = 200;                         // frames a paired socket may send at once
-    int messagesPerSecond = 40;                     // and then on average
+    // Written to any connection (a page, a frame, a pong) and not yet taken by the network:
+    // beyond it the connection is dropped.
+    qint64 maxPendingOutputBytes = 4 * 1024 * 1024;
+    int pingBurst = 20;         // WebSocket pings a socket may send at once
+    int pingsPerSecond = 5;     // and then on average
+    int messageBurst = 200;     // frames a paired socket may send at once
+    int messagesPerSecond = 40; // and then on average
     int pingIntervalMs = 20000; // a paired socket is pinged this often (WebSocket ping)
     int silentPeerMs = 60000;   // and let go when nothing, not even a pong, came for this long
     // ---- passwords, per address over both channels
@@ -41,22 +53,47 @@ struct AdmissionLimits {
     int firstPauseMs = 1000;    // the pause after the first try beyond them; doubled each time
     int maxPauseMs = 60000;
     int forgetWrongPasswordsMs = 15 * 60 * 1000; // a quiet address starts afresh after this
+    // ---- UDP discovery
+    int discoveryBurst = 3;           // answers to one address at once
+    int discoveryPerSecond = 1;       // and then on average
+    int discoveryBurstTotal = 20;     // answers in all at once
+    int discoveryPerSecondTotal = 10; // and then on average
+    int discoveryAddresses = 256;     // addresses remembered at most
 };
 
 // Addresses compared as hosts: an IPv4 address and its IPv4-mapped IPv6 form are one.
 QString hostKey(const QHostAddress &address);
 
+// What a request head says about a protocol upgrade. The HTTP server switches protocols
+// when `Connection` names "upgrade" and an `Upgrade` header is present, whatever else the
+// head holds; the table switches only to a WebSocket on a channel path, and only for a
+// head that is one without doubt: GET, `Upgrade` exactly "websocket", `Connection` with
+// the "upgrade" token, one `Sec-WebSocket-Key` of 16 bytes in base64 and
+// `Sec-WebSocket-Version` 13, each header once, a path under /tether/. An `Upgrade`
+// header without the `Connection` token asks for nothing: the request is a plain one.
+enum class UpgradeClaim {
+    None,         // a plain request
+    WebSocket,    // a well-formed WebSocket upgrade
+    Unacceptable, // asks to switch protocols, and is not a well-formed WebSocket upgrade
+};
+UpgradeClaim upgradeClaim(QByteArrayView method, QByteArrayView target,
+                          const QList<QPair<QByteArray, QByteArray>> &headers);
+// The same for a request the HTTP server has read. A route must write no answer to a
+// well-formed upgrade (the server then switches protocols) and must answer anything else.
+bool isWebSocketUpgrade(const QHttpServerRequest &request);
+
 // Reads a stream of HTTP requests as they arrive and tells whether it may go on. Only
-// requests without a body are accepted (GET and HEAD); a WebSocket upgrade ends the
-// HTTP part of the stream.
+// requests without a body are accepted (GET and HEAD); a well-formed WebSocket upgrade ends
+// the HTTP part of the stream.
 class RequestHeadScanner {
 public:
     enum class Verdict {
-        More,      // nothing wrong so far
-        Upgrade,   // a complete, acceptable upgrade head: the rest is WebSocket frames
-        TooLarge,  // a head over the cap
-        HasBody,   // a request with a body
-        BadMethod, // a method other than GET or HEAD
+        More,       // nothing wrong so far
+        Upgrade,    // a complete, well-formed upgrade head: the rest is WebSocket frames
+        TooLarge,   // a head over the cap
+        HasBody,    // a request with a body
+        BadMethod,  // a method other than GET or HEAD
+        BadUpgrade, // a request to switch protocols that is not a well-formed upgrade
         Malformed,
     };
     explicit RequestHeadScanner(qsizetype maxHeadBytes) : m_max(maxHeadBytes) {}
@@ -102,12 +139,28 @@ class RateLimiter {
 public:
     RateLimiter(int burst, int perSecond) : m_burst(burst), m_rate(perSecond), m_tokens(burst) {}
     bool take(qint64 nowMs);
+    // Whether the bucket has filled up again by `nowMs` (nothing taken would be missed).
+    bool full(qint64 nowMs) const;
 
 private:
     int m_burst;
     int m_rate;
     double m_tokens;
     qint64 m_last = -1;
+};
+
+// Which discovery datagrams are answered: a few per address, and a bound in all, so that
+// the table neither floods a network nor answers for others (a source can be forged).
+class DiscoveryLimiter {
+public:
+    explicit DiscoveryLimiter(const AdmissionLimits &limits);
+    bool allow(const QHostAddress &source, qint64 nowMs);
+    int addresses() const { return static_cast<int>(m_sources.size()); }
+
+private:
+    const AdmissionLimits &m_limits;
+    RateLimiter m_total;
+    QHash<QString, RateLimiter> m_sources;
 };
 
 // The front of the port: a TCP server whose pending connections are only those whose
@@ -121,12 +174,18 @@ public:
     // Open connections (admitted or being checked) in all and of one address.
     int openConnections() const;
     int openConnections(const QHostAddress &address) const;
-    // The TCP socket of an open connection, by its peer; null when there is none.
+    // The TCP socket of an open connection, by its peer; null when there is none. Every
+    // connection's output is bounded (AdmissionLimits::maxPendingOutputBytes): one that
+    // goes beyond is aborted.
     QTcpSocket *socketOf(const QHostAddress &address, quint16 port) const;
+    // The WebSocket layer has taken the connection after its upgrade: from now on it reads
+    // without the front's read buffer and deadline, under its own limits.
+    void adopt(QTcpSocket *socket);
 
 Q_SIGNALS:
-    // A connection was turned away: "busy", "head", "body", "method", "malformed",
-    // "deadline", "idle".
+    // A connection was turned away: "busy", "head", "body", "method", "upgrade",
+    // "malformed", "deadline", "idle", "evicted" (its place went to a newcomer), "output"
+    // (the network did not take what was written to it).
     void turnedAway(const QString &why);
 
 protected:
@@ -134,9 +193,13 @@ protected:
 
 private:
     struct Watch;
+    class BoundedSocket;
     void onReadable(QTcpSocket *socket, Watch *watch);
     void reject(QTcpSocket *socket, QByteArrayView status, const QString &why);
     void prune() const;
+    // Makes room for a connection from `address`; false when every connection that could
+    // give way is a WebSocket.
+    bool makeRoom(const QHostAddress &address);
 
     const AdmissionLimits &m_limits;
     mutable QList<QPointer<QTcpSocket>> m_open;

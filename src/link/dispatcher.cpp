@@ -8,48 +8,60 @@ namespace estatica {
 namespace {
 using M = Dispatcher::Match;
 using S = Dispatcher::Seat;
+using Call = Dispatcher::Call;
+using Run = QCoro::Task<>;
 
-// The titles in the order they are tested. The order matters only for the one
-// title that can match twice (a prefixed word followed by "CancelObmenAll").
-const std::array<Dispatcher::Branch, Dispatcher::kBranches> kBranchTable{{
-    {"AddManager2", M::Whole, S::Member},        // 1
-    {"AddPlayer", M::Whole, S::Anyone},          // 2
-    {"OpenMenu", M::Whole, S::Member},           // 3
-    {"CloseMenu", M::Whole, S::Member},          // 4
-    {"LoadingGame", M::Whole, S::Member},        // 5
-    {"DeleteGame", M::Whole, S::Member},         // 6
-    {"SavingGame", M::Whole, S::Member},         // 7
-    {"GameMenu", M::Whole, S::Member},           // 8
-    {"BuyNedv", M::Whole, S::Current},           // 9
-    {"Shance", M::Whole, S::Current},            // 10
-    {"Shtraf", M::Whole, S::Current},            // 11
-    {"SellPredpr", M::Prefix, S::Player},        // 12
-    {"SellStreet", M::Prefix, S::Player},        // 13
-    {"InZalog", M::Prefix, S::Player},           // 14
-    {"OutZalog", M::Prefix, S::Player},          // 15
-    {"BuyHome", M::Prefix, S::Player},           // 16
-    {"SellHome", M::Prefix, S::Player},          // 17
-    {"RequestId", M::Prefix, S::Claim},          // 18
-    {"Name", M::Prefix, S::Player},              // 19
-    {"IconNumber", M::Prefix, S::Player},        // 20
-    {"EndTurn", M::Prefix, S::Player},           // 21
-    {"Ready", M::Prefix, S::Player},             // 22
-    {"NoReady", M::Prefix, S::Player},           // 23
-    {"Brosok", M::Prefix, S::Player},            // 24
-    {"MoneyChange", M::Prefix, S::Player},       // 25
-    {"OplataDolga", M::Prefix, S::Player},       // 26
-    {"GoOutOfPrison", M::Prefix, S::Player},     // 27
-    {"Stavka", M::Prefix, S::Player},            // 28
-    {"Auktion", M::Prefix, S::Auction},          // 29
-    {"CancelObmenAll", M::Contained, S::Member}, // 30
-    {"ObmenQuestion", M::Prefix, S::Player},     // 31
-    {"ObmenExit", M::Prefix, S::Player},         // 32
-    {"ObmenAnsver", M::Prefix, S::Player},       // 33
-    {"ObmenAtHandsYes", M::Prefix, S::Player},   // 34
-    {"ObmenAtHandsNo", M::Prefix, S::Player},    // 35
-    {"Bankrot", M::Prefix, S::Player},           // 36
-    {"ObmenPred", M::Prefix, S::Player},         // 37
-}};
+// The titles in the order they are tested, each with its match, its seat and what it does.
+// The order matters only for the one title that can match twice (a prefixed word followed by
+// "CancelObmenAll"). A new title is one more row.
+// clang-format off
+const Dispatcher::Branch kBranchTable[] = {
+    {"AddManager2", M::Whole, S::Member, [](Call &c) -> Run { c.lobby.AddManager2(c.manager, c.value); co_return; }},
+    {"AddPlayer", M::Whole, S::Anyone, [](Call &c) -> Run { c.lobby.AddPlayer(c.manager, c.value); co_return; }},
+    {"OpenMenu", M::Whole, S::Member, [](Call &c) -> Run {
+         if (c.dispatcher.menuMayOpen())
+             co_await c.handlers.OpenMenu(c.value);
+         else
+             qCDebug(lcLink) << "ignored \"OpenMenu\": a token moves or the menu is shown";
+     }},
+    {"CloseMenu", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.CloseMenu(); }},
+    {"LoadingGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.LoadingGame(c.value); }},
+    {"DeleteGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.DeleteGame(c.value); }},
+    {"SavingGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.SavingGame(c.value); }},
+    {"GameMenu", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.GameMenu(c.value); }},
+    {"BuyNedv", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.BuyNedv(c.value); }},
+    {"Shance", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.Shance(); }},
+    {"Shtraf", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.Shtraf(); }},
+    {"SellPredpr", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.SellPredpr(c.id, c.value); }},
+    {"SellStreet", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.SellStreet(c.id, c.value); }},
+    {"InZalog", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.InZalog(c.id, c.value); }},
+    {"OutZalog", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.OutZalog(c.id, c.value); }},
+    {"BuyHome", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.BuyHome(c.id, c.value); }},
+    {"SellHome", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.SellHome(c.id, c.value); }},
+    {"RequestId", M::Prefix, S::Claim, [](Call &c) -> Run { co_await c.lobby.RequestId(c.id, c.value); }},
+    {"Name", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.Name(c.id, c.value); co_return; }},
+    {"IconNumber", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.IconNumber(c.id, c.value); co_return; }},
+    {"EndTurn", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.EndTurn(c.id); }},
+    {"Ready", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.Ready(c.id); co_return; }},
+    {"NoReady", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.NoReady(c.id); co_return; }},
+    {"Brosok", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.Brosok(c.id, c.value); }},
+    {"MoneyChange", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.MoneyChange(c.id, c.value); }},
+    {"OplataDolga", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.OplataDolga(c.id, c.value); }},
+    {"GoOutOfPrison", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.GoOutOfPrison(c.id, c.value); }},
+    {"Stavka", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.Stavka(c.id, c.value); }},
+    {"Auktion", M::Prefix, S::Auction, [](Call &c) -> Run { co_await c.handlers.Auktion(c.id, c.value); }},
+    {"CancelObmenAll", M::Contained, S::Member, [](Call &c) -> Run { co_await c.handlers.CancelObmenAll(); }},
+    {"ObmenQuestion", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenQuestion(c.id, c.value); }},
+    {"ObmenExit", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenExit(c.id); }},
+    {"ObmenAnsver", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenAnsver(c.id, c.value); }},
+    {"ObmenAtHandsYes", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenAtHandsYes(c.id); }},
+    {"ObmenAtHandsNo", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenAtHandsNo(c.id); }},
+    {"Bankrot", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.Bankrot(c.id); }},
+    {"ObmenPred", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenPred(c.id, c.resource.asBytes()); }},
+    // The first player removes a lobby seat that is not ready.
+    {"KickPlayer", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.KickPlayer(c.id, c.value); co_return; }},
+};
+// clang-format on
 
 // A title as the branches test it: whole, and the word before its first bar (found once,
 // not once per branch).
@@ -81,7 +93,7 @@ bool matches(const Dispatcher::Branch &b, const Title &title)
 
 } // namespace
 
-const std::array<Dispatcher::Branch, Dispatcher::kBranches> &Dispatcher::branches()
+std::span<const Dispatcher::Branch> Dispatcher::branches()
 {
     return kBranchTable;
 }
@@ -100,9 +112,9 @@ QList<int> Dispatcher::matching(const QString &title)
 {
     const Title words(title);
     QList<int> out;
-    for (int i = 0; i < kBranches; ++i)
-        if (matches(kBranchTable[static_cast<size_t>(i)], words))
-            out.append(i);
+    for (qsizetype i = 0; i < qsizetype(std::size(kBranchTable)); ++i)
+        if (matches(kBranchTable[i], words))
+            out.append(int(i));
     return out;
 }
 
@@ -123,37 +135,55 @@ bool Dispatcher::controllerGone(int id) const
            !m_tethering.remoteManagers(Channel::Game).contains(p.IdManager);
 }
 
-bool Dispatcher::seatAllowed(const Branch &b, int id, const QString &manager,
-                             const QString &value) const
+std::optional<QLatin1String>
+Dispatcher::seatRefusal(const Branch &b, int id, const QString &manager, const QString &value) const
 {
     const GameState &s = m_state;
     const auto controls = [&](int player) {
         return s.registeredId(player) && s.player(player).IdManager == manager;
     };
-    switch (b.seat) {
-    case Seat::Anyone:
-        return true;
-    case Seat::Player:
-        return controls(id);
-    case Seat::Auction:
-        if (id == 0) {
-            for (int k = 1; k <= s.PlayersCount; ++k)
-                if (controls(k))
-                    return true;
-            return false;
-        }
-        return controls(id);
-    case Seat::Current:
-        return controls(s.CurrentPlayer.id);
-    case Seat::Claim:
-        return s.registeredId(id) && value == manager && (controls(id) || controllerGone(id));
-    case Seat::Member:
+    const auto member = [&] {
         for (int k = 1; k <= s.PlayersCount; ++k)
             if (controls(k))
                 return true;
         return false;
+    };
+    const auto player = [&]() -> std::optional<QLatin1String> {
+        if (!s.registeredId(id))
+            return QLatin1String("the title names no registered player");
+        if (!controls(id))
+            return QLatin1String("the sender is not that player's controller");
+        return std::nullopt;
+    };
+    switch (b.seat) {
+    case Seat::Anyone:
+        return std::nullopt;
+    case Seat::Player:
+        return player();
+    case Seat::Auction:
+        if (id == 0)
+            return member() ? std::nullopt
+                            : std::optional(QLatin1String("the sender plays no registered player"));
+        return player();
+    case Seat::Current:
+        if (!controls(s.CurrentPlayer.id))
+            return QLatin1String("the sender is not the current player's controller");
+        return std::nullopt;
+    case Seat::Claim:
+        if (!s.registeredId(id))
+            return QLatin1String("the title names no registered player");
+        if (value != manager)
+            return QLatin1String("the value is not the sender's own identifier");
+        if (!m_lobby.mayClaim(id, manager, controllerGone(id)))
+            return QLatin1String("the seat is not free for this controller (still there, or kept "
+                                 "for its owner)");
+        return std::nullopt;
+    case Seat::Member:
+        if (!member())
+            return QLatin1String("the sender plays no registered player");
+        return std::nullopt;
     }
-    return false;
+    return QLatin1String("unknown seat");
 }
 
 void Dispatcher::receive(Channel channel, const QString &manager, const Resource &resource)
@@ -161,17 +191,29 @@ void Dispatcher::receive(Channel channel, const QString &manager, const Resource
     if (channel == Channel::Connect) {
         if (resource.hint == QLatin1String("Tuktuk"))
             m_lobby.Tuktuk(manager, resource.asText());
+        else
+            qCDebug(lcLink).noquote()
+                << "ignored" << resource.hint << "on the connect channel: it takes only \"Tuktuk\"";
         return;
     }
-    if (!inputs::acceptable(resource))
-        return; // a value over the sizes any title needs
+    // A save's or a load's slot name over the limit is cut, so that the menu refuses it
+    // with an answer; any other value over the sizes a title needs is refused here.
+    const std::optional<Resource> admitted = inputs::admitted(resource);
+    if (!admitted) {
+        qCDebug(lcLink).noquote() << "refused" << resource.hint
+                                  << ": the value is over the size any title needs";
+        return;
+    }
     auto it = m_queues.find(manager);
     if (it != m_queues.end()) {
         if (it->size() < static_cast<size_t>(kMaxQueued))
-            it->push_back(resource); // handled when the earlier ones are done
+            it->push_back(*admitted); // handled when the earlier ones are done
+        else
+            qCDebug(lcLink).noquote() << "dropped" << resource.hint << ": the sender has"
+                                      << kMaxQueued << "messages waiting";
         return;
     }
-    m_queues[manager].push_back(resource);
+    m_queues[manager].push_back(*admitted);
     runQueue(manager);
 }
 
@@ -199,141 +241,25 @@ QCoro::Task<> Dispatcher::handle(QString manager, Resource resource)
 {
     const std::shared_ptr<bool> alive = m_alive;
     const int id = idFromTitle(resource.hint);
-    const QString value = resource.asText();
     // Every branch is tested, whatever the earlier ones found (matching() in place: the
     // title does not change).
     const Title words(resource.hint);
-    for (int b = 0; b < kBranches; ++b) {
-        if (!matches(kBranchTable[static_cast<size_t>(b)], words) ||
-            !seatAllowed(kBranchTable[static_cast<size_t>(b)], id, manager, value))
+    bool matched = false;
+    for (const Branch &b : kBranchTable) {
+        if (!matches(b, words))
             continue;
-        co_await guarded(route(b, id, manager, resource));
+        matched = true;
+        Call call{*this, *m_handlers, m_lobby, id, manager, resource, resource.asText()};
+        if (const auto refusal = seatRefusal(b, id, manager, call.value)) {
+            qCDebug(lcLink).noquote() << "refused" << resource.hint << ":" << *refusal;
+            continue;
+        }
+        co_await guarded(b.run(call));
         if (!*alive)
             co_return;
     }
-}
-
-QCoro::Task<> Dispatcher::route(int branch, int id, const QString &manager,
-                                const Resource &resource)
-{
-    GameHandlers &h = *m_handlers;
-    const QString value = resource.asText();
-    switch (branch + 1) {
-    case 1:
-        m_lobby.AddManager2(manager, value);
-        break;
-    case 2:
-        m_lobby.AddPlayer(manager, value);
-        break;
-    case 3:
-        if (!m_state.TokenMoving && !m_menuShown())
-            co_await h.OpenMenu(value);
-        break;
-    case 4:
-        co_await h.CloseMenu();
-        break;
-    case 5:
-        co_await h.LoadingGame(value);
-        break;
-    case 6:
-        co_await h.DeleteGame(value);
-        break;
-    case 7:
-        co_await h.SavingGame(value);
-        break;
-    case 8:
-        co_await h.GameMenu(value);
-        break;
-    case 9:
-        co_await h.BuyNedv(value);
-        break;
-    case 10:
-        co_await h.Shance();
-        break;
-    case 11:
-        co_await h.Shtraf();
-        break;
-    case 12:
-        co_await h.SellPredpr(id, value);
-        break;
-    case 13:
-        co_await h.SellStreet(id, value);
-        break;
-    case 14:
-        co_await h.InZalog(id, value);
-        break;
-    case 15:
-        co_await h.OutZalog(id, value);
-        break;
-    case 16:
-        co_await h.BuyHome(id, value);
-        break;
-    case 17:
-        co_await h.SellHome(id, value);
-        break;
-    case 18:
-        co_await m_lobby.RequestId(id, value);
-        break;
-    case 19:
-        m_lobby.Name(id, value);
-        break;
-    case 20:
-        m_lobby.IconNumber(id, value);
-        break;
-    case 21:
-        co_await h.EndTurn(id);
-        break;
-    case 22:
-        m_lobby.Ready(id);
-        break;
-    case 23:
-        m_lobby.NoReady(id);
-        break;
-    case 24:
-        co_await h.Brosok(id, value);
-        break;
-    case 25:
-        co_await h.MoneyChange(id, value);
-        break;
-    case 26:
-        co_await h.OplataDolga(id, value);
-        break;
-    case 27:
-        co_await h.GoOutOfPrison(id, value);
-        break;
-    case 28:
-        co_await h.Stavka(id, value);
-        break;
-    case 29:
-        co_await h.Auktion(id, value);
-        break;
-    case 30:
-        co_await h.CancelObmenAll();
-        break;
-    case 31:
-        co_await h.ObmenQuestion(id, value);
-        break;
-    case 32:
-        co_await h.ObmenExit(id);
-        break;
-    case 33:
-        co_await h.ObmenAnsver(id, value);
-        break;
-    case 34:
-        co_await h.ObmenAtHandsYes(id);
-        break;
-    case 35:
-        co_await h.ObmenAtHandsNo(id);
-        break;
-    case 36:
-        co_await h.Bankrot(id);
-        break;
-    case 37:
-        co_await h.ObmenPred(id, resource.asBytes());
-        break;
-    default:
-        break;
-    }
+    if (!matched)
+        qCDebug(lcLink).noquote() << "ignored" << resource.hint << ": no such title";
 }
 
 } // namespace estatica

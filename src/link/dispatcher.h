@@ -1,8 +1,10 @@
 // Incoming messages: the frame (title, sender's id from the title, value),
-// the 37 titles in the order they are tested, the seat of each title, and
-// the routing to the lobby or to the engine's handlers. The messages of one
-// controller are handled one after another; those of different controllers
-// may interleave where a handler waits.
+// one table of the titles in the order they are tested, each row with its
+// match, its seat and its handler (the lobby's or the engine's). The messages
+// of one controller are handled one after another; those of different
+// controllers may interleave where a handler waits. Whatever the table
+// refuses or ignores is logged under estatica.link at debug level, with the
+// title and the reason.
 #pragma once
 
 #include "gamestate.h"
@@ -13,10 +15,11 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace estatica {
 
@@ -30,18 +33,30 @@ public:
         Player,  // the controller of the player whose id the title carries
         Auction, // as Player; id 0 from any registered player's controller
         Current, // the controller of the current player
-        Claim,   // any controller for its own identifier, if the player's controller is gone
+        Claim,   // a controller for its own identifier, by the lobby's seat rules (mayClaim)
         Member,  // the controller of any registered player
+    };
+    // What a row's handler gets: the sender's id from the title, its manager, the resource
+    // and its value as text, and the parts that carry the title out.
+    struct Call {
+        Dispatcher &dispatcher;
+        GameHandlers &handlers;
+        Lobby &lobby;
+        int id;
+        const QString &manager;
+        const Resource &resource;
+        QString value;
     };
     struct Branch {
         const char *word;
         Match match;
         Seat seat;
+        QCoro::Task<> (*run)(Call &call);
     };
-    static constexpr int kBranches = 37;
     // Messages one controller may have waiting; more are dropped until its queue drains.
     static constexpr int kMaxQueued = 512;
-    static const std::array<Branch, kBranches> &branches();
+    // The titles in the order they are tested.
+    static std::span<const Branch> branches();
 
     // The sender's id: the digit right after the first "|" (the first character when there is
     // none), 0 when it is not a digit.
@@ -61,8 +76,12 @@ public:
     void receive(Channel channel, const QString &manager, const Resource &resource);
     // Handles one game-channel message now (the queue calls it; tests may too).
     QCoro::Task<> handle(QString manager, Resource resource);
-    // May the controller `manager` send branch `b` for id `id` with `value`?
-    bool seatAllowed(const Branch &b, int id, const QString &manager, const QString &value) const;
+    // May the controller `manager` send branch `b` for id `id` with `value`? Nothing when it
+    // may, else why not.
+    std::optional<QLatin1String> seatRefusal(const Branch &b, int id, const QString &manager,
+                                             const QString &value) const;
+    // "OpenMenu" is acted on only while no token moves and the menu is not on screen.
+    bool menuMayOpen() const { return !m_state.TokenMoving && !m_menuShown(); }
 
     // No message waiting or being handled.
     bool idle() const { return m_queues.isEmpty(); }
@@ -73,7 +92,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runQueue(QString manager);
-    QCoro::Task<> route(int branch, int id, const QString &manager, const Resource &resource);
     bool controllerGone(int id) const;
 
     GameState &m_state;

@@ -8,14 +8,17 @@ namespace estatica {
 
 QCoro::Task<> guarded(QCoro::Task<> task)
 {
-    bool failed = false;
+    QString failure;
     try {
         co_await std::move(task);
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        failed = true;
+        failure = QStringLiteral("an exception of unknown type");
     }
-    if (failed)
-        qCWarning(lcLink) << "a handler failed; the next message is handled as usual";
+    if (!failure.isNull())
+        qCWarning(lcLink).noquote()
+            << "a handler failed (" + failure + "); the next message is handled as usual";
 }
 
 } // namespace estatica

@@ -1,5 +1,6 @@
-// Runs a started task to its end and swallows whatever it throws: a failing
-// handler ends itself only, and the table goes on.
+// Runs a started task to its end and catches whatever it throws: a failing
+// handler ends itself only, the exception's text is logged (estatica.link,
+// warning), and the table goes on.
 #pragma once
 
 #include <QCoroTask>

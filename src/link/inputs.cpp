@@ -8,6 +8,18 @@ bool acceptable(const Resource &resource)
                              : resource.text.size() <= kMaxValueChars;
 }
 
+std::optional<Resource> admitted(const Resource &resource)
+{
+    if (acceptable(resource))
+        return resource;
+    if (resource.isStream || (resource.hint != QLatin1String("SavingGame") &&
+                              resource.hint != QLatin1String("LoadingGame")))
+        return std::nullopt;
+    Resource cut = resource;
+    cut.text.truncate(kMaxValueChars + 1);
+    return cut;
+}
+
 namespace {
 
 bool unwanted(char32_t c)

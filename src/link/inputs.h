@@ -17,6 +17,11 @@ constexpr int kFigureCount = 12;                 // the figures a player can cho
 // Whether a received message may enter at all: its value within the sizes above.
 bool acceptable(const Resource &resource);
 
+// The message as it enters, or nothing when it may not. A save or a load is answered
+// whatever its slot name, so an over-long one enters cut to kMaxValueChars + 1
+// characters: still longer than any slot name, the menu refuses it and says so.
+std::optional<Resource> admitted(const Resource &resource);
+
 // A player's name as the table keeps it: control and bidirectional-override characters
 // removed, spaces trimmed, at most kMaxNameChars characters. Empty when nothing is left.
 QString playerName(const QString &raw);

@@ -164,6 +164,8 @@ Lobby::Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
       m_countdown(clock)
 {
     m_model.setStatusText(kWaitingText);
+    for (auto &grace : m_grace)
+        grace = std::make_unique<ClockTimer>(clock);
 }
 
 Lobby::~Lobby() = default;
@@ -218,7 +220,7 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
         }
         return;
     }
-    if (m_model.count() >= kMaxPlayers)
+    if (m_model.count() >= kMaxPlayers || addressFull(value))
         return;
 
     m_heartbeat.stop();
@@ -239,8 +241,11 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     p.IdManager = value;
     p.name = name;
     p.imageId = -1;
+    m_owners[static_cast<size_t>(n)] = value;
+    m_grace[static_cast<size_t>(n)]->stop();
 
-    m_link.SendMess(value, QString::number(n));
+    // Only its own controller learns the identifier a seat is bound to.
+    m_link.SendMessTo(value, value, QString::number(n));
     showWaiting();
     m_link.SendMess(QStringLiteral("MenuVisible"),
                     s.MenuOnJoin ? QStringLiteral("true") : QStringLiteral("false"));
@@ -274,7 +279,22 @@ QCoro::Task<> Lobby::RequestId(int id, const QString &value)
     p.IdManager = value;
     // Present again from now on, so that the heartbeat counts its silence afresh.
     p.Error = 0;
+    m_grace[static_cast<size_t>(id)]->stop();
     co_await m_handlers->SendDataToId(id);
+}
+
+void Lobby::KickPlayer(int id, const QString &value)
+{
+    GameState &s = m_state;
+    if (s.StatusGameStart || id != 1 || !s.registeredId(id))
+        return;
+    bool ok = false;
+    const int target = value.toInt(&ok);
+    if (!ok || value.size() != 1 || target == id || !s.registeredId(target) ||
+        target > m_model.count() || m_model.row(target - 1).mark == LobbyModel::Mark::Ready)
+        return;
+    // As if its controller had left: the seat is removed and its sockets are closed.
+    departure(s.player(target).IdManager);
 }
 
 void Lobby::Name(int id, const QString &value)
@@ -367,6 +387,10 @@ void Lobby::clear()
     m_state.PlayersCount = 0;
     m_state.ReadyCount = 0;
     m_state.StartCountdown = 0;
+    for (size_t k = 0; k < m_owners.size(); ++k) {
+        m_owners[k].clear();
+        m_grace[k]->stop();
+    }
     showWaiting();
     syncPanels();
 }
@@ -397,8 +421,8 @@ void Lobby::heartbeatTick()
 
 void Lobby::Tuktuk(const QString &from, const QString &value)
 {
-    // Identifiers are broadcast: an answer counts only from the host of the player's own
-    // game socket, so no other device can keep a vanished player looking present.
+    // An answer counts only from the host of the player's own game socket, so that no
+    // other device, should it know the identifier, can keep a vanished player looking present.
     const std::optional<QHostAddress> answering = m_tethering.peerAddress(Channel::Connect, from);
     const std::optional<QHostAddress> player = m_tethering.peerAddress(Channel::Game, value);
     if (!answering || !player || !sameHostAddress(*answering, *player))
@@ -420,6 +444,20 @@ void Lobby::Tuktuk(const QString &from, const QString &value)
 
 void Lobby::departure(const QString &manager)
 {
+    // Closing a socket or sending to the others may end another pairing at once, whose
+    // departure comes in here again before this one is done (several controllers that
+    // leave together): it waits its turn, so that each works on a whole lobby.
+    m_departures.append(manager);
+    if (m_departing)
+        return;
+    m_departing = true;
+    while (!m_departures.isEmpty())
+        departOne(m_departures.takeFirst());
+    m_departing = false;
+}
+
+void Lobby::departOne(const QString &manager)
+{
     GameState &s = m_state;
     QList<int> places;
     for (int i = 1; i <= s.PlayersCount; ++i) {
@@ -433,6 +471,8 @@ void Lobby::departure(const QString &manager)
         if (m_tethering.remoteManagers(Channel::Game).contains(p.IdManager))
             m_tethering.UnPairManager(Channel::Game, p.IdManager);
         places.append(i);
+        if (s.StatusGameStart)
+            reserveSeat(i);
     }
     if (s.StatusGameStart || places.isEmpty())
         return; // during a game the player stays, marked absent
@@ -456,6 +496,7 @@ void Lobby::removeLobbyPlace(int r)
         for (int i = r; i <= count - 1; ++i) {
             TPlayer &p = s.player(i);
             p = s.player(i + 1);
+            m_owners[static_cast<size_t>(i)] = m_owners[static_cast<size_t>(i) + 1];
             p.id = i;
             if (p.name == defaultName(i + 1))
                 p.name = defaultName(i);
@@ -468,8 +509,10 @@ void Lobby::removeLobbyPlace(int r)
         }
     }
     s.PlayersCount = m_model.count();
-    for (int i = s.PlayersCount + 1; i <= count && i <= kMaxPlayers; ++i)
+    for (int i = s.PlayersCount + 1; i <= count && i <= kMaxPlayers; ++i) {
         s.player(i) = TPlayer{};
+        m_owners[static_cast<size_t>(i)].clear();
+    }
     syncPanels();
 }
 
@@ -508,6 +551,66 @@ bool Lobby::offerDue(const QString &manager)
         return false;
     m_offers.insert(manager, now);
     return true;
+}
+
+// ---- seats
+
+QString Lobby::seatOwner(int id) const
+{
+    return m_state.registeredId(id) ? m_owners[static_cast<size_t>(id)] : QString();
+}
+
+bool Lobby::seatReserved(int id) const
+{
+    return m_state.registeredId(id) && m_grace[static_cast<size_t>(id)]->isActive();
+}
+
+bool Lobby::mayClaim(int id, const QString &manager, bool controllerGone) const
+{
+    if (!m_state.registeredId(id) || manager.isEmpty())
+        return false;
+    // Its own controller, or the one that holds it now (asking for its state again).
+    if (manager == seatOwner(id) || manager == m_state.player(id).IdManager)
+        return true;
+    return controllerGone && !seatReserved(id) && !addressFull(manager);
+}
+
+void Lobby::seatsLoaded()
+{
+    for (int k = 1; k <= kMaxPlayers; ++k) {
+        const bool seat = m_state.registeredId(k);
+        m_owners[static_cast<size_t>(k)] = seat ? m_state.player(k).IdManager : QString();
+        m_grace[static_cast<size_t>(k)]->stop();
+        if (seat && m_state.player(k).inGame)
+            reserveSeat(k);
+    }
+}
+
+void Lobby::reserveSeat(int id)
+{
+    m_grace[static_cast<size_t>(id)]->start(kSeatGraceMs, false, [] {});
+}
+
+bool Lobby::addressFull(const QString &manager) const
+{
+    const std::optional<QHostAddress> address = m_tethering.peerAddress(Channel::Game, manager);
+    if (!address)
+        return false;
+    // The table's own machine (its automated players, a test bench) may take every seat.
+    bool v4 = false;
+    const quint32 ipv4 = address->toIPv4Address(&v4);
+    if (address->isLoopback() || (v4 && QHostAddress(ipv4).isLoopback()))
+        return false;
+    int held = 0;
+    for (int k = 1; k <= m_state.PlayersCount; ++k) {
+        const TPlayer &p = m_state.player(k);
+        if (p.Error == kGone || p.IdManager.isEmpty())
+            continue;
+        const std::optional<QHostAddress> at = m_tethering.peerAddress(Channel::Game, p.IdManager);
+        if (at && sameHostAddress(*at, *address))
+            ++held;
+    }
+    return held >= kSeatsPerAddress;
 }
 
 } // namespace estatica

@@ -4,6 +4,13 @@
 // or the absent mark during a game) and the claim of an absent player.
 //
 // The lobby list and its status line are an engine model the view binds to.
+//
+// Seats: a seat belongs to the controller that registered it (after a load, the
+// one the saved game names); only that controller is told the identifier. It
+// always gets its seat back. A seat whose controller has gone, and every seat of
+// a loaded game, waits a grace period for its own controller before another one
+// may claim it. One network address holds at most two seats (the table's own
+// machine any number), and the first player may remove one that is not ready.
 #pragma once
 
 #include "clock.h"
@@ -15,6 +22,7 @@
 
 #include <QAbstractListModel>
 #include <QObject>
+#include <array>
 #include <memory>
 
 namespace estatica {
@@ -125,6 +133,8 @@ public:
     // Stored on the sender's own player, found by its game manager identifier.
     void AddManager2(const QString &sender, const QString &value);
     QCoro::Task<> RequestId(int id, const QString &value);
+    // The first player removes player `value` of the lobby, who is not marked ready.
+    void KickPlayer(int id, const QString &value);
     void Name(int id, const QString &value);
     void IconNumber(int id, const QString &value);
     void Ready(int id);
@@ -154,6 +164,7 @@ private:
     void countdownTick();
     void showWaiting();
     void stopCountdownIfUnderTwo();
+    void departOne(const QString &manager);
     void removeLobbyPlace(int r);
     // The board's player panels follow the lobby list: one per place, the rest hidden.
     void syncPanels();
@@ -169,17 +180,40 @@ private:
     LobbyModel m_model;
     ClockTimer m_heartbeat;
     ClockTimer m_countdown;
+    QStringList m_departures; // departures that came in while one was being carried out
+    bool m_departing = false;
 
     // ---- limits
 public:
     // The absent players are offered to one controller at most once in this time.
     static constexpr int kOfferIntervalMs = 1000;
+    // How long (scaled by the time scale) a seat waits for its own controller.
+    static constexpr int kSeatGraceMs = 10000;
+    // Seats the controllers of one network address may hold, but the table's own machine.
+    static constexpr int kSeatsPerAddress = 2;
+
+    // The controller a seat belongs to: the one that registered it, or after a load the one
+    // the saved game names. Empty for no such seat.
+    QString seatOwner(int id) const;
+    // Whether the seat still waits for its own controller.
+    bool seatReserved(int id) const;
+    // May controller `manager` claim player `id` ("RequestId")? Its own seat always; another
+    // one only when that seat's controller is gone (`controllerGone`), its grace is over
+    // and the controller's address has room for one more seat.
+    bool mayClaim(int id, const QString &manager, bool controllerGone) const;
+    // A saved game has been loaded: every seat goes first to the controller it names.
+    void seatsLoaded();
 
 private:
     // The player whose controller is `manager`; 0 when none.
     int seatOf(const QString &manager) const;
     bool offerDue(const QString &manager);
-    QHash<QString, qint64> m_offers; // the last offer to each controller
+    // Whether the controllers at `manager`'s address hold all the seats they may.
+    bool addressFull(const QString &manager) const;
+    void reserveSeat(int id);
+    QHash<QString, qint64> m_offers;               // the last offer to each controller
+    std::array<QString, kMaxPlayers + 1> m_owners; // 1..6
+    std::array<std::unique_ptr<ClockTimer>, kMaxPlayers + 1> m_grace; // 1..6: running = reserved
 };
 
 } // namespace estatica

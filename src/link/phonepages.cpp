@@ -1,5 +1,7 @@
 #include "phonepages.h"
 
+#include "admission.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,8 +42,9 @@ constexpr const char *kSecurityPolicy =
 void answer(const QHttpServerRequest &request, QHttpServerResponder &&responder,
             const QString &path)
 {
-    // A WebSocket request on another path is left to the channels, which refuse it.
-    if (request.value("upgrade").toLower().contains("websocket"))
+    // A WebSocket upgrade on another path under /tether/ is left to the channels, which
+    // refuse it; anything else is answered, whatever its headers say.
+    if (isWebSocketUpgrade(request))
         return;
     if (request.method() != QHttpServerRequest::Method::Get &&
         request.method() != QHttpServerRequest::Method::Head) {

@@ -1,7 +1,8 @@
 // The phone controller page on the table's HTTP port: `/` serves the page and
 // `/<file>` its assets, all from the resources under :/phone (src/phone,
 // compiled in at build time). Nothing is read from the disk and nothing from
-// outside the resource folder is served; WebSocket upgrades pass untouched.
+// outside the resource folder is served; well-formed WebSocket upgrades pass
+// untouched, and every other request is answered.
 #pragma once
 
 #include <QByteArray>

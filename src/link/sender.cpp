@@ -17,7 +17,13 @@ LinkSender::~LinkSender()
 void LinkSender::SendMess(const QString &tit, const QString &param)
 {
     const Channel channel = param == QLatin1String("peer") ? Channel::Connect : Channel::Game;
-    m_queue.push_back({channel, tit, param, {}, false});
+    m_queue.push_back({channel, tit, param, {}, false, {}});
+    sendNow();
+}
+
+void LinkSender::SendMessTo(const QString &manager, const QString &tit, const QString &param)
+{
+    m_queue.push_back({Channel::Game, tit, param, {}, false, manager});
     sendNow();
 }
 
@@ -25,7 +31,7 @@ void LinkSender::SendStream(const QString &tit, const QByteArray &param)
 {
     // QByteArray shares its data copy-on-write: a later change by the caller
     // detaches the caller's copy and leaves this one as it was at the call.
-    m_queue.push_back({Channel::Game, tit, {}, param, true});
+    m_queue.push_back({Channel::Game, tit, {}, param, true, {}});
     schedule();
 }
 
@@ -46,9 +52,7 @@ void LinkSender::sendNow()
         sendText(item);
     }
     m_sendingNow = false;
-    if (m_queue.empty())
-        Q_EMIT drained();
-    else
+    if (!m_queue.empty())
         schedule(); // a stream, with its retries
 }
 
@@ -74,7 +78,8 @@ void LinkSender::sendText(const Item &item)
     // profile that moved up into the place of the one let go).
     const QList<RemoteProfile> profiles = m_tethering.remoteProfiles(item.channel);
     for (const RemoteProfile &to : profiles)
-        m_tethering.SendString(item.channel, to, item.hint, item.text);
+        if (item.to.isEmpty() || to.manager == item.to)
+            m_tethering.SendString(item.channel, to, item.hint, item.text);
 }
 
 QCoro::Task<> LinkSender::drain()
@@ -108,7 +113,6 @@ QCoro::Task<> LinkSender::drain()
         }
     }
     m_draining = false;
-    Q_EMIT drained();
 }
 
 } // namespace estatica

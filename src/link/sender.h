@@ -1,9 +1,9 @@
 // The table's Link: one ordered queue in front of the tethering layer. Each
-// message is broadcast to every remote profile of its channel, in the order of
-// the calls. A text message with nothing ahead of it is written at the call (a
-// write never blocks: the socket buffers it); anything else waits its turn in
-// the queue and the call returns at once. A stream send that fails is tried
-// again, up to ten times per profile, 50 ms apart.
+// message is broadcast to every remote profile of its channel (or goes to the
+// one profile it is addressed to), in the order of the calls. A text message with nothing ahead of
+// it is written at the call (a write never blocks: the socket buffers it); anything else waits its
+// turn in the queue and the call returns at once. A stream send that fails is tried again, up to
+// ten times per profile, 50 ms apart.
 #pragma once
 
 #include "clock.h"
@@ -27,13 +27,10 @@ public:
 
     void SendMess(const QString &tit, const QString &param) override;
     void SendStream(const QString &tit, const QByteArray &param) override;
+    void SendMessTo(const QString &manager, const QString &tit, const QString &param) override;
 
     // Nothing queued and nothing being sent.
     bool idle() const { return m_queue.empty() && !m_draining && !m_sendingNow; }
-
-Q_SIGNALS:
-    // The queue has emptied (tests and benchmarks wait for it).
-    void drained();
 
 private:
     struct Item {
@@ -42,6 +39,7 @@ private:
         QString text;
         QByteArray bytes;
         bool isStream;
+        QString to; // the one remote manager it is for; empty for every one
     };
     void schedule();
     void sendNow();

@@ -1,8 +1,23 @@
 #include "statepush.h"
 
-#include "ownership.h"
+#include "positiontext.h"
 
 namespace estatica {
+
+namespace {
+
+// The player whose turn it is; 0 while the turn passes on (its announcement showing).
+int playerOnTurn(const GameState &state)
+{
+    if (!state.StatusGameStart || state.GameOver)
+        return 0;
+    for (int k = 1; k <= state.PlayersCount; ++k)
+        if (state.player(k).inTurn && state.player(k).inGame)
+            return k;
+    return 0;
+}
+
+} // namespace
 
 void SendDataToId(GameState &state, Link &link, int id)
 {
@@ -39,6 +54,11 @@ void SendDataToId(GameState &state, Link &link, int id)
     } else {
         link.SendMess(QStringLiteral("NoTurn"), n);
     }
+    // An addition: whose turn it is. "Active" names the player on turn only when the turn
+    // begins, so a controller that comes back in the middle of it would not know.
+    const int onTurn = playerOnTurn(state);
+    if (onTurn != 0)
+        link.SendMess(QStringLiteral("TurnOf") + bar, QString::number(onTurn));
     if (p.inAuktion) {
         const bool ownLot = GameState::validPosition(state.LotAuktion) &&
                             state.pos(state.LotAuktion).SobstvennikId == id;

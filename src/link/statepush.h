@@ -10,6 +10,8 @@ namespace estatica {
 
 // Sends the state of registered player `id` and marks its controller present
 // (InNetwork, Error 0). Nothing for an id that is not a registered player.
+// Besides the ordinary messages it tells whose turn it is ("TurnOf|id" = the id on
+// turn, right after the turn state), which a controller that does not know it ignores.
 void SendDataToId(GameState &state, Link &link, int id);
 
 } // namespace estatica

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kCloseGraceMs = 3000; // a closing socket is aborted after this time
 constexpr qsizetype kMaxProfileText = 256;
-constexpr qsizetype kMaxDatagram = 1024;
+constexpr qsizetype kMaxDatagram = 256;
 
 int index(Channel channel)
 {
@@ -377,7 +377,7 @@ TetheringServer::TetheringServer(Options options, QObject *parent)
     for (const Channel channel : {Channel::Game, Channel::Connect})
         m_http->route(channelPath(channel),
                       [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                          if (!request.value("upgrade").toLower().contains("websocket"))
+                          if (!isWebSocketUpgrade(request))
                               responder.write(QHttpServerResponder::StatusCode::UpgradeRequired);
                       });
     connect(m_http.get(), &QHttpServer::newWebSocketConnection, this,
@@ -451,10 +451,16 @@ void TetheringServer::takeSockets()
         // Each frame its own segment: a controller that seldom answers (every one but the
         // sender of a request) would otherwise have its next frame held back by Nagle's
         // algorithm until it acknowledges the last one.
+        if (m_front)
+            m_front->adopt(peer.tcp);
         if (peer.tcp)
             peer.tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         peer.channel = path == channelPath(Channel::Connect) ? Channel::Connect : Channel::Game;
+        peer.pings = std::make_shared<RateLimiter>(m_options.limits.pingBurst,
+                                                   m_options.limits.pingsPerSecond);
+        peer.serial = ++m_serial;
         m_peers.insert(socket, peer);
+        watchPings(socket);
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString &frame) { onText(socket, frame); });
         connect(socket, &QWebSocket::binaryMessageReceived, this,
@@ -465,11 +471,11 @@ void TetheringServer::takeSockets()
             if (auto it = m_peers.find(socket); it != m_peers.end())
                 it->heard = m_uptime.elapsed();
         });
-        if ((path != channelPath(Channel::Game) && path != channelPath(Channel::Connect)) ||
-            !admitSocket(socket)) {
+        if (path != channelPath(Channel::Game) && path != channelPath(Channel::Connect)) {
             refuse(socket, QStringLiteral("protocol"));
             continue;
         }
+        makeUnpairedRoom(socket);
         QTimer::singleShot(m_options.limits.pairingDeadlineMs, socket, [this, socket] {
             auto it = m_peers.find(socket);
             if (it != m_peers.end() && it->manager.isEmpty())
@@ -527,8 +533,11 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         it->manager = id;
         it->profile = in->profile.isEmpty() ? id : in->profile;
         it->heard = m_uptime.elapsed();
-        it->rate = std::make_shared<RateLimiter>(m_options.limits.messageBurst,
-                                                 m_options.limits.messagesPerSecond);
+        if (ownController(socket, channel, id))
+            it->rate.reset();
+        else
+            it->rate = std::make_shared<RateLimiter>(m_options.limits.messageBurst,
+                                                     m_options.limits.messagesPerSecond);
         m_order[index(channel)].append(socket);
         qCDebug(lcLink) << "paired" << managerText(channel) << id;
         sendFrame(socket, frames::paired(m_ids[index(channel)], managerText(channel),
@@ -685,11 +694,81 @@ int TetheringServer::pendingSockets(const QHostAddress &address) const
     return n;
 }
 
-// A new socket (already counted) within the caps of unpaired sockets.
-bool TetheringServer::admitSocket(QWebSocket *socket)
+// An address that opens socket after socket cannot hold every place: beyond its own cap its
+// oldest unpaired socket goes, and beyond the cap in all the oldest of the address that holds
+// the most. An honest controller pairs at once, so a newcomer always gets in.
+void TetheringServer::makeUnpairedRoom(QWebSocket *newcomer)
 {
-    return pendingSockets() <= m_options.limits.maxUnpairedTotal &&
-           pendingSockets(socket->peerAddress()) <= m_options.limits.maxUnpairedPerAddress;
+    const QString own = hostKey(newcomer->peerAddress());
+    QString from;
+    if (pendingSockets(newcomer->peerAddress()) > m_options.limits.maxUnpairedPerAddress) {
+        from = own;
+    } else if (pendingSockets() > m_options.limits.maxUnpairedTotal) {
+        // Per address: how many unpaired, and the opening of its oldest (a tie goes to the
+        // address that has waited longest).
+        QHash<QString, std::pair<int, quint64>> held;
+        for (const Peer &peer : m_peers) {
+            if (!peer.manager.isEmpty())
+                continue;
+            auto &[count, oldest] = held[hostKey(peer.socket->peerAddress())];
+            oldest = count == 0 ? peer.serial : std::min(oldest, peer.serial);
+            ++count;
+        }
+        std::pair<int, quint64> best{0, 0};
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            const bool more =
+                it->first > best.first || (it->first == best.first && it->second < best.second);
+            if (more) {
+                best = *it;
+                from = it.key();
+            }
+        }
+    } else {
+        return;
+    }
+    QWebSocket *victim = nullptr;
+    quint64 oldest = 0;
+    for (const Peer &peer : m_peers)
+        if (peer.manager.isEmpty() && peer.socket != newcomer &&
+            hostKey(peer.socket->peerAddress()) == from && (!victim || peer.serial < oldest)) {
+            victim = peer.socket;
+            oldest = peer.serial;
+        }
+    if (victim) {
+        qCDebug(lcLink) << "an unpaired socket gave way to a newcomer";
+        refuse(victim, QStringLiteral("protocol"));
+    }
+}
+
+// QWebSocket answers every ping by itself and says nothing of it; its frame reader, a child
+// object, does raise a signal for each one.
+void TetheringServer::watchPings(QWebSocket *socket)
+{
+    for (QObject *child : socket->children())
+        if (child->metaObject()->indexOfSignal("pingReceived(QByteArray)") >= 0) {
+            connect(child, SIGNAL(pingReceived(QByteArray)), this, SLOT(onPing()));
+            return;
+        }
+    // The output bound still holds; only the count of pings is not kept.
+    qCWarning(lcLink) << "the pings of a socket cannot be counted";
+}
+
+void TetheringServer::onPing()
+{
+    QObject *from = sender();
+    auto *socket = from ? qobject_cast<QWebSocket *>(from->parent()) : nullptr;
+    const auto it = m_peers.find(socket);
+    if (it == m_peers.end() || !it->pings)
+        return;
+    if (!it->pings->take(m_uptime.elapsed()))
+        refuse(socket, QStringLiteral("protocol"));
+}
+
+bool TetheringServer::ownController(QWebSocket *socket, Channel channel,
+                                    const QString &manager) const
+{
+    return m_isOwn && sameHost(socket->peerAddress(), socket->localAddress()) &&
+           m_isOwn(channel, manager);
 }
 
 bool TetheringServer::withinRate(Peer &peer)
@@ -813,9 +892,13 @@ void TetheringServer::answerDiscovery()
         const QNetworkDatagram datagram = m_udp->receiveDatagram(kMaxDatagram + 1);
         if (!datagram.isValid() || datagram.data().size() > kMaxDatagram)
             continue;
+        // Exactly {"t":"discover"}; anything else, and anything beyond the rates, gets
+        // nothing.
         const QJsonDocument doc = QJsonDocument::fromJson(datagram.data());
-        if (!doc.isObject() ||
+        if (!doc.isObject() || doc.object().size() != 1 ||
             doc.object().value(QStringLiteral("t")).toString() != QLatin1String("discover"))
+            continue;
+        if (!m_discovery.allow(datagram.senderAddress(), m_uptime.elapsed()))
             continue;
         const QJsonObject answer{{QStringLiteral("t"), QStringLiteral("table")},
                                  {QStringLiteral("port"), int(m_port)},

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -141,9 +142,20 @@ public:
     std::optional<QHostAddress> peerAddress(Channel channel, const QString &manager) const override;
 
     // Sockets that are open but not yet paired. Beyond the caps (in all, and per address)
-    // a new socket is refused.
+    // the oldest unpaired socket of the newcomer's address, or (in all) of the address that
+    // holds the most, is refused and closed.
     int pendingSockets() const;
     int pendingSockets(const QHostAddress &address) const;
+
+    // Tells the table's own controllers (its automated players) by channel and manager
+    // identifier. A socket that pairs as one of them from this very machine (its peer
+    // address is the connection's own local address) is not held to the frame rate: the
+    // table's own players play as fast as the table answers. A peer on the network cannot
+    // have the table's own address.
+    void setOwnControllers(std::function<bool(Channel, const QString &)> isOwn)
+    {
+        m_isOwn = std::move(isOwn);
+    }
 
     // The HTTP server of the port, for pages: add GET routes to it before listen(), since
     // the phone page's routes, added then, take every path left (requests with a body
@@ -162,15 +174,21 @@ Q_SIGNALS:
     // A socket was refused ("password" or "protocol") and closed.
     void refusedSocket(estatica::Channel channel, const QString &reason);
 
+private Q_SLOTS:
+    // A WebSocket ping arrived (the socket has answered it already).
+    void onPing();
+
 private:
     struct Peer {
         Channel channel = Channel::Game;
         QString manager; // empty until paired
         QString profile;
         QWebSocket *socket = nullptr;
-        std::shared_ptr<RateLimiter> rate; // frames of a paired socket
-        QPointer<QTcpSocket> tcp;          // the socket under it, for its pending output
-        qint64 heard = 0;                  // when it last sent anything, a pong included
+        std::shared_ptr<RateLimiter> rate;  // frames of a paired socket (none: the table's own)
+        std::shared_ptr<RateLimiter> pings; // WebSocket pings, paired or not
+        quint64 serial = 0;                 // the order of opening
+        QPointer<QTcpSocket> tcp;           // the socket under it, for its pending output
+        qint64 heard = 0;                   // when it last sent anything, a pong included
     };
 
     void takeSockets();
@@ -183,7 +201,10 @@ private:
     void answerDiscovery();
     const QString &password(Channel channel) const;
     // ---- limits (the admission of sockets, their output and their rate)
-    bool admitSocket(QWebSocket *socket);
+    // Keeps the unpaired sockets within their caps once `newcomer` is counted.
+    void makeUnpairedRoom(QWebSocket *newcomer);
+    void watchPings(QWebSocket *socket);
+    bool ownController(QWebSocket *socket, Channel channel, const QString &manager) const;
     // `wire`, when given, caches the frame's bytes on the wire for the next socket.
     bool sendFrame(QWebSocket *socket, const QString &frame, QByteArray *wire = nullptr);
     bool writeMessage(QWebSocket *socket, const QString &frame);
@@ -203,6 +224,9 @@ private:
     std::unique_ptr<QHttpServer> m_http;
     QPointer<AdmissionServer> m_front; // owned by m_http
     PasswordBackoff m_backoff{m_options.limits};
+    DiscoveryLimiter m_discovery{m_options.limits};
+    std::function<bool(Channel, const QString &)> m_isOwn;
+    quint64 m_serial = 0;
     QElapsedTimer m_uptime;
     QTimer *m_pings = nullptr;
     std::unique_ptr<QUdpSocket> m_udp;

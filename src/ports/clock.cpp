@@ -73,7 +73,9 @@ Clock::TimerId RealClock::startTimer(int intervalMs, bool repeating, std::functi
     const TimerId id = m_next++;
     if (m_finishing)
         return id; // never runs
-    auto timer = std::make_unique<QTimer>();
+    // A child of the clock as well, so that one released to deleteLater() is never left
+    // behind when the clock goes first.
+    auto timer = std::make_unique<QTimer>(this);
     timer->setSingleShot(!repeating);
     timer->setTimerType(Qt::PreciseTimer);
     // A zero interval at time scale 0 would spin; keep at least 1 ms for repeating timers.
@@ -82,8 +84,14 @@ Clock::TimerId RealClock::startTimer(int intervalMs, bool repeating, std::functi
         interval = 1;
     timer->setInterval(interval);
     QObject::connect(timer.get(), &QTimer::timeout, this, [this, id, repeating, callback] {
-        if (!repeating)
-            m_timers.erase(id);
+        if (!repeating) {
+            // This is the timer's own timeout: it is released to the event loop, not deleted.
+            auto it = m_timers.find(id);
+            if (it != m_timers.end()) {
+                it->second.release()->deleteLater();
+                m_timers.erase(it);
+            }
+        }
         callback();
     });
     timer->start();

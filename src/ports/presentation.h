@@ -71,7 +71,8 @@ public:
         return fadeIn + kSoobDropMs + hold + kSoobFadeOutMs;
     }
 
-    // Fades the lobby screen out and hides it.
+    // Fades the lobby screen out and hides it, and the splash screen with it when shown: a
+    // game never plays under either.
     virtual QCoro::Task<> fadeOutLobby() = 0;
     // The player statistics panel goes back to its home place in the board's centre.
     virtual void restoreStatisticsPanel() = 0;

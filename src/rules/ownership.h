@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gamestate.h"
+#include "positiontext.h" // EncodeNedv, which the rules' messages carry
 
 namespace estatica {
 
@@ -20,8 +21,5 @@ void CountPredpr(GameState &state, const QString &kind, int owner);
 int rentDue(const TNedv &n);
 // The multiplier of the dice for a utility's rent: 4 for one held, 10 for both.
 int utilityFactor(const TNedv &n);
-
-// The encoded position text: the 20 fields of one position, each line ended by CR LF.
-QString EncodeNedv(const TNedv &n);
 
 } // namespace estatica

@@ -112,6 +112,8 @@ QCoro::Task<> RulesEngine::StartGame()
 {
     const quint64 epoch = ++m_epoch;
     m_endGameTimer.stop();
+    // The game plays on the board: the lobby and any splash screen over it go.
+    m_state.SplashShown = false;
     co_await m_pres.fadeOutLobby();
     if (epoch != m_epoch)
         co_return;
@@ -172,13 +174,75 @@ void RulesEngine::ActivePlayer(const TPlayer &player)
     m_state.PlayerDouble = false;
     m_choicePending = false;
     m_utilityPending = false;
+    // A fresh turn starts with its throw to come; a loaded one may stand after it.
+    m_mayEndTurn = !player.brosok;
     sendId(QStringLiteral("Active"), player.id);
+}
+
+bool RulesEngine::turnMayEnd() const
+{
+    return m_mayEndTurn && stepsRunning() == 0;
+}
+
+int RulesEngine::stepsRunning() const
+{
+    return m_stepsEpoch == m_epoch ? m_stepsRunning : 0;
+}
+
+// Counts a throw or a move of the current player from its order to its end; a step that a
+// new or loaded game ended counts no more.
+struct RulesEngine::StepRun {
+    RulesEngine &eng;
+    quint64 epoch;
+    explicit StepRun(RulesEngine &e) : eng(e), epoch(e.m_epoch)
+    {
+        if (eng.m_stepsEpoch != epoch) {
+            eng.m_stepsEpoch = epoch;
+            eng.m_stepsRunning = 0;
+        }
+        ++eng.m_stepsRunning;
+    }
+    ~StepRun()
+    {
+        if (eng.m_stepsEpoch == epoch && eng.m_stepsRunning > 0)
+            --eng.m_stepsRunning;
+    }
+    StepRun(const StepRun &) = delete;
+    StepRun &operator=(const StepRun &) = delete;
+};
+
+void RulesEngine::toldTurn(int id, bool mayEnd)
+{
+    if (id == m_state.CurrentPlayer.id)
+        m_mayEndTurn = mayEnd;
+}
+
+void RulesEngine::sendNextTurnOk(int id)
+{
+    toldTurn(id, true);
+    sendId(kNextTurnOk, id);
+}
+
+void RulesEngine::sendDouble(const QString &title, int id)
+{
+    toldTurn(id, false);
+    sendId(title, id);
 }
 
 QCoro::Task<> RulesEngine::EndTurn(int id)
 {
+    // Only once the turn's steps are done: a throw, its walk and its landing over, and the
+    // landing's answer one that lets the turn end (not a double, a debt or a utility throw).
+    if (!isCurrent(id) || !turnMayEnd())
+        co_return;
+    co_await passTurn(id);
+}
+
+QCoro::Task<> RulesEngine::passTurn(int id)
+{
     if (!isCurrent(id))
         co_return;
+    m_mayEndTurn = false;
     m_pres.restoreStatisticsPanel();
     // The game fields of the working copy go back to the table entry; the
     // entry keeps what others keep there (connection, turn and dealing flags).
@@ -263,7 +327,7 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
         co_return;
     if (wasCurrent && !m_state.GameOver && m_state.CurrentPlayer.id == id &&
         m_state.player(id).inTurn)
-        co_await EndTurn(id);
+        co_await passTurn(id); // whatever step of his was still under way
 }
 
 // ---------------------------------------------------------------- dice and movement
@@ -281,19 +345,23 @@ QCoro::Task<> RulesEngine::Brosok(int id, QString value)
 {
     if (!isCurrent(id))
         co_return;
+    const StepRun running(*this);
     const TPlayer &cur = m_state.CurrentPlayer;
     if (value == kPeredv) {
         // One throw per permission, and none from a prison cell.
         if (cur.Prison || !m_state.player(id).brosok || m_state.TokenMoving)
             co_return;
+        m_mayEndTurn = false;
         co_await Peredvijenie();
     } else if (value == kRenta) {
         if (!m_utilityPending)
             co_return;
+        m_mayEndTurn = false;
         co_await RentaJKH();
     } else if (value == kPrison) {
         if (!cur.Prison)
             co_return;
+        m_mayEndTurn = false;
         co_await GoOfPrison();
     }
 }
@@ -382,14 +450,16 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
     const TNedv &field = m_state.pos(pole);
     if (pole == 0 || pole == kPrisonField) {
         if (m_state.PlayerDouble)
-            sendId(QStringLiteral("DoubleBezPole"), id);
+            sendDouble(QStringLiteral("DoubleBezPole"), id);
         else if (m_state.CurrentPlayer.Money >= 0)
-            sendId(kNextTurnOk, id);
+            sendNextTurnOk(id);
     } else if (pole == kParkingField) {
-        if (m_state.PlayerDouble)
+        if (m_state.PlayerDouble) {
+            toldTurn(id, false);
             m_link.SendMess(QStringLiteral("DoubleBezPole|%1").arg(id), QStringLiteral("1"));
-        else if (m_state.CurrentPlayer.Money >= 0)
-            sendId(kNextTurnOk, id);
+        } else if (m_state.CurrentPlayer.Money >= 0) {
+            sendNextTurnOk(id);
+        }
     } else if (isTreasuryField(pole)) {
         co_await Soob(TStatus::Card, m_dice.uniform(1, 16));
     } else if (isChanceField(pole)) {
@@ -405,9 +475,12 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
         co_await Soob(TStatus::YouInPrison, 0);
     } else if (field.isProperty()) {
         const int owner = field.SobstvennikId;
-        if (owner == 0)
+        if (owner == 0) {
+            // The offer may be declined without a word: the turn may end after it (a double
+            // pending says otherwise below).
+            toldTurn(id, true);
             m_link.SendMess(QStringLiteral("NedvijBuy|%1").arg(id), EncodeNedv(field));
-        else if (owner != id && !field.InZalog)
+        } else if (owner != id && !field.InZalog)
             co_await Soob(TStatus::Renta, pole);
         else
             nextTurnOkRule();
@@ -418,7 +491,7 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
         nextTurnOkRule();
     }
     if (alive(s) && m_state.PlayerDouble)
-        sendId(QStringLiteral("Double"), id);
+        sendDouble(QStringLiteral("Double"), id);
 }
 
 // ---------------------------------------------------------------- money
@@ -440,6 +513,7 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
 
 void RulesEngine::Dolg(qint32 sum, int id, int comId)
 {
+    toldTurn(id, false); // the turn ends only once the debt is paid
     m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),
                     QStringLiteral("%1|%2").arg(comId).arg(sum));
 }
@@ -448,7 +522,7 @@ void RulesEngine::nextTurnOkRule()
 {
     if (!m_state.PlayerDouble && m_state.CurrentPlayer.Money >= 0 &&
         m_state.registeredId(m_state.CurrentPlayer.id))
-        sendId(kNextTurnOk, m_state.CurrentPlayer.id);
+        sendNextTurnOk(m_state.CurrentPlayer.id);
 }
 
 QCoro::Task<> RulesEngine::MoneyChange(int id, QString sum)
@@ -511,9 +585,9 @@ QCoro::Task<> RulesEngine::RentaJKH()
         MoneyCash(-rent, id);
         MoneyCash(rent, owner);
         if (m_state.PlayerDouble || m_state.CurrentPlayer.Money < 0)
-            sendId(QStringLiteral("DoubleBezPole"), id);
+            sendDouble(QStringLiteral("DoubleBezPole"), id);
         else
-            sendId(kNextTurnOk, id);
+            sendNextTurnOk(id);
     }
     co_await m_pres.showPosInfo(pos);
 }
@@ -543,7 +617,7 @@ QCoro::Task<> RulesEngine::InPrison()
     // Someone may have left the cells meanwhile; the token sits where its record says.
     if (m_state.CurrentPlayer.PrisonNumber != cell)
         m_pres.placeTokenInPrison(id, m_state.CurrentPlayer.PrisonNumber);
-    sendId(kNextTurnOk, id);
+    sendNextTurnOk(id);
 }
 
 QCoro::Task<> RulesEngine::leavePrisonCell(int id)
@@ -594,7 +668,7 @@ QCoro::Task<> RulesEngine::GoOfPrison()
         co_return;
     if (!cube.isDouble() && m_state.CurrentPlayer.PrisonCount <= 3) {
         both(id, [](TPlayer &p) { ++p.PrisonCount; });
-        sendId(kNextTurnOk, id);
+        sendNextTurnOk(id);
         co_return;
     }
     waitOthers(id);
@@ -613,6 +687,8 @@ QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
 {
     if (!isCurrent(id) || !m_state.CurrentPlayer.Prison || m_state.TokenMoving)
         co_return;
+    const StepRun running(*this);
+    m_mayEndTurn = false; // a throw follows
     // Freed by the fine or a card, the player then throws normally from field 10.
     m_state.player(id).brosok = true;
     if (value == QStringLiteral("50")) {
@@ -802,6 +878,7 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
                 nextTurnOkRule();
         } else if (utility) {
             m_utilityPending = true;
+            toldTurn(id, false);
             m_link.SendMess(QStringLiteral("RentaJkh|%1").arg(id), QStringLiteral("1"));
         }
         break;
@@ -843,6 +920,7 @@ QCoro::Task<> RulesEngine::winnerScreen()
     m_endGameTimer.start(kEndGameMs, false, [this] {
         m_endGameTimer.stop();
         m_link.SendMess(QStringLiteral("MenuVisible"), QStringLiteral("true"));
+        m_state.SplashShown = true;
         m_pres.closeWinnerScreen();
     });
 }
@@ -1024,6 +1102,7 @@ QCoro::Task<> RulesEngine::Shance()
     if (!gameOn() || !m_choicePending)
         co_return;
     m_choicePending = false;
+    const StepRun running(*this); // the card drawn may move the token
     co_await Soob(TStatus::Card, m_dice.uniform(17, 32));
 }
 

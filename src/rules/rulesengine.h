@@ -71,6 +71,11 @@ public:
     QCoro::Task<> GoOfPrison();
     QCoro::Task<> NextTurn();
 
+    // "EndTurn" would be taken now: no throw or move of the turn is under way, and the last
+    // word the current player's controller had about the turn lets it end ("NextTurnOk", or a
+    // purchase offer with no double pending; not a double, a debt or a utility throw).
+    bool turnMayEnd() const;
+
     // Every step in progress ends at its next wait (a new game, a loaded game).
     void abortSteps()
     {
@@ -93,7 +98,8 @@ public:
     bool endGameTimerActive() const { return m_endGameTimer.isActive(); }
 
 private:
-    struct Step; // what a waiting step checks after each wait
+    struct Step;    // what a waiting step checks after each wait
+    struct StepRun; // counts the turn's throws and moves under way
     Step step() const;
     bool alive(const Step &s) const;
     bool gameOn() const;
@@ -103,6 +109,13 @@ private:
     // current player, in CurrentPlayer too.
     template <typename F> void both(int id, F &&f);
     void sendId(const QString &title, int id);
+    // What the current player's controller was last told about the end of the turn.
+    void toldTurn(int id, bool mayEnd);
+    void sendNextTurnOk(int id);
+    void sendDouble(const QString &title, int id);
+    int stepsRunning() const;
+    // Hands the turn on (EndTurn once it may end; a bankruptcy at once).
+    QCoro::Task<> passTurn(int id);
     void waitOthers(int id);
     QCoro::Task<> payCard(qint32 sum);
     QCoro::Task<> receiveCard(qint32 sum);
@@ -122,6 +135,9 @@ private:
     std::function<void(int)> m_onPlayerOut;
     bool m_choicePending = false;
     bool m_utilityPending = false;
+    bool m_mayEndTurn = false;
+    int m_stepsRunning = 0;
+    quint64 m_stepsEpoch = 0;
 };
 
 } // namespace estatica

@@ -176,7 +176,7 @@ public:
     }
 };
 
-TPlayer readPlayer(Reader &in, const QString &lineText, int line, int k, int players)
+TPlayer readPlayer(Reader &in, const QString &lineText, int line, int k)
 {
     TPlayer p;
     const QStringList f = in.fields(lineText, line, kPlayerFields, "player");
@@ -189,8 +189,10 @@ TPlayer readPlayer(Reader &in, const QString &lineText, int line, int k, int pla
     p.DoubleCount = in.ranged(f[4], line, "DoubleCount", 0, 3);
     p.PrisonCount = in.ranged(f[5], line, "PrisonCount", 0, 4);
     p.Prison = in.boolean(f[6], line, "Prison");
-    p.PrisonNumber = in.ranged(f[7], line, "PrisonNumber", 0, players - 1);
-    p.CardOutPrison = in.ranged(f[8], line, "CardOutPrison", 0, 32);
+    // The cells are laid out again from the prisoners' order (settleTheCells).
+    p.PrisonNumber = in.number(f[7], line, "PrisonNumber");
+    // Leaving prison with a card not held counts below zero: that is no card.
+    p.CardOutPrison = std::max(0, in.ranged(f[8], line, "CardOutPrison", INT32_MIN, 32));
     p.imageId = in.ranged(f[9], line, "imageId", -1, kMaxImageId);
     p.inTurn = in.boolean(f[10], line, "inTurn");
     p.inGame = in.boolean(f[11], line, "inGame");
@@ -231,6 +233,28 @@ TNedv readPosition(Reader &in, const QString &lineText, int line, int k, int pla
     n.Kvartal = in.ranged(f[18], line, "Kvartal", 0, 10);
     n.StreetCount = in.ranged(f[19], line, "StreetCount", 0, 4);
     return n;
+}
+
+// The prison as the rules keep it: the prisoners in the game sit in cells 0..n-1, one each,
+// and inPrisonCount, the next free cell, is their number. A file whose counter or cells
+// went astray is laid out again, the prisoners keeping their order from left to right
+// (equal cells in the order of the ids), rather than refused; a file the table wrote
+// stays as it is.
+void settleTheCells(SavedGame &g)
+{
+    QList<TPlayer *> prisoners;
+    for (TPlayer &p : g.players) {
+        if (p.Prison && p.inGame)
+            prisoners << &p;
+        else if (!p.Prison)
+            p.PrisonNumber = 0;
+    }
+    std::stable_sort(prisoners.begin(), prisoners.end(), [](const TPlayer *a, const TPlayer *b) {
+        return a->PrisonNumber < b->PrisonNumber;
+    });
+    for (qsizetype cell = 0; cell < prisoners.size(); ++cell)
+        prisoners[cell]->PrisonNumber = qint32(cell);
+    g.inPrisonCount = qint32(prisoners.size());
 }
 
 } // namespace
@@ -368,12 +392,11 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
     };
     std::array<QString, 14> values;
     section(0, kGameInfo);
+    // The values go by line number: a key line's value is what follows its first "=",
+    // whatever the key before it reads (the whole line when it has no "=").
     for (int i = 0; i < 14 && !in.error; ++i) {
         const QString l = line(i + 1);
-        const QLatin1String key(kKeys[size_t(i)]);
-        if (!in.error && !l.startsWith(key))
-            in.fail(Kind::BadKey, i + 2, QStringLiteral("%1 expected").arg(key));
-        values[size_t(i)] = l.mid(key.size());
+        values[size_t(i)] = l.mid(l.indexOf(QLatin1Char('=')) + 1);
     }
     if (in.error)
         return *in.error;
@@ -387,12 +410,13 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
     g.Obmen = in.boolean(values[2], 4, "Obmen");
     g.ActivePlayer = in.ranged(values[3], 5, "ActivePlayer", 0, P);
     g.StatusGameStart = in.boolean(values[4], 6, "StatusGameStart");
-    g.inPrisonCount = in.ranged(values[5], 7, "inPrisonCount", 0, P);
+    g.inPrisonCount = in.number(values[5], 7, "inPrisonCount"); // counted again below
     g.PlayerAuktion = in.ranged(values[6], 8, "PlayerAuktion", 0, P);
     g.LotAuktion = in.ranged(values[7], 9, "LotAuktion", 0, kBoardSize - 1);
     g.LotVladel = in.ranged(values[8], 10, "LotVladel", 0, P);
     g.Pobeditel = in.ranged(values[9], 11, "Pobeditel", 0, P);
-    g.LotMaxStavka = in.ranged(values[10], 12, "LotMaxStavka", 0, INT32_MAX);
+    // -1 while the countdown runs, the winning bid once it has ended.
+    g.LotMaxStavka = in.ranged(values[10], 12, "LotMaxStavka", -1, INT32_MAX);
     g.PlayerDouble = in.boolean(values[11], 13, "PlayerDouble");
     g.PlayerObmen1 = in.ranged(values[12], 14, "PlayerObmen1", 0, P);
     g.PlayerObmen2 = in.ranged(values[13], 15, "PlayerObmen2", 0, P);
@@ -403,7 +427,7 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
     for (int k = 1; k <= P && !in.error; ++k) {
         const QString l = line(15 + k);
         if (!in.error)
-            g.players.append(readPlayer(in, l, 16 + k, k, P));
+            g.players.append(readPlayer(in, l, 16 + k, k));
     }
     section(16 + P, kBuildingsInfo);
     for (int k = 0; k < kBoardSize && !in.error; ++k) {
@@ -413,9 +437,8 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
     }
     if (in.error)
         return *in.error;
-    if (lines.size() > 57 + P)
-        return SaveFileError{Kind::ExtraLines, 58 + P,
-                             QStringLiteral("line %1: text after the last position").arg(58 + P)};
+    // Lines after the last position (an empty one, a note) are no part of the game.
+    settleTheCells(g);
 
     // The game as a whole: every invariant the rules rely on.
     const QStringList broken = checkConsistency(withSavedGame(g, GameState{}));

@@ -5,7 +5,10 @@
 //
 // A file is read whole and checked whole: every section, every field, every
 // range, and the resulting game state against checkConsistency. Nothing of the
-// running game changes unless the whole file is good.
+// running game changes unless the whole file is good. What the game does not
+// depend on is not held against a file: the key texts (values go by line
+// number), lines after the board, a prison counter or cells that went astray
+// (laid out again), a card count below zero (none).
 #pragma once
 
 #include "gamestate.h"
@@ -62,8 +65,6 @@ struct SaveFileError {
         BadEncoding,    // a byte-order mark, a NUL or a byte Windows-1251 does not define
         MissingSection, // a section header is not where it belongs
         MissingLine,    // the file ends early
-        ExtraLines,     // text after the last position line
-        BadKey,         // a [GameInfo] line without its key
         BadNumber,      // not a signed decimal 32-bit integer
         BadBoolean,     // not a number and not True/False
         BadFieldCount,  // a player or position line with the wrong number of fields

@@ -11,13 +11,16 @@ namespace {
 
 const QString kOutWait = QStringLiteral("OutWaitPlayer");
 const QString kOutWaitValue = QStringLiteral("111");
+// How often a save or a load that waits for a walk looks whether it is over (the walk is
+// the rules' own step; nothing else needs to know when it ends).
+constexpr int kWalkPollMs = 20;
 
 } // namespace
 
 SessionEngine::SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,
-                             RulesEngine &rules, QString workDir)
+                             RulesEngine &rules, Clock &clock, QString workDir)
     : m_state(state), m_link(link), m_pres(presentation), m_lobby(lobby), m_rules(rules),
-      m_workDir(std::move(workDir)), m_savesHome(m_workDir)
+      m_clock(clock), m_workDir(std::move(workDir)), m_savesHome(m_workDir)
 {
     setPanels({});
 }
@@ -45,6 +48,12 @@ void SessionEngine::setPanels(Panels panels)
         m_panels.reopen = [](bool, bool) -> QCoro::Task<> { co_return; };
 }
 
+QCoro::Task<> SessionEngine::untilNoTokenWalks()
+{
+    while (m_state.TokenMoving)
+        co_await m_clock.sleep(kWalkPollMs, Clock::Scaling::Fixed);
+}
+
 void SessionEngine::fail(const QString &text)
 {
     qCWarning(lcSaves) << text;
@@ -63,19 +72,20 @@ QCoro::Task<> SessionEngine::SendDataToId(int id)
 
 QCoro::Task<> SessionEngine::OpenMenu(QString value)
 {
-    if (m_state.TokenMoving || m_menuShown)
+    // Nor while a load or a new game is under way: it ends with the menu closed.
+    if (m_state.TokenMoving || m_state.SplashShown || m_switching.locked())
         co_return;
     const std::optional<qint32> asking = decimal32(value);
     for (int i = 1; i <= m_state.PlayersCount; ++i)
         if (!asking || i != *asking)
             m_link.SendMess(QStringLiteral("WaitPlayer"), QString::number(i));
-    m_menuShown = true;
+    m_state.SplashShown = true;
     m_pres.showSplash();
 }
 
 QCoro::Task<> SessionEngine::CloseMenu()
 {
-    m_menuShown = false;
+    m_state.SplashShown = false;
     co_await m_pres.fadeOutSplash();
     m_link.SendMess(kOutWait, kOutWaitValue);
 }
@@ -99,8 +109,9 @@ QCoro::Task<> SessionEngine::GameMenu(QString choice)
         break;
     case 4:
         m_link.SendMess(kOutWait, kOutWaitValue);
+        // Before a game the splash screen stays: it is the table's screen until then.
         if (m_state.StatusGameStart) {
-            m_menuShown = false;
+            m_state.SplashShown = false;
             co_await m_pres.fadeOutSplash();
         }
         m_link.SendMess(QStringLiteral("tuk"), QStringLiteral("123"));
@@ -125,19 +136,38 @@ QCoro::Task<> SessionEngine::DeleteGame(QString name)
 
 QCoro::Task<> SessionEngine::SavingGame(QString name)
 {
+    // What is saved is a game between two steps: not in the middle of a load, a new game
+    // or a move.
+    const auto switching = co_await m_switching.lock();
+    co_await untilNoTokenWalks();
     const std::optional<QString> error = SaveGame(name);
     if (error)
         fail(*error);
     else
         m_pres.showNotice(kSavedText);
+    if (error && validSlotName(name) && m_state.StatusGameStart)
+        ++m_savesFailed;
     m_link.SendMess(QStringLiteral("MessSave"), error ? QStringLiteral("0") : QStringLiteral("1"));
-    co_return;
 }
 
 QCoro::Task<> SessionEngine::LoadingGame(QString name)
 {
-    if (const auto error = co_await LoadGame(name))
+    if (const auto error = co_await LoadGame(name)) {
         fail(*error);
+        co_await endFailedLoad();
+    }
+}
+
+QCoro::Task<> SessionEngine::endFailedLoad()
+{
+    // The asking controller closed its menu when it asked: the table's closes too, as when
+    // going back to the game, and the game (or the lobby) goes on as it was.
+    m_link.SendMess(kOutWait, kOutWaitValue);
+    m_link.SendMess(QStringLiteral("MessLoad"), QStringLiteral("0"));
+    if (m_state.StatusGameStart && m_state.SplashShown) {
+        m_state.SplashShown = false;
+        co_await m_pres.fadeOutSplash();
+    }
 }
 
 // ---- saving
@@ -164,8 +194,8 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
 
 QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
 {
-    if (m_busy)
-        co_return std::nullopt; // the load or new game under way ends the menu
+    const auto switching = co_await m_switching.lock();
+    co_await untilNoTokenWalks();
     const auto bytes = readSlot(m_savesHome, name);
     if (const auto *error = std::get_if<SlotError>(&bytes))
         co_return slotErrorText(*error);
@@ -176,12 +206,17 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
     }
     const SavedGame game = std::move(std::get<SavedGame>(parsed));
 
-    // The file is good: from here the game follows it.
-    m_busy = true;
+    // The file is good: from here the game follows it, its loading bar on the splash screen
+    // (shown here when the load was asked for with the menu closed).
     m_link.SendMess(kOutWait, kOutWaitValue);
+    if (!m_state.SplashShown) {
+        m_state.SplashShown = true;
+        m_pres.showSplash();
+    }
     co_await m_pres.showLoadingBar();
+    // A throw made meanwhile has its walk and landing first: the load must not cut a move.
+    co_await untilNoTokenWalks();
     applyLoaded(game);
-    m_busy = false;
 
     const int P = m_state.PlayersCount;
     for (int id = 1; id <= P; ++id)
@@ -200,8 +235,8 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
     if (infoPos >= 0)
         co_await m_pres.showPosInfo(infoPos);
     co_await m_panels.reopen(game.Auktion, game.Obmen);
-    m_menuShown = false;
     co_await m_pres.closeScreensAfterLoad();
+    m_state.SplashShown = false;
     qCInfo(lcSaves) << "loaded" << name;
     co_return std::nullopt;
 }
@@ -227,6 +262,8 @@ void SessionEngine::applyLoaded(const SavedGame &game)
         p.Error = Lobby::kGone;
         p.IdManager2.clear();
     }
+    // Each seat waits a while for the controller the file names, before any may claim it.
+    m_lobby.seatsLoaded();
     if (game.Obmen) {
         // The trade goes on with its offers emptied.
         s.ObmenAgreed1 = false;
@@ -313,8 +350,8 @@ void SessionEngine::rebuildBoardView()
 
 QCoro::Task<std::optional<QString>> SessionEngine::NewGame()
 {
-    if (m_busy)
-        co_return std::nullopt;
+    const auto switching = co_await m_switching.lock();
+    co_await untilNoTokenWalks();
     // The board file is read into a copy: a file that went bad changes nothing.
     GameState fresh;
     fresh.reset();
@@ -355,10 +392,8 @@ QCoro::Task<std::optional<QString>> SessionEngine::NewGame()
     s.ObmenStream2.clear();
     m_lobby.model().setStatusColors(LobbyModel::kWaitingText, LobbyModel::kNoReadyGlow, 1);
 
-    m_busy = true;
     co_await m_pres.showLobbyScreen();
-    m_busy = false;
-    m_menuShown = false;
+    s.SplashShown = false;
     s.MenuOnJoin = false;
     m_link.SendMess(QStringLiteral("NewGame"), QStringLiteral("Start"));
     co_return std::nullopt;

@@ -5,9 +5,15 @@
 //
 // A load is checked whole before anything changes; then the state, the board
 // view and the controllers follow the saved game. A failed save or load is
-// shown on the table's screen and never reported as success.
+// shown on the table's screen and never reported as success: the controllers
+// hear "MessSave" "0" or "MessLoad" "0".
+//
+// One load or new game at a time: a later one (and a save) waits until it is
+// done. Saving, loading and a new game also wait until a token's walk and its
+// landing are over, so that none of them lands between the steps of a move.
 #pragma once
 
+#include "asyncmutex.h"
 #include "clock.h"
 #include "gamestate.h"
 #include "handlers.h"
@@ -45,15 +51,18 @@ public:
     };
 
     SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,
-                  RulesEngine &rules, QString workDir);
+                  RulesEngine &rules, Clock &clock, QString workDir);
     ~SessionEngine() override;
 
     void setPanels(Panels panels);
     // The folder that holds Saves/ when it is not the working directory (an
     // installed table keeps saved games in the user's data folder).
     void setSavesHome(QString dir) { m_savesHome = std::move(dir); }
-    // The game menu's backdrop is on screen.
-    bool menuShown() const { return m_menuShown; }
+    // The splash screen, the game menu's backdrop, is on screen ("OpenMenu" does nothing then).
+    bool menuShown() const { return m_state.SplashShown; }
+    // Saves of a running game under a good slot name that wrote no file: a state the reader
+    // would refuse, or the folder or file could not be written.
+    int savesFailed() const { return m_savesFailed; }
 
     // ---- incoming titles
     QCoro::Task<> SendDataToId(int id) override;
@@ -75,6 +84,11 @@ public:
     QCoro::Task<std::optional<QString>> NewGame();
 
 private:
+    // Returns once no token walks (the walk and its landing are over).
+    QCoro::Task<> untilNoTokenWalks();
+    // A load that changed nothing: the others' wait ends, the menu closes, and the asking
+    // controller hears that nothing was loaded.
+    QCoro::Task<> endFailedLoad();
     void listSaves();
     void applyLoaded(const SavedGame &game);
     void rebuildBoardView();
@@ -85,11 +99,12 @@ private:
     Presentation &m_pres;
     Lobby &m_lobby;
     RulesEngine &m_rules;
+    Clock &m_clock;
     QString m_workDir;   // the board file, read again for a new game
     QString m_savesHome; // holds Saves/
     Panels m_panels;
-    bool m_menuShown = false;
-    bool m_busy = false; // a load or a new game is under way
+    AsyncMutex m_switching; // held by a load or a new game from its start to its last step
+    int m_savesFailed = 0;
 };
 
 } // namespace estatica

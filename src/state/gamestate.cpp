@@ -9,6 +9,7 @@ void GameState::reset()
     *this = GameState{};
     MenuOnJoin = true;
     TokenMoving = false;
+    SplashShown = true;
     StatusGameStart = false;
     GameOver = false;
     MoneyAnimBusy = false;

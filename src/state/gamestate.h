@@ -25,6 +25,9 @@ struct GameState {
     bool PlayerDouble = false;
     bool GameOver = false;
     bool TokenMoving = false;
+    // The splash screen is on screen: from start-up, as the game menu's backdrop, and again
+    // after the winner screen; not once a game plays on the board.
+    bool SplashShown = true;
 
     qint32 PlayerAuktion = 0;
     qint32 LotAuktion = 0;

@@ -140,6 +140,7 @@ Item {
             smooth: true
         }
         Text {
+            textFormat: Text.PlainText
             id: tSoobTitle
             objectName: "tSoobTitle"
             x: 240
@@ -154,6 +155,7 @@ Item {
             color: "#FFE0D6A6"
         }
         Text {
+            textFormat: Text.PlainText
             id: tSoobText
             objectName: "tSoobText"
             x: 240

@@ -77,6 +77,7 @@ Item {
             height: 75
             color: "#05001720"
             Text {
+                textFormat: Text.PlainText
                 objectName: "tAuktionTitle"
                 anchors.fill: parent
                 text: "Аукцион"
@@ -161,6 +162,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "tAukTimerText"
                 anchors.centerIn: parent
                 text: timer.text
@@ -191,6 +193,7 @@ Item {
         color: "#23000000"
 
         Text {
+            textFormat: Text.PlainText
             objectName: "tStavkiTitle"
             x: 100
             y: 0
@@ -241,6 +244,7 @@ Item {
                     font.pixelSize: 32
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "textstavka"
                     anchors.right: parent.right
                     anchors.rightMargin: 20

@@ -493,6 +493,7 @@ Item {
                         asynchronous: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         id: title
                         anchors.centerIn: parent
                         anchors.verticalCenterOffset: 40
@@ -506,6 +507,7 @@ Item {
                         styleColor: "#80000000"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.top: title.bottom
                         anchors.topMargin: 2

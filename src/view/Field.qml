@@ -134,6 +134,7 @@ Item {
         readonly property real freeBottom: flipped ? nameText.y : priceText.y
 
         Text {
+            textFormat: Text.PlainText
             id: nameText
             objectName: "name" + fieldItem.pos
             visible: text !== ""
@@ -174,6 +175,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             id: priceText
             objectName: "price" + fieldItem.pos
             text: fieldItem.field ? fieldItem.field.priceText : ""
@@ -202,6 +204,7 @@ Item {
             color: fieldItem.field ? Qt.alpha(fieldItem.field.bandColor, 1) : "transparent"
             border.color: "#66000000"
             Text {
+                textFormat: Text.PlainText
                 objectName: "mark"
                 anchors.centerIn: parent
                 text: parent.mark

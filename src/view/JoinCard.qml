@@ -46,6 +46,7 @@ Rectangle {
         spacing: card.unit * 0.25
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: card.wide ? Text.AlignLeft : Text.AlignHCenter
             text: "Играйте с телефона"
@@ -57,6 +58,7 @@ Rectangle {
             minimumPixelSize: 12
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: card.wide ? Text.AlignLeft : Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -68,6 +70,7 @@ Rectangle {
         Repeater {
             model: card.info ? card.info.urls.slice(0, 3) : []
             Text {
+                textFormat: Text.PlainText
                 objectName: "joinUrl"
                 required property string modelData
                 width: texts.width
@@ -94,12 +97,14 @@ Rectangle {
                 Column {
                     required property var modelData
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.label
                         color: "#B2A7A7"
                         font.family: card.fontFamily
                         font.pixelSize: card.unit * 0.7
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "joinPin"
                         text: modelData.pin
                         color: "#FFFFFF"

@@ -39,6 +39,7 @@ Item {
         asynchronous: true
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "text"
         x: 92
         width: parent.width - x - 16

@@ -129,6 +129,7 @@ Item {
         asynchronous: true
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "Text1"
         x: list.x
         y: 350
@@ -175,6 +176,7 @@ Item {
             color: "#E6101418"
         }
         Text {
+            textFormat: Text.PlainText
             id: tGameStartTime
             objectName: "tGameStartTime"
             anchors.fill: parent

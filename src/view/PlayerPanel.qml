@@ -74,6 +74,7 @@ Item {
         smooth: true
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "tPlayer" + panel.playerId + "Name"
         x: 82
         y: 9
@@ -86,6 +87,7 @@ Item {
         color: "#FFECECEC"
     }
     Text {
+        textFormat: Text.PlainText
         id: balanceLabel
         x: 82
         y: 44
@@ -95,6 +97,7 @@ Item {
         color: "#FFB8C9D4"
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "tPlayer" + panel.playerId + "Balance"
         anchors.left: balanceLabel.right
         anchors.leftMargin: 8

@@ -108,6 +108,7 @@ Item {
             border.color: "#80FFFFFF"
             border.width: 2
             Text {
+                textFormat: Text.PlainText
                 objectName: "tPosInfoMark"
                 anchors.centerIn: parent
                 text: panel.info ? panel.info.groupMark : ""
@@ -137,6 +138,7 @@ Item {
             color: "#FFE50000"
             visible: panel.info ? panel.info.mortgaged : false
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "В залоге"
                 font.family: panel.fontFamily
@@ -155,6 +157,7 @@ Item {
         color: "#64616161"
         border.color: "#46515151"
         Text {
+            textFormat: Text.PlainText
             objectName: "tPosInfoName"
             anchors.fill: parent
             anchors.leftMargin: 30
@@ -192,6 +195,7 @@ Item {
             color: panel.highlightBar
         }
         Text {
+            textFormat: Text.PlainText
             id: labelText
             objectName: parent.labelName
             anchors.left: parent.left
@@ -201,6 +205,7 @@ Item {
             color: parent.labelColor
         }
         Text {
+            textFormat: Text.PlainText
             id: valueText
             objectName: parent.valueName
             anchors.right: parent.right
@@ -336,6 +341,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "Text100"
             visible: !bottomRow.owned
             x: 30
@@ -346,6 +352,7 @@ Item {
             color: "#FFEAEAEA"
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "tPosInfoBuy"
             visible: !bottomRow.owned
             x: parent.width - width - 30
@@ -361,6 +368,7 @@ Item {
             color: "#FF00B619"
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "tInfoPrenadl"
             visible: bottomRow.owned
             x: 30

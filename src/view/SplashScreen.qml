@@ -69,6 +69,7 @@ Item {
             color: frame.panelFill
             radius: 5
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text5"
                 x: 20; y: 0; width: parent.width - 40; height: 50
                 text: "Одинаковое число очков на обоих кубиках"
@@ -80,6 +81,7 @@ Item {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text6"
                 x: 20; y: 50; width: parent.width - 40; height: parent.height - 65
                 text: "Выбросив дубль, игрок передвигает фишку и делает всё, что требует поле, на котором " +
@@ -109,6 +111,7 @@ Item {
         color: frame.panelFill
         visible: frame.playersShown
         Text {
+            textFormat: Text.PlainText
             objectName: "tSplashPlayersTitle"
             x: 20; y: 0; width: parent.width - 40; height: 44
             text: "Игроки"
@@ -153,6 +156,7 @@ Item {
                         elide: Text.ElideRight
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "mark"
                         x: parent.width - width; width: 104; height: parent.height
                         text: row.ready === "ready" ? "готов" : "не готов"
@@ -166,6 +170,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "tSplashStatus"
             x: 20; y: parent.height - 46; width: parent.width - 40; height: 40
             text: frame.lobbyModel ? frame.lobbyModel.statusText : ""
@@ -194,6 +199,7 @@ Item {
             color: frame.panelFill
             radius: 5
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text1"
                 x: 20; y: 0; width: parent.width - 40; height: 50
                 text: "АУКЦИОН"
@@ -203,6 +209,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text2"
                 x: 20; y: 45; width: parent.width - 40; height: parent.height - 55
                 text: "Если по истечению времени у нескольких игроков максимальня ставка, то победа в " +
@@ -223,6 +230,7 @@ Item {
             color: frame.panelFill
             radius: 5
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text3"
                 x: 20; y: 0; width: parent.width - 40; height: 50
                 text: "ВЛАДЕНИЕ НЕДВИЖИМОСТЬЮ"
@@ -232,6 +240,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text4"
                 x: 20; y: 50; width: parent.width - 40; height: parent.height - 65
                 text: "Владелец недвижимости получает арендную плату с каждого игрока, который " +
@@ -302,6 +311,7 @@ Item {
             asynchronous: true
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "Text7"
             x: 580
             y: 30
@@ -312,6 +322,7 @@ Item {
             horizontalAlignment: Text.AlignLeft
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "Text8"
             x: 580
             y: 90
@@ -330,6 +341,7 @@ Item {
             verticalAlignment: Text.AlignTop
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "Text9"
             x: 12
             y: 387
@@ -344,6 +356,7 @@ Item {
         }
         // What went wrong with a save or a load, where the loading bar would be.
         Text {
+            textFormat: Text.PlainText
             objectName: "tNotice"
             x: 776
             y: 344
@@ -367,6 +380,7 @@ Item {
             height: 56
             visible: frame.screensModel ? frame.screensModel.loadingShown : false
             Text {
+                textFormat: Text.PlainText
                 objectName: "Text11"
                 x: 0; y: 0; width: parent.width; height: 40
                 text: "Загрузка игры"
@@ -441,6 +455,7 @@ Item {
         asynchronous: true
     }
     Text {
+        textFormat: Text.PlainText
         id: text10
         objectName: "Text10"
         x: frame.width - 280

@@ -58,6 +58,7 @@ Item {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "tObmenTitle"
         x: 0
         y: 0
@@ -136,6 +137,7 @@ Item {
                     height: 50
                     color: "#64000000"
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "tObmenMoneyLabel" + half.n
                         x: 14
                         height: parent.height
@@ -146,6 +148,7 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "tObmenPlayerMoney" + half.n
                         x: 120
                         width: parent.width - 134
@@ -198,6 +201,7 @@ Item {
                         }
                         // The group's letter, as on the board.
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "mark"
                             visible: entry.mark !== ""
                             anchors.right: parent.right
@@ -221,6 +225,7 @@ Item {
                     radius: 3
                     color: agreed ? "#4608ED00" : "#46ED0000"
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "tObmenOk" + half.n
                         anchors.centerIn: parent
                         text: parent.agreed ? "СОГЛАСЕН" : "НЕ СОГЛАСЕН"

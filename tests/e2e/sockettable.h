@@ -1,6 +1,6 @@
-// A headless table in-process (time scale 0, loopback, a free port, the
-// shipped board) with test controllers over real sockets, for the end-to-end
-// suites. A presentation can be given before the table starts.
+// A headless table in-process (time scale 0 unless a test asks for another,
+// loopback, a free port, the shipped board) with test controllers over real sockets, for the
+// end-to-end suites. A presentation can be given before the table starts.
 #pragma once
 
 #include "coro.h"
@@ -42,7 +42,7 @@ protected:
 
     // Makes the table on a fresh data directory; start() is separate so a test can give
     // it a presentation first.
-    void makeTable(const QString &dice, quint64 seed = 1)
+    void makeTable(const QString &dice, quint64 seed = 1, const QString &timeScale = "0")
     {
         controllers.clear();
         stopTable(table);
@@ -57,7 +57,7 @@ protected:
         QStringList args{"estatica",
                          "--headless",
                          "--time-scale",
-                         "0",
+                         timeScale,
                          "--bind",
                          "127.0.0.1",
                          "--port",

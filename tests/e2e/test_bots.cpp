@@ -1,7 +1,8 @@
 // Automated players against a headless table in this process over real
 // sockets: whole games to the winner screen, the short soak with dropped and
 // silenced controllers claiming their seats back, and the --bots seats
-// playing beside a person's controller.
+// playing beside a person's controller. Their choices and their picture of the
+// board alone are tested in tests/controller.
 #include "bot.h"
 #include "botseats.h"
 #include "coro.h"
@@ -86,19 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Bots, ShortSoak,
 // message for message; other seeds for the bots play another game on the same table.
 TEST(Bots, ASeededGameReplays)
 {
-    soak::GameOptions o;
-    o.seed = 11;
-    o.players = 2;
-    o.maxTurns = 60;
-    o.chaosEveryMs = 0;
-    o.saveEveryMs = 0;
-    o.menuChance = 0; // a load has every bot claim its seat at once: their order is a race
-    o.tradeChance = 40;
-    o.stallMs = 0;
-    o.tableSeed = 77;
-    o.dice = QStringLiteral("3,4 1,1 2,5 6,6 6,5 4,2 1,3 5,5 2,3 6,4");
-    o.timeoutMs = 40000;
-    o.dataDir = dataDir();
+    soak::GameOptions o = soak::replayOptions(dataDir());
     const auto play = [&](quint64 botSeed) {
         o.botSeed = botSeed;
         const soak::GameResult r = soak::playGame(o);
@@ -107,7 +96,7 @@ TEST(Bots, ASeededGameReplays)
         EXPECT_TRUE(r.broken.isEmpty()) << r.broken.join("\n").toStdString();
         return r.transcripts;
     };
-    const QList<QStringList> first = play(10);
+    const QList<QStringList> first = play(2);
     ASSERT_EQ(first.size(), 2);
     // These seeds make a game of every kind of move: the replay covers them all.
     const QString sent = first[0].join('\n') + '\n' + first[1].join('\n');
@@ -115,7 +104,7 @@ TEST(Bots, ASeededGameReplays)
          {"Brosok|", "BuyNedv=", "BuyHome|", "Auktion|", "Stavka|", "ObmenQuestion|", "ObmenPred|",
           "ObmenAtHandsYes|", "SellHome|", "InZalog|", "OplataDolga|", "Bankrot|"})
         EXPECT_TRUE(sent.contains(QLatin1String(word))) << word;
-    const QList<QStringList> second = play(10);
+    const QList<QStringList> second = play(2);
     ASSERT_EQ(second.size(), 2);
     for (int k = 0; k < 2; ++k) {
         const QStringList &a = first[k];
@@ -128,131 +117,6 @@ TEST(Bots, ASeededGameReplays)
                         << b.value(same).toStdString();
     }
     EXPECT_NE(play(7), first) << "other seeds, another game";
-}
-
-TEST(Bots, PositionTextReadsBack)
-{
-    const QString text =
-        QStringLiteral("Улица Кутузова\r\nstreet\r\n100\r\n50\r\n50\r\n6\r\n0\r\n2\r\n"
-                       "8\r\n40\r\n120\r\n320\r\n440\r\n560\r\n-1\r\n50\r\n0\r\n3\r\n"
-                       "2\r\n3\r\n");
-    const auto lot = Bot::parseLot(text);
-    ASSERT_TRUE(lot);
-    EXPECT_EQ(lot->name, QStringLiteral("Улица Кутузова"));
-    EXPECT_EQ(lot->pos, 6);
-    EXPECT_EQ(lot->cost, 100);
-    EXPECT_EQ(lot->level, 2);
-    EXPECT_EQ(lot->zalog, 50);
-    EXPECT_FALSE(lot->mortgaged);
-    EXPECT_EQ(lot->owner, 3);
-    EXPECT_EQ(lot->group, 2);
-    EXPECT_EQ(lot->groupSize, 3);
-    EXPECT_FALSE(Bot::parseLot(QStringLiteral("a\r\nb\r\n"))) << "too few lines";
-    QString badPos = text;
-    badPos.replace(QStringLiteral("\r\n6\r\n"), QStringLiteral("\r\n40\r\n"));
-    EXPECT_FALSE(Bot::parseLot(badPos)) << "a position off the board";
-}
-
-Bot::Lot lotOf(int pos, int owner, int group, int groupSize, int cost, QString kind = "street")
-{
-    Bot::Lot lot;
-    lot.name = QStringLiteral("Поле %1").arg(pos);
-    lot.kind = kind;
-    lot.pos = pos;
-    lot.owner = owner;
-    lot.group = group;
-    lot.groupSize = groupSize;
-    lot.cost = cost;
-    lot.zalog = cost / 2;
-    return lot;
-}
-
-// The trade both sides work out from who holds what: bot 1 asks bot 2.
-TEST(Bots, DealsCompleteTheAskersGroup)
-{
-    struct Case {
-        const char *label;
-        QList<Bot::Lot> lots;
-        qint64 askerMoney;
-        int want, give;
-        qint64 money, gain; // gain: to the partner, counting the money the asker offers
-    };
-    const QList<Case> cases{
-        {"the asker lacks one street and has the money: price and a half",
-         {lotOf(1, 1, 1, 2, 60), lotOf(3, 2, 1, 2, 60)},
-         500,
-         3,
-         -1,
-         90,
-         30},
-        {"short of money: a lone position makes up the rest",
-         {lotOf(6, 1, 2, 3, 100), lotOf(8, 1, 2, 3, 100), lotOf(9, 2, 2, 3, 120),
-          lotOf(15, 1, 9, 4, 200, "vokzal")},
-         50,
-         9,
-         15,
-         0,
-         80},
-        {"the lone position completes the partner's group: worth twice to it",
-         {lotOf(6, 1, 2, 3, 100), lotOf(8, 1, 2, 3, 100), lotOf(9, 2, 2, 3, 120),
-          lotOf(11, 2, 3, 2, 140), lotOf(13, 1, 3, 2, 140)},
-         100,
-         9,
-         13,
-         40,
-         200},
-        {"short of money and nothing lone to give",
-         {lotOf(1, 1, 1, 2, 60), lotOf(3, 2, 1, 2, 60)},
-         30,
-         -1,
-         -1,
-         0,
-         0},
-        {"the asker holds too little of the group",
-         {lotOf(6, 1, 2, 3, 100), lotOf(8, 2, 2, 3, 100), lotOf(9, 3, 2, 3, 120)},
-         500,
-         -1,
-         -1,
-         0,
-         0},
-        {"the partner holds two of the group",
-         {lotOf(6, 1, 2, 3, 100), lotOf(8, 2, 2, 3, 100), lotOf(9, 2, 2, 3, 120)},
-         500,
-         -1,
-         -1,
-         0,
-         0},
-        {"stations are not what a deal asks for",
-         {lotOf(5, 1, 9, 2, 200, "vokzal"), lotOf(15, 2, 9, 2, 200, "vokzal")},
-         500,
-         -1,
-         -1,
-         0,
-         0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        QMap<int, Bot::Lot> board;
-        for (const Bot::Lot &lot : c.lots)
-            board.insert(lot.pos, lot);
-        const auto deal = Bot::workOutDeal(board, 1, 2, c.askerMoney);
-        if (c.want < 0) {
-            EXPECT_FALSE(deal);
-            continue;
-        }
-        ASSERT_TRUE(deal);
-        EXPECT_EQ(deal->want, c.want);
-        EXPECT_EQ(deal->give, c.give);
-        EXPECT_EQ(deal->money, c.money);
-        EXPECT_LE(deal->money, c.askerMoney) << "within the asker's means";
-        EXPECT_EQ(Bot::partnerGain(board, *deal), c.gain);
-        // The partner, not knowing the asker's money, counts the whole price in money.
-        const auto asPartner = Bot::workOutDeal(board, 1, 2, -1);
-        ASSERT_TRUE(asPartner);
-        EXPECT_EQ(asPartner->want, c.want);
-        EXPECT_GT(Bot::partnerGain(board, *asPartner), 0) << "the partner gains";
-    }
-    EXPECT_FALSE(Bot::workOutDeal({}, 1, 1, 500)) << "nobody trades with himself";
 }
 
 // The socket table with bots that have joined it but play only when told to.
@@ -876,6 +740,55 @@ TEST(Bots, SeatsFromTheSettingPlayBesideAPerson)
     };
     EXPECT_TRUE(runTask(body(), 60000));
     // The bots play on: the table stops as on a signal, so that no step is cut off mid-way.
+    bool stopped = false;
+    table.stop([&] { stopped = true; });
+    EXPECT_TRUE(waitUntil([&] { return stopped; }, 10000));
+}
+
+// The setting's bots are the table's own players: at time scale 0 they answer at once, and
+// however fast they send, the table does not let them go as a flood. A person's controller
+// that sends as fast is let go: the bound still holds for everybody else.
+TEST(Bots, TheSettingsBotsAreNotHeldToTheFrameRate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(holdsTheShippedBoard(dir));
+    const auto parsed = parseSettings({"estatica", "--headless", "--time-scale", "0", "--bind",
+                                       "127.0.0.1", "--port", "0", "--game-password", "1357",
+                                       "--connect-password", "2468", "--bots", "2"});
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+    Table table(std::get<Settings>(parsed), dir.path());
+    ASSERT_FALSE(table.start());
+    ASSERT_TRUE(waitUntil([&] { return table.state().PlayersCount == 2; }, 10000));
+    QStringList refusals;
+    QObject::connect(&table.tableLink().server(), &TetheringServer::refusedSocket,
+                     [&](Channel, const QString &reason) { refusals << reason; });
+
+    QUrl base(QStringLiteral("ws://127.0.0.1"));
+    base.setPort(table.tableLink().port());
+    TestController person(base);
+    auto body = [&]() -> QCoro::Task<> {
+        CO_ASSERT_TRUE(co_await person.pairBoth("1357", "2468"));
+        CO_ASSERT_EQ(co_await person.registerPlayer("Аня", 1, false), 3);
+    };
+    ASSERT_TRUE(runTask(body(), 10000));
+    Bot &bot = *table.bots()->bots().front();
+    ASSERT_EQ(bot.id(), 1);
+    // Far beyond the burst of a controller on the network, at once.
+    const int frames = 3 * AdmissionLimits{}.messageBurst;
+    for (int i = 0; i < frames; ++i) {
+        bot.controller().send(QStringLiteral("Name|1"), QStringLiteral("Бот %1").arg(i));
+        person.send(QStringLiteral("Name|3"), QStringLiteral("Аня"));
+    }
+    EXPECT_TRUE(waitUntil([&] { return !person.paired(Channel::Game); }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return table.state().player(1).name == QStringLiteral("Бот %1").arg(frames - 1); },
+        10000));
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("protocol")}) << "the person's controller only";
+    EXPECT_TRUE(bot.connected());
+    EXPECT_TRUE(table.bots()->isOwn(Channel::Game, bot.controller().managerId(Channel::Game)));
+    EXPECT_TRUE(
+        table.bots()->isOwn(Channel::Connect, bot.controller().managerId(Channel::Connect)));
+    EXPECT_FALSE(table.bots()->isOwn(Channel::Game, person.managerId(Channel::Game)));
     bool stopped = false;
     table.stop([&] { stopped = true; });
     EXPECT_TRUE(waitUntil([&] { return stopped; }, 10000));

@@ -33,6 +33,10 @@ TEST_F(DealingsOverSockets, APurchaseAndTheRentItEarns)
         CO_ASSERT_TRUE(co_await c(2).waitFor("NextTurnOk", from, 5000, QStringLiteral("1")));
         CO_ASSERT_EQ(gameLines(2, from),
                      (QStringList{QStringLiteral("Money|1=-%1").arg(cost), "NextTurnOk=1"}));
+        // What every controller can know from the messages: the buyer paid the price.
+        CO_ASSERT_EQ(c(2).mirror().board().value(3).owner, 1);
+        CO_ASSERT_TRUE(c(2).mirror().mine().isEmpty());
+        CO_ASSERT_EQ(c(1).mirror().mine().keys(), QList<int>{3});
         expectConsistent();
         CO_ASSERT_TRUE(co_await order(1, "EndTurn|1", "", "Active", "2"));
         const qsizetype rentFrom = c(1).count();

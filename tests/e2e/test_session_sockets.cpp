@@ -152,6 +152,7 @@ TEST_F(SessionOverSockets, AVanishedControllerIsClaimedAndBroughtUpToDate)
                                    "StartGameId=2",
                                    "AddLot|2=" + EncodeNedv(st().pos(5)),
                                    "NoTurn=2",
+                                   "TurnOf|2=1",
                                    "AddObmenPlayer|1=Аня|True",
                                    "AddObmenPlayer|2=Борис|True"};
         CO_ASSERT_EQ(gameLines(*back, from), expected);
@@ -202,6 +203,11 @@ TEST_F(SessionOverSockets, MenuSaveListLoadIntoAFreshTableAndSaveAgain)
         c(1).send("SavingGame", "../escape");
         CO_ASSERT_TRUE(co_await c(1).waitFor("MessSave", saving, 5000, QStringLiteral("0")));
         CO_ASSERT_TRUE(!QFile::exists(dir.filePath("escape.smg")));
+        // A name longer than any value the link takes is answered too.
+        const qsizetype longName = c(1).count();
+        c(1).send("SavingGame", QString(300, QChar(0x0416)));
+        CO_ASSERT_TRUE(co_await c(1).waitFor("MessSave", longName, 5000));
+        CO_ASSERT_EQ(gameLines(c(1), longName), QStringList{"MessSave=0"});
         const qsizetype listed = c(1).count();
         c(1).send("GameMenu", "2");
         CO_ASSERT_TRUE(co_await c(1).waitFor("GameSave", listed, 5000, QStringLiteral("Вечер")));
@@ -269,16 +275,29 @@ TEST_F(SessionOverSockets, ABadFileChangesNothingAndANewGameOpensTheLobby)
         bad.close();
         const SavedGame before = snapshotGame(st(), false, false);
         const qsizetype from = c(0).count();
-        c(0).send("OpenMenu", "1");
-        c(0).send("LoadingGame", "broken");
-        c(0).send("LoadingGame", "missing");
+        const qsizetype other = c(1).count();
+        // Each load asked for from the menu that fails ends the wait and the menu, and says so.
+        for (const QString &slot : {QStringLiteral("broken"), QStringLiteral("missing"),
+                                    QString(300, QLatin1Char('s'))}) {
+            c(0).send("OpenMenu", "1");
+            c(0).send("LoadingGame", slot);
+        }
         c(0).send("GameMenu", "1");
         CO_ASSERT_TRUE(co_await c(0).waitFor("GameSave", from, 5000, QStringLiteral("broken")));
         // Nothing changed and the controllers were not told that a game goes on.
         CO_ASSERT_TRUE(snapshotGame(st(), false, false) == before);
         CO_ASSERT_TRUE(st().StatusGameStart);
-        CO_ASSERT_EQ(gameLines(c(0), from), (QStringList{"WaitPlayer=2", "GameSave=broken"}));
-        CO_ASSERT_TRUE(table->session().menuShown());
+        QStringList failed;
+        for (int k = 0; k < 3; ++k)
+            failed << "WaitPlayer=2"
+                   << "OutWaitPlayer=111"
+                   << "MessLoad=0";
+        CO_ASSERT_EQ(gameLines(c(0), from), failed + QStringList{"GameSave=broken"});
+        CO_ASSERT_TRUE(!table->session().menuShown());
+        // The other player's wait is over too: the last word it heard on it ends it.
+        CO_ASSERT_TRUE(co_await c(1).waitFor("MessLoad", other, 5000));
+        const QStringList heard = gameLines(c(1), other);
+        CO_ASSERT_TRUE(heard.lastIndexOf("OutWaitPlayer=111") > heard.lastIndexOf("WaitPlayer=2"));
 
         // A new game: the board goes back to the bank, the lobby opens afresh.
         const qsizetype fresh = c(1).count();

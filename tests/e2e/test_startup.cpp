@@ -1,5 +1,6 @@
 // The program started in a working directory, as a user starts it: the
 // start-up failures and their messages, and a clean stop on a signal.
+#include "bot.h"
 #include "coro.h"
 #include "testcontroller.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,6 +22,26 @@ namespace {
 QString dataDir()
 {
     return QString::fromLocal8Bit(qgetenv("ESTATICA_DATA_DIR"));
+}
+
+// The port of the table's "started ... on port N" line; 0 when there is none.
+quint16 startedPort(const QByteArray &out)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("estatica: started in .* on port (\\d+)"))
+            .match(QString::fromLocal8Bit(out));
+    return m.hasMatch() ? static_cast<quint16>(m.captured(1).toUInt()) : 0;
+}
+
+// Waits (up to two minutes) for the started program's "started" line; what it printed on stdout.
+QByteArray waitForStartedLine(QProcess &process)
+{
+    QByteArray out;
+    for (int waits = 0;
+         waits < 120 && !out.contains("started") && process.state() == QProcess::Running; ++waits)
+        if (process.waitForReadyRead(1000))
+            out += process.readAllStandardOutput();
+    return out;
 }
 
 struct Outcome {
@@ -205,13 +227,10 @@ TEST_P(StopOnSignal, ExitsWithZero)
     process.setArguments(args);
     process.start();
     ASSERT_TRUE(process.waitForStarted(30000));
-    QByteArray out;
-    for (int waits = 0;
-         waits < 120 && !out.contains("started") && process.state() == QProcess::Running; ++waits)
-        if (process.waitForReadyRead(1000))
-            out += process.readAllStandardOutput();
+    const QByteArray out = waitForStartedLine(process);
     ASSERT_TRUE(out.contains("started")) << process.readAllStandardError().toStdString();
     EXPECT_TRUE(out.contains(dir.path().toLocal8Bit())) << out.toStdString();
+    EXPECT_NE(startedPort(out), 0) << "the port chosen for --port 0: " << out.toStdString();
 
     ::kill(static_cast<pid_t>(process.processId()), signal);
     const bool ended = process.waitForFinished(60000);
@@ -242,12 +261,6 @@ TEST_P(StopDuringAGame, EndsCleanly)
     const auto [headless, throwing] = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid() && copyData(dir));
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
     QProcess process;
     configure(process, dir.path());
     // A tenth of the normal times: the countdown takes a second, the turn
@@ -255,7 +268,7 @@ TEST_P(StopDuringAGame, EndsCleanly)
     QStringList args = {QStringLiteral("--bind"),
                         QStringLiteral("127.0.0.1"),
                         QStringLiteral("--port"),
-                        QString::number(port),
+                        QStringLiteral("0"),
                         QStringLiteral("--time-scale"),
                         QStringLiteral("0.1"),
                         QStringLiteral("--game-password"),
@@ -267,12 +280,11 @@ TEST_P(StopDuringAGame, EndsCleanly)
     process.setArguments(args);
     process.start();
     ASSERT_TRUE(process.waitForStarted(30000));
-    QByteArray out;
-    for (int waits = 0;
-         waits < 120 && !out.contains("started") && process.state() == QProcess::Running; ++waits)
-        if (process.waitForReadyRead(1000))
-            out += process.readAllStandardOutput();
+    const QByteArray out = waitForStartedLine(process);
     ASSERT_TRUE(out.contains("started")) << process.readAllStandardError().toStdString();
+    // The port the system chose, as the table tells it: nothing else can take it meanwhile.
+    const quint16 port = startedPort(out);
+    ASSERT_NE(port, 0) << out.toStdString();
 
     QUrl base;
     base.setScheme(QStringLiteral("ws"));
@@ -330,3 +342,73 @@ INSTANTIATE_TEST_SUITE_P(Startup, StopDuringAGame,
                              return std::string(std::get<0>(info.param) ? "headless" : "window") +
                                     (std::get<1>(info.param) ? "_throwing" : "");
                          });
+
+// The terminal controller's automated player that gives up ends only once its "Bankrot" has
+// left: the table takes the player out and, with one player left, the game ends. (Had it gone
+// before, the table would wait for ever on the absent player in the game.)
+TEST(TerminalController, ABotThatGivesUpIsOutOfTheGameBeforeItEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && copyData(dir));
+    QProcess table;
+    configure(table, dir.path());
+    table.setArguments({QStringLiteral("--headless"), QStringLiteral("--bind"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
+                        QStringLiteral("--time-scale"), QStringLiteral("0"),
+                        QStringLiteral("--game-password"), QStringLiteral("1357"),
+                        QStringLiteral("--connect-password"), QStringLiteral("2468")});
+    table.start();
+    ASSERT_TRUE(table.waitForStarted(30000));
+    const QByteArray out = waitForStartedLine(table);
+    const quint16 port = startedPort(out);
+    ASSERT_NE(port, 0) << out.toStdString() << table.readAllStandardError().toStdString();
+    QUrl base;
+    base.setScheme(QStringLiteral("ws"));
+    base.setHost(QStringLiteral("127.0.0.1"));
+    base.setPort(port);
+
+    estatica::Bot::Options options;
+    options.name = QStringLiteral("Аня");
+    options.icon = 1;
+    options.seed = 3;
+    options.gamePassword = QStringLiteral("1357");
+    options.connectPassword = QStringLiteral("2468");
+    estatica::Bot first(base, options);
+    QProcess second;
+    second.setProgram(QStringLiteral(ESTATICA_CONTROLLER_BINARY));
+    second.setArguments({QStringLiteral("--bot"), QStringLiteral("--port"), QString::number(port),
+                         QStringLiteral("--game-password"), QStringLiteral("1357"),
+                         QStringLiteral("--connect-password"), QStringLiteral("2468"),
+                         QStringLiteral("--name"), QStringLiteral("Боря"), QStringLiteral("--icon"),
+                         QStringLiteral("2"), QStringLiteral("--seed"), QStringLiteral("5"),
+                         QStringLiteral("--think-ms"), QStringLiteral("0"),
+                         QStringLiteral("--give-up-after"), QStringLiteral("1")});
+    const auto play = [&]() -> QCoro::Task<> {
+        CO_ASSERT_TRUE(co_await first.join());
+        second.start();
+        estatica::TestController &c = first.controller();
+        const auto started = co_await c.waitFor(QStringLiteral("StartGame"), 0, 30000);
+        CO_ASSERT_TRUE(started.has_value());
+        qsizetype from = 0;
+        while (from < c.count() && c.messages()[from].title != QLatin1String("StartGame"))
+            ++from;
+        // The winner screen has closed: the game is over.
+        CO_ASSERT_TRUE(
+            co_await c.waitFor(QStringLiteral("MenuVisible"), from, 60000, QStringLiteral("true")));
+    };
+    const bool played = estatica::test::runTask(play(), 90000);
+    // It may have ended while the game was played.
+    const bool ended = second.state() == QProcess::NotRunning || second.waitForFinished(20000);
+    const QByteArray said = second.readAllStandardOutput();
+    if (!ended)
+        second.kill();
+    ::kill(static_cast<pid_t>(table.processId()), SIGTERM);
+    if (!table.waitForFinished(30000))
+        table.kill();
+    ASSERT_TRUE(played);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(said.contains("! gave up")) << said.toStdString();
+    EXPECT_TRUE(first.controller().withTitle(QStringLiteral("Active")).size() >= 3)
+        << "the bot that gave up had its turns";
+}

@@ -73,10 +73,15 @@ public:
                 unpaired << (channel == Channel::Game ? QStringLiteral("game ")
                                                       : QStringLiteral("connect ")) +
                                 manager;
+                if (onUnpaired)
+                    onUnpaired(channel, manager);
                 return true;
             }
         return false;
     }
+    // Called as a pairing ends, inside the call that ended it (as a socket's shutdown event
+    // may come while the table is still writing to the others).
+    std::function<void(Channel, const QString &)> onUnpaired;
 
     // "hint=value" of what one manager received on a channel.
     QStringList receivedBy(const QString &manager, Channel channel = Channel::Game) const

@@ -68,6 +68,12 @@ protected:
         for (int n : answering)
             tuktuk(n);
     }
+    // Heartbeat ticks until a seat's grace for its own controller is over.
+    void passGrace(std::initializer_list<int> answering = {})
+    {
+        for (int t = 0; t * 350 <= Lobby::kSeatGraceMs; ++t)
+            tick(answering);
+    }
     QStringList sentTitled(const QString &prefix) const
     {
         QStringList out;

@@ -1,12 +1,43 @@
 // The dispatcher: the frame, the match kinds and their order, the routing of
 // every title, the id rules, the seats, and one controller's messages handled
 // one after another.
+#include "inputs.h"
 #include "linkfixture.h"
+
+#include <QLoggingCategory>
 
 using namespace estatica;
 using namespace estatica::test;
 
 namespace {
+
+// The link's log, debug included, while it lives.
+class LinkLog {
+public:
+    LinkLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("estatica.link.debug=true"));
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                if (s_lines && QLatin1String(context.category) == QLatin1String("estatica.link"))
+                    s_lines->append(text);
+            });
+    }
+    ~LinkLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+        QLoggingCategory::setFilterRules(QStringLiteral("estatica.link.debug=false"));
+    }
+    const QStringList &lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 TEST(DispatchFrame, IdIsTheSingleDigitAfterTheFirstBar)
 {
@@ -21,9 +52,9 @@ TEST(DispatchFrame, IdIsTheSingleDigitAfterTheFirstBar)
 TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
 {
     const auto &b = Dispatcher::branches();
-    ASSERT_EQ(b.size(), 37u);
+    ASSERT_EQ(b.size(), 38u);
     // Every word in its own form matches its own branch and no other.
-    for (int i = 0; i < Dispatcher::kBranches; ++i) {
+    for (int i = 0; i < int(b.size()); ++i) {
         const auto &branch = b[static_cast<size_t>(i)];
         QString title = QString::fromLatin1(branch.word);
         if (branch.match == Dispatcher::Match::Prefix)
@@ -33,6 +64,7 @@ TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
     EXPECT_EQ(QString::fromLatin1(b[0].word), QStringLiteral("AddManager2"));
     EXPECT_EQ(QString::fromLatin1(b[29].word), QStringLiteral("CancelObmenAll"));
     EXPECT_EQ(QString::fromLatin1(b[36].word), QStringLiteral("ObmenPred"));
+    EXPECT_EQ(QString::fromLatin1(b[37].word), QStringLiteral("KickPlayer"));
 
     const std::vector<std::pair<const char *, QList<int>>> cases = {
         {"Ready", {}},     // a prefixed word needs its bar
@@ -151,6 +183,54 @@ TEST_F(DispatchTest, IdsAndSeatsThatDoNotFitAreIgnored)
     }
 }
 
+TEST_F(DispatchTest, WhatIsRefusedOrIgnoredIsLoggedWithTheTitleAndTheReason)
+{
+    state.CurrentPlayer.id = 2;
+    struct Case {
+        int from;
+        const char *title;
+        const char *reason;
+    };
+    const std::vector<Case> cases = {
+        {1, "Brosok|2", "not that player's controller"},
+        {1, "Brosok|4", "no registered player"},
+        {9, "Auktion|0", "plays no registered player"},
+        {1, "BuyNedv", "not the current player's controller"},
+        {9, "CloseMenu", "plays no registered player"},
+        {1, "Hello", "no such title"},
+        {1, "Ready", "no such title"},
+    };
+    LinkLog log;
+    for (const auto &c : cases) {
+        log.clear();
+        msg(mgr(c.from), QString::fromLatin1(c.title), QStringLiteral("Peredv"));
+        ASSERT_EQ(log.lines().size(), 1) << c.title;
+        EXPECT_TRUE(log.lines()[0].contains(QString::fromLatin1(c.title) + QStringLiteral(" :")))
+            << log.lines()[0].toStdString();
+        EXPECT_TRUE(log.lines()[0].contains(QLatin1String(c.reason)))
+            << c.title << ": " << log.lines()[0].toStdString();
+    }
+    log.clear();
+    state.TokenMoving = true;
+    msg(mgr(1), QStringLiteral("OpenMenu"), QStringLiteral("1"));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QLatin1String("a token moves")))
+        << log.lines()[0].toStdString();
+    log.clear();
+    Resource other;
+    other.hint = QStringLiteral("Tuk");
+    dispatcher.receive(Channel::Connect, mgr2(1), other);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QLatin1String("Tuk on the connect channel")));
+    log.clear();
+    msg(mgr(1), QStringLiteral("Name|1"), QString(inputs::kMaxValueChars + 1, QLatin1Char('x')));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QLatin1String("over the size")));
+    log.clear();
+    msg(mgr(1), QStringLiteral("Brosok|1"), QStringLiteral("Peredv"));
+    EXPECT_TRUE(log.lines().isEmpty()) << "what is carried out is not logged as refused";
+}
+
 TEST_F(DispatchTest, LobbyTitlesActOnlyForTheSendersOwnSeat)
 {
     msg(mgr(2), QStringLiteral("Name|1"), QStringLiteral("Spoof"));
@@ -191,6 +271,10 @@ TEST_F(DispatchTest, ClaimOnlyForAGoneControllerOrByTheSameOne)
     lobby.departure(mgr(2));
     EXPECT_EQ(state.player(2).Error, Lobby::kGone);
     handlers.calls.clear();
+    // The seat waits for its own controller first.
+    msg(newcomer, QStringLiteral("RequestId|2"), newcomer);
+    EXPECT_TRUE(handlers.calls.isEmpty()) << "claimed within the grace";
+    clock.advance(Lobby::kSeatGraceMs);
     msg(newcomer, QStringLiteral("RequestId|2"), QStringLiteral("{someone-else}"));
     EXPECT_TRUE(handlers.calls.isEmpty()) << "the value must be the sender's own identifier";
 
@@ -264,7 +348,10 @@ TEST_F(DispatchTest, AFloodingControllerHasABoundedQueue)
 TEST_F(DispatchTest, AFailingHandlerEndsOnlyItsOwnMessage)
 {
     handlers.throwOn = QStringLiteral("Brosok");
+    LinkLog log;
     msg(mgr(1), QStringLiteral("Brosok|1"), QStringLiteral("Peredv"));
+    EXPECT_TRUE(log.lines().join('\n').contains(QLatin1String("handler failure")))
+        << "the exception's text is logged: " << log.lines().join('\n').toStdString();
     msg(mgr(1), QStringLiteral("EndTurn|1"));
     EXPECT_EQ(handlers.calls,
               (QStringList{QStringLiteral("Brosok(1,Peredv)"), QStringLiteral("EndTurn(1,)"),

@@ -93,6 +93,7 @@ TEST_F(InputsTest, OneSeatPerController)
     // A newcomer claims one absent player, and then no other.
     lobby.departure(mgr(2));
     lobby.departure(mgr(3));
+    clock.advance(Lobby::kSeatGraceMs);
     tethering.addPeer(Channel::Game, mgr(9));
     msg(mgr(9), QStringLiteral("RequestId|2"), mgr(9));
     EXPECT_EQ(state.player(2).IdManager, mgr(9));

@@ -317,6 +317,7 @@ TEST_F(LobbyTest, AGonePlayerComesBackOnlyThroughAGamePairingNotByConnectAnswers
     const QString peer = QStringLiteral("{new-peer}");
     tethering.addPeer(Channel::Game, game);
     tethering.addPeer(Channel::Connect, peer);
+    passGrace({1});
     msg(game, QStringLiteral("RequestId|2"), game);
     ASSERT_EQ(state.player(2).IdManager, game);
     ASSERT_EQ(state.player(2).Error, 0);

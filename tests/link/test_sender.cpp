@@ -59,6 +59,24 @@ TEST_F(SenderTest, EveryProfileGetsEveryMessageInTheOrderOfTheCalls)
 
 // A controller let go while a broadcast is written to it (its output piled up) costs the
 // others nothing: the one paired after it still gets the message and every later one.
+TEST_F(SenderTest, AnAddressedMessageReachesItsControllerOnlyInOrderWithTheBroadcasts)
+{
+    for (const char *m : {"a", "b", "c"})
+        tethering.addPeer(Channel::Game, QString::fromLatin1(m));
+    // A stream ahead keeps everything behind it waiting, the addressed message too.
+    sender.SendStream(QStringLiteral("ObmenLike|1"), "x");
+    sender.SendMessTo(QStringLiteral("b"), QStringLiteral("{b}"), QStringLiteral("2"));
+    sender.SendMess(QStringLiteral("MenuVisible"), QStringLiteral("true"));
+    sender.SendMessTo(QStringLiteral("gone"), QStringLiteral("{gone}"), QStringLiteral("3"));
+    drain();
+    EXPECT_EQ(tethering.receivedBy(QStringLiteral("b")),
+              (QStringList{"ObmenLike|1=x", "{b}=2", "MenuVisible=true"}));
+    for (const char *m : {"a", "c"})
+        EXPECT_EQ(tethering.receivedBy(QString::fromLatin1(m)),
+                  (QStringList{"ObmenLike|1=x", "MenuVisible=true"}))
+            << m;
+}
+
 TEST_F(SenderTest, ProfileLetGoDuringABroadcastDoesNotCostTheNextOneTheMessage)
 {
     for (const char *m : {"a", "b", "c"})

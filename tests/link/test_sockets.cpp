@@ -156,8 +156,8 @@ TEST_F(SocketTest, RegistrationAnswerMenuVisibleAndTheFigureReplay)
             const auto replay = co_await b.waitFor(QStringLiteral("IconNumberReserved|1"), from);
             CO_ASSERT_TRUE(replay.has_value());
             CO_ASSERT_EQ(replay->value, QStringLiteral("3|3"));
-            // The answer to B is titled with B's identifier, which A ignores.
-            CO_ASSERT_TRUE(a->withTitle(b.managerId(Channel::Game)).size() <= 1);
+            // The answer to B, titled with B's identifier, goes to B alone.
+            CO_ASSERT_TRUE(a->withTitle(b.managerId(Channel::Game)).isEmpty());
             CO_ASSERT_EQ(state.player(1).name, QStringLiteral("Аня"));
 
             // Registered by hand (the terminal controller), it still learns its id.
@@ -258,6 +258,8 @@ TEST_F(SocketTest, ALeavingControllerKeepsItsPlayerInAGameAndIsOfferedForClaim)
             CO_ASSERT_EQ(progress->value, QStringLiteral("2"));
             CO_ASSERT_EQ(state.PlayersCount, 2);
 
+            // The seat waits for its own controller a little (0.1 s at this time scale).
+            CO_ASSERT_TRUE(until([&] { return !table->lobby().seatReserved(2); }));
             c.claim(2);
             CO_ASSERT_TRUE(
                 until([&] { return handlers.calls.contains(QStringLiteral("SendDataToId(2,)")); }));
@@ -272,6 +274,40 @@ TEST_F(SocketTest, ALeavingControllerKeepsItsPlayerInAGameAndIsOfferedForClaim)
             CO_ASSERT_EQ(state.player(2).Error, 0);
         }(),
         30000));
+}
+
+TEST_F(SocketTest, SixPhonesClosingAtOnceLeaveAnEmptyLobbyRoundAfterRound)
+{
+    startTable(1);
+    ASSERT_TRUE(runTask(
+        [this]() -> QCoro::Task<> {
+            for (int round = 0; round < 3; ++round) {
+                std::vector<TestController *> six;
+                for (int n = 1; n <= 6; ++n) {
+                    TestController *c = co_await registered(QStringLiteral("Игрок"), n, n % 2);
+                    CO_ASSERT_TRUE(c != nullptr);
+                    CO_ASSERT_EQ(c->id(), n);
+                    six.push_back(c);
+                }
+                // All vanish in the same moment, the last one first: the table writes to
+                // sockets already reset while it removes the first ones.
+                for (auto it = six.rbegin(); it != six.rend(); ++it)
+                    (*it)->drop();
+                CO_ASSERT_TRUE(until([&] {
+                    return state.PlayersCount == 0 && table->lobby().model().count() == 0 &&
+                           table->server().remoteManagers(Channel::Game).isEmpty();
+                }));
+                controllers.clear();
+            }
+            // An honest phone takes the first seat and the heartbeat keeps it.
+            TestController *honest = co_await registered(QStringLiteral("Аня"), 1, false);
+            CO_ASSERT_TRUE(honest != nullptr);
+            CO_ASSERT_EQ(honest->id(), 1);
+            CO_ASSERT_TRUE((co_await honest->waitFor(QStringLiteral("tuk"), 0, 5000)).has_value());
+            CO_ASSERT_EQ(state.PlayersCount, 1);
+            CO_ASSERT_EQ(state.player(1).Error, 0);
+        }(),
+        60000));
 }
 
 TEST_F(SocketTest, ASpoofedIdIsIgnored)
@@ -440,15 +476,22 @@ TEST_F(SocketTest, SocketsThatNeverPairAreLimited)
         idle.back()->open(game);
     }
     ASSERT_TRUE(until([&] { return table->server().pendingSockets() == cap; }));
+    // One more: the oldest gives way to it, and no more than the cap stay open.
+    bool oldestClosed = false;
+    QObject::connect(idle.front().get(), &QWebSocket::disconnected, [&] { oldestClosed = true; });
+    idle.push_back(std::make_unique<QWebSocket>());
+    idle.back()->open(game);
+    ASSERT_TRUE(until([&] { return oldestClosed; }));
+    EXPECT_EQ(table->server().pendingSockets(), cap);
+    EXPECT_EQ(idle.back()->state(), QAbstractSocket::ConnectedState);
+    // A controller from the same address still pairs: its sockets take the oldest places.
     ASSERT_TRUE(runTask(
-        [this, game, &idle]() -> QCoro::Task<> {
-            CO_ASSERT_EQ(co_await refusalFor(game, {}), QStringLiteral("protocol"));
-            idle.clear();
-            CO_ASSERT_TRUE(until([&] { return table->server().pendingSockets() == 0; }));
+        [this]() -> QCoro::Task<> {
             TestController &c = newController();
             CO_ASSERT_TRUE(co_await c.pairBoth(kGamePass, kPeerPass));
         }(),
         20000));
+    EXPECT_LE(table->server().pendingSockets(), cap);
 }
 
 TEST_F(SocketTest, APlainHttpRequestOnAChannelPathIsAnsweredNotLeftHanging)

@@ -1,10 +1,11 @@
 // The state push of one player: the messages in their order and values, for
 // the plain case and for each part that only some players have.
-#include "ownership.h"
+#include "positiontext.h"
 #include "recordinglink.h"
 #include "savedgames.h"
 #include "statepush.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace estatica;
@@ -46,7 +47,7 @@ TEST_F(StatePush, APlayerWithNothingGetsTheShortSequence)
     s.player(3).Money = 1500;
     s.player(3).Error = 100;
     EXPECT_EQ(push(3), QStringList({"idChoise|3=Вера", "PlayerName|3=Вера", "PlayerFigure|3=5",
-                                    "Money|3=0", "StartGameId=3", "NoTurn=3"}) +
+                                    "Money|3=0", "StartGameId=3", "NoTurn=3", "TurnOf|3=1"}) +
                            obmenPlayers("TTTT"));
     // The controller counts as present again.
     EXPECT_TRUE(s.player(3).InNetwork);
@@ -64,7 +65,7 @@ TEST_F(StatePush, EveryPartInItsPlace)
     const QStringList lines = push(4);
     EXPECT_EQ(lines, QStringList({"idChoise|4=Глеб", "PlayerName|4=Глеб", "PlayerFigure|4=6",
                                   "Money|4=-148", "InPrison=4", "AddPrison|4=PrisonCard",
-                                  "AddLot|4=" + EncodeNedv(s.pos(39)), "NoTurn=4",
+                                  "AddLot|4=" + EncodeNedv(s.pos(39)), "NoTurn=4", "TurnOf|4=1",
                                   "StartAuktion|true=" + s.pos(3).name}) +
                          obmenPlayers("TFTT"));
     // His own lot: he may not bid.
@@ -81,8 +82,8 @@ TEST_F(StatePush, TheActivePlayerOnAFreeStreetMayBuyIt)
     const QStringList lots{"AddLot|1=" + EncodeNedv(s.pos(1)), "AddLot|1=" + EncodeNedv(s.pos(3))};
     QStringList expected{"idChoise|1=Аня", "PlayerName|1=Аня", "PlayerFigure|1=3", "Money|1=-37",
                          "StartGameId=1"};
-    expected << lots << "NedvijBuy|1=" + EncodeNedv(s.pos(6)) << "Active=1" << obmenPlayers("TTTT")
-             << "ObmenOk|1=1";
+    expected << lots << "NedvijBuy|1=" + EncodeNedv(s.pos(6)) << "Active=1"
+             << "TurnOf|1=1" << obmenPlayers("TTTT") << "ObmenOk|1=1";
     EXPECT_EQ(lines, expected);
     // On an owned field: throw still to come, or the turn may end.
     s.player(1).Position = 3;
@@ -92,6 +93,45 @@ TEST_F(StatePush, TheActivePlayerOnAFreeStreetMayBuyIt)
     const QStringList after = push(1);
     EXPECT_TRUE(after.contains("NextTurnOk=1"));
     EXPECT_FALSE(after.contains("Active=1"));
+}
+
+// Only a free property is offered: the player on turn who stands on a field that cannot be
+// bought is told what his turn allows, and no purchase.
+TEST_F(StatePush, NoPurchaseOfferOnAFieldThatIsNoProperty)
+{
+    const std::pair<int, const char *> fields[] = {{0, "start"},   {2, "treasury"}, {4, "tax"},
+                                                   {7, "chance"},  {10, "prison"},  {20, "parking"},
+                                                   {30, "arrest"}, {38, "tax"}};
+    for (const auto &[pos, what] : fields) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(s.pos(pos).SobstvennikId, 0);
+        s.player(1).Position = pos;
+        s.player(1).brosok = false;
+        QStringList lines = push(1);
+        EXPECT_TRUE(lines.filter(QRegularExpression("^NedvijBuy")).isEmpty());
+        EXPECT_TRUE(lines.contains("NextTurnOk=1"));
+        EXPECT_FALSE(lines.contains("Active=1"));
+        s.player(1).brosok = true;
+        lines = push(1);
+        EXPECT_TRUE(lines.filter(QRegularExpression("^NedvijBuy")).isEmpty());
+        EXPECT_TRUE(lines.contains("Active=1"));
+    }
+}
+
+// Whose turn it is reaches every claimant, on turn or not; nobody is named while the turn
+// passes on.
+TEST_F(StatePush, TellsWhoseTurnItIs)
+{
+    s.player(1).inTurn = false;
+    s.player(3).inTurn = true;
+    s.CurrentPlayer = s.player(3);
+    for (int id : {1, 2, 3, 4}) {
+        const QStringList lines = push(id);
+        EXPECT_EQ(lines.filter(QRegularExpression("^TurnOf")),
+                  QStringList{QStringLiteral("TurnOf|%1=3").arg(id)});
+    }
+    s.player(3).inTurn = false;
+    EXPECT_TRUE(push(2).filter(QRegularExpression("^TurnOf")).isEmpty());
 }
 
 TEST_F(StatePush, NothingForAnIdThatIsNoPlayer)

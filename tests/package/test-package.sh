@@ -106,10 +106,10 @@ table=$!
 wait_for "$tmp/table.out" '^estatica: started' 60 "$table" || fail "the installed table did not start"
 started=$(grep -m1 '^estatica: started' "$tmp/table.out")
 saves=$home/.local/share/estatica/Saves
-[ "$started" != "${started#estatica: started in /usr/share/estatica, port }" ] ||
+[ "$started" != "${started#estatica: started in /usr/share/estatica on port }" ] ||
   fail "not started on the installed data: $started"
 [ "${started%, saved games in $saves}" != "$started" ] || fail "saved games not in $saves: $started"
-port=$(sed -E 's/.*, port ([0-9]+),.*/\1/' <<<"$started")
+port=$(sed -E 's/.* on port ([0-9]+),.*/\1/' <<<"$started")
 [ "$port" -gt 0 ] || fail "no port in: $started"
 
 # It listens: the phone page comes over HTTP.
@@ -150,7 +150,7 @@ table=0
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
   estatica --bind 127.0.0.1 --port 0) >"$tmp/window.out" 2>&1 &
 table=$!
-wait_for "$tmp/window.out" '^estatica: started in /usr/share/estatica,' 60 "$table" ||
+wait_for "$tmp/window.out" '^estatica: started in /usr/share/estatica on port' 60 "$table" ||
   fail "the installed table's window did not start"
 kill -TERM "$table"
 status=0

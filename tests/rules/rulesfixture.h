@@ -191,6 +191,14 @@ protected:
         pres.clear();
     }
 
+    // The current player's throw is over and its controller told "NextTurnOk": the turn may
+    // end.
+    void stepsDone()
+    {
+        eng.nextTurnOkRule();
+        link.clear();
+    }
+
     int money(int id) const { return st.player(id).Money; }
     QStringList sent() const { return link.lines(); }
     bool wasSent(const QString &line) const { return link.lines().contains(line); }

@@ -66,9 +66,37 @@ TEST_F(Interleaving, AnAuctionWinDuringARentAnnouncementWaitsForIt)
     EXPECT_LT(rentDone, winShown);
 }
 
+// After a double the player throws again; an "EndTurn" while that throw's token walks (even
+// after a stray "NextTurnOk", which another player's debt payment sends) is refused, and the
+// landing's purchase offer stands.
+TEST_F(Interleaving, EndTurnDuringTheExtraThrowsWalkIsRefusedAndTheLandingStands)
+{
+    startGame(2);
+    throws({{3, 3}, {1, 2}});
+    run(eng.Brosok(1, "Peredv"));
+    ASSERT_TRUE(wasSent("Double=1"));
+    link.clear();
+    auto walk = eng.Brosok(1, "Peredv");
+    advanceTo(clock, clock.nowMs() + 2200 + 400 + 100); // the dice have rolled, one hop done
+    ASSERT_TRUE(st.TokenMoving);
+    run(eng.OplataDolga(2, "0|10"));
+    EXPECT_TRUE(wasSent("NextTurnOk=1"));
+    run(eng.EndTurn(1));
+    EXPECT_EQ(st.CurrentPlayer.id, 1);
+    EXPECT_FALSE(wasSent("Active=2"));
+    run(std::move(walk));
+    EXPECT_EQ(st.CurrentPlayer.Position, 9);
+    EXPECT_TRUE(wasSent("NedvijBuy|1=" + EncodeNedv(st.pos(9))));
+    EXPECT_TRUE(st.player(1).inTurn);
+    // Once the landing is done the turn may end.
+    run(eng.EndTurn(1));
+    EXPECT_EQ(st.CurrentPlayer.id, 2);
+}
+
 TEST_F(Interleaving, EndTurnDuringTheTurnAnnouncementIsIgnored)
 {
     startGame(3);
+    stepsDone();
     auto turn = eng.EndTurn(1);
     advanceTo(clock, clock.nowMs() + 500);
     // Player 1 is still current while player 2's turn is announced; a second order does nothing.
@@ -81,6 +109,7 @@ TEST_F(Interleaving, EndTurnDuringTheTurnAnnouncementIsIgnored)
 TEST_F(Interleaving, AWaitingTurnAnnouncementOfAPlayerWhoWentBankruptIsNotShown)
 {
     startGame(4);
+    stepsDone();
     auto out4 = eng.Bankrot(4); // its announcement shows at once
     auto turn = eng.EndTurn(1); // player 2's turn waits for the overlay
     advanceTo(clock, clock.nowMs() + 1000);

@@ -96,6 +96,7 @@ TEST_F(Prison, TheFineMayLeaveTheBalanceNegativeAndACardMayBeUsedWithNoneHeld)
     startGame(2);
     run(eng.InPrison());
     run(eng.EndTurn(1));
+    stepsDone();
     run(eng.EndTurn(2)); // the prisoner's next turn
     link.clear();
     run(eng.GoOutOfPrison(1, "card"));

@@ -68,6 +68,7 @@ TEST_F(Turns, EndTurnPassesToTheNextPlayerInGameWithTurnAnnouncement)
         for (int b : c.bankrupt)
             st.player(b).inGame = false;
         makeCurrent(c.current);
+        stepsDone();
         run(eng.EndTurn(c.current));
         EXPECT_EQ(st.CurrentPlayer.id, c.next);
         ASSERT_EQ(pres.announcements.size(), 1);
@@ -84,6 +85,7 @@ TEST_F(Turns, EndTurnPassesToTheNextPlayerInGameWithTurnAnnouncement)
 TEST_F(Turns, TheTurnAnnouncementRunsWhileThePreviousPlayerIsStillCurrent)
 {
     startGame(2);
+    stepsDone();
     auto task = eng.EndTurn(1);
     // The turn announcement holds 0.75 s: 1.85 s in all.
     clock.advance(1000);
@@ -112,7 +114,9 @@ TEST_F(Turns, EndTurnWritesTheWorkingCopyBackAndKeepsTheEntrysConnectionFields)
     run(eng.MoneyChange(1, "-300"));
     st.player(1).Error = 100; // the heartbeat dropped the controller during the turn
     st.player(1).InNetwork = false;
+    stepsDone();
     run(eng.EndTurn(1));
+    EXPECT_EQ(st.CurrentPlayer.id, 2);
     EXPECT_EQ(money(1), 1200);
     EXPECT_EQ(st.player(1).Error, 100);
     EXPECT_FALSE(st.player(1).InNetwork);
@@ -154,6 +158,7 @@ TEST_F(Turns, BankruptcyOfAnotherPlayerLeavesTheTurnAlone)
     EXPECT_TRUE(sent().isEmpty());
     run(eng.Bankrot(2)); // twice: already out, nothing happens
     EXPECT_EQ(pres.announcements.size(), 1);
+    stepsDone();
     run(eng.EndTurn(1));
     EXPECT_EQ(st.CurrentPlayer.id, 3);
 }
@@ -179,6 +184,71 @@ TEST_F(Turns, ABankruptPrisonerGivesUpHisCell)
     EXPECT_EQ(st.inPrisonCount, 1);
     EXPECT_EQ(st.player(2).PrisonNumber, 0);
     EXPECT_TRUE(pres.ops.contains("prisonSlide 2 0"));
+}
+
+// The turn passes only once its steps are done: a throw, its walk and its landing over, and the
+// landing's answer one that lets the turn end.
+TEST_F(Turns, EndTurnIsTakenOnlyOnceTheTurnsStepsAreDone)
+{
+    struct Case {
+        const char *what;
+        int from;
+        QList<TCube> cubes;
+        std::function<void()> then;
+        int current; // after "EndTurn|1"
+    };
+    const std::function<void()> throwOnce = [this] { run(eng.Brosok(1, "Peredv")); };
+    const QList<Case> cases{
+        {"nothing thrown yet", 0, {}, [] {}, 1},
+        {"onto his own street: NextTurnOk", 0, {{1, 2}}, throwOnce, 2},
+        {"a double onto his own street: Double", 0, {{3, 3}}, throwOnce, 1},
+        {"onto a free street: the purchase offer", 10, {{1, 2}}, throwOnce, 2},
+        {"a tax he cannot pay: a debt", 0, {{1, 3}}, throwOnce, 1},
+        {"the debt paid: NextTurnOk",
+         0,
+         {{1, 3}},
+         [&] {
+             throwOnce();
+             run(eng.MoneyChange(1, "100"));
+             run(eng.OplataDolga(1, "0|200"));
+         },
+         2},
+        {"onto another's utility: its throw asked for", 7, {{2, 3}}, throwOnce, 1},
+        {"the utility's rent paid: NextTurnOk",
+         7,
+         {{2, 3}, {1, 1}},
+         [&] {
+             throwOnce();
+             run(eng.Brosok(1, "Renta"));
+         },
+         2},
+        {"a try out of prison that failed: NextTurnOk",
+         0,
+         {{1, 2}},
+         [this] {
+             run(eng.InPrison());
+             run(eng.EndTurn(1));
+             stepsDone();
+             run(eng.EndTurn(2)); // the prisoner's turn again
+             run(eng.Brosok(1, "Prison"));
+         },
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(2);
+        own(3, 1);
+        own(6, 1);
+        own(12, 2);
+        setPosition(1, c.from);
+        setMoney(1, 150);
+        dice.script(c.cubes);
+        c.then();
+        ASSERT_EQ(st.CurrentPlayer.id, 1);
+        run(eng.EndTurn(1));
+        EXPECT_EQ(st.CurrentPlayer.id, c.current);
+        EXPECT_EQ(wasSent("Active=2"), c.current == 2);
+    }
 }
 
 // ---------------------------------------------------------------- movement

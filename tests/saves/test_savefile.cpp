@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace estatica;
 using namespace estatica::test;
@@ -180,7 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
                 16},
         BadFile{"missing BuildingsInfo", [] { return withLine(20, "[Buildings]"); },
                 Kind::MissingSection, 21},
-        BadFile{"key out of order", [] { return withLine(2, "Obmen=0"); }, Kind::BadKey, 3},
         BadFile{"bad number", [] { return withLine(1, "PlayersCount=4x"); }, Kind::BadNumber, 2},
         BadFile{"number over 32 bits", [] { return withReplaced("|1463|", "|4294967296|"); },
                 Kind::BadNumber, 17},
@@ -228,15 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
                     return b.left(b.lastIndexOf("|\r\n|") + 3);
                 },
                 Kind::MissingLine, 61},
-        BadFile{"text after the board",
-                [] { return encodeSavedGame(gameInTheMiddle()) + "more\r\n"; }, Kind::ExtraLines,
-                62},
-        BadFile{"prison count disagrees", [] { return withLine(6, "inPrisonCount=2"); },
-                Kind::Inconsistent, 0},
-        BadFile{
-            "two prisoners in one cell",
-            [] { return withReplaced("|Глеб|4|1352|10|0|2|-1|1|", "|Глеб|4|1352|10|0|2|-1|0|"); },
-            Kind::Inconsistent, 0}),
+        BadFile{"prison counter not a number", [] { return withLine(6, "inPrisonCount=три"); },
+                Kind::BadNumber, 7},
+        BadFile{"winning bid below -1", [] { return withLine(11, "LotMaxStavka=-2"); },
+                Kind::OutOfRange, 12},
+        BadFile{"more cards than there are",
+                [] { return withReplaced("|1352|10|0|2|-1|1|1|", "|1352|10|0|2|-1|1|33|"); },
+                Kind::OutOfRange, 20},
+        BadFile{"an owner of a tax field",
+                [] {
+                    GameState s = gameInTheMiddle();
+                    s.pos(4).SobstvennikId = 1;
+                    return encodeSavedGame(s);
+                },
+                Kind::Inconsistent, 0}),
     [](const ::testing::TestParamInfo<BadFile> &info) {
         std::string name(info.param.label);
         for (char &ch : name)
@@ -244,6 +249,79 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// Files whose differences the game does not depend on: the reader takes each, as the
+// table would have written it (the same file once saved again).
+struct TakenFile {
+    const char *label;
+    std::function<QByteArray()> bytes;
+    std::function<void(SavedGame &)> expected; // what differs from the good file's game
+};
+
+TEST(SaveFile, ReaderTakesWhatTheGameDoesNotDependOn)
+{
+    const SavedGame good = snapshotGame(gameInTheMiddle(), false, false);
+    const auto unchanged = [](SavedGame &) {};
+    const std::vector<TakenFile> cases{
+        {"an empty line after the board",
+         [] { return encodeSavedGame(gameInTheMiddle()) + "\r\n"; }, unchanged},
+        {"a note after the board",
+         [] { return encodeSavedGame(gameInTheMiddle()) + cp1251("Вечер у Ани\r\n"); }, unchanged},
+        {"other key texts, one key line without a key",
+         [] {
+             QString text = fromCp1251(encodeSavedGame(gameInTheMiddle()));
+             text.replace("PlayersCount=4", "Players=4");
+             text.replace("ActivePlayer=1", "activeplayer =1");
+             text.replace("LotVladel=0", "0");
+             return cp1251(text);
+         },
+         unchanged},
+        {"values by line number, whatever the keys say",
+         [] {
+             QString text = fromCp1251(encodeSavedGame(gameInTheMiddle()));
+             text.replace("Auktion=0\r\nObmen=0", "Obmen=-1\r\nAuktion=0");
+             return cp1251(text);
+         },
+         [](SavedGame &g) { g.Auktion = true; }},
+        {"a prison counter below the prisoners", [] { return withLine(6, "inPrisonCount=2"); },
+         unchanged},
+        {"a prison counter above the prisoners, cells astray",
+         [] {
+             GameState s = gameInTheMiddle();
+             s.inPrisonCount = 6;
+             s.player(2).PrisonNumber = 5; // cells 5, 3, 4 for players 2, 3, 4
+             s.player(3).PrisonNumber = 3;
+             s.player(4).PrisonNumber = 4;
+             s.player(1).PrisonNumber = 2; // free, yet with a cell
+             return encodeSavedGame(s);
+         },
+         unchanged}, // cells 0, 1, 2 from left to right again, the counter 3
+
+        {"two prisoners in one cell",
+         [] { return withReplaced("|Глеб|4|1352|10|0|2|-1|1|", "|Глеб|4|1352|10|0|2|-1|0|"); },
+         unchanged}, // Вера (3) and Глеб (4) both in cell 0: the lower id keeps it
+
+        {"a card count below zero (a card spent that was not held)",
+         [] { return withReplaced("|1352|10|0|2|-1|1|1|", "|1352|10|0|2|-1|1|-1|"); },
+         [](SavedGame &g) { g.players[3].CardOutPrison = 0; }},
+        {"an auction countdown under way", [] { return withLine(11, "LotMaxStavka=-1"); },
+         [](SavedGame &g) { g.LotMaxStavka = -1; }},
+    };
+    for (const TakenFile &c : cases) {
+        const auto parsed = parseSavedGame(c.bytes());
+        const SaveFileError *error = errorOf(parsed);
+        ASSERT_FALSE(error) << c.label << ": " << error->message.toStdString();
+        SavedGame expected = good;
+        c.expected(expected);
+        const SavedGame &g = std::get<SavedGame>(parsed);
+        EXPECT_EQ(g, expected) << c.label;
+        EXPECT_TRUE(checkConsistency(withSavedGame(g, GameState{})).isEmpty()) << c.label;
+        // Saved again, it is a file the table writes itself.
+        const auto again = parseSavedGame(encodeSavedGame(g));
+        ASSERT_FALSE(errorOf(again)) << c.label;
+        EXPECT_EQ(std::get<SavedGame>(again), g) << c.label;
+    }
+}
 
 TEST(SaveFile, SlotNames)
 {

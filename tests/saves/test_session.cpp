@@ -9,8 +9,10 @@
 #include "savedgames.h"
 #include "session.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,7 +43,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QDir(shippedDataDir()).filePath("Nedvijimost.txt"),
                                 dir.filePath("Nedvijimost.txt")));
         state = gameInTheMiddle();
-        session = std::make_unique<SessionEngine>(state, link, pres, lobby, rules, dir.path());
+        session =
+            std::make_unique<SessionEngine>(state, link, pres, lobby, rules, clock, dir.path());
     }
     void run(QCoro::Task<> task) { ASSERT_TRUE(runTask(std::move(task), clock)); }
     void writeSlot(const QString &name, const QByteArray &bytes)
@@ -55,6 +58,15 @@ protected:
     {
         link.clear();
         pres.clear();
+    }
+    // Lets virtual time pass until `done()` holds (at most 60 s of it).
+    void advanceUntil(const std::function<bool()> &done)
+    {
+        for (int i = 0; i < 6000 && !done(); ++i) {
+            clock.advance(10);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(done());
     }
 };
 
@@ -220,7 +232,9 @@ TEST_F(Session, ALoadSavedWhileTheTurnPassedOnGivesTheTurnOn)
     }
 }
 
-TEST_F(Session, AFailedLoadChangesNothingAndTellsNobody)
+// The asking controller closes its menu when it asks for a load: a load that fails ends
+// the others' wait and the table's menu too, and tells the controllers it failed.
+TEST_F(Session, AFailedLoadChangesNothingEndsTheWaitAndSaysSo)
 {
     GameState other = gameInTheMiddle();
     other.player(1).Money = 5;
@@ -228,14 +242,27 @@ TEST_F(Session, AFailedLoadChangesNothingAndTellsNobody)
     truncated.chop(40);
     writeSlot("cut", truncated);
     const SavedGame before = snapshotGame(state, false, true);
-    for (const char *name : {"cut", "absent", "../Nedvijimost"}) {
+    for (const QString &name : {QStringLiteral("cut"), QStringLiteral("absent"),
+                                QStringLiteral("../Nedvijimost"), QString(257, QLatin1Char('x'))}) {
+        const std::string label = name.left(20).toStdString();
+        run(session->OpenMenu("2"));
         clear();
         run(session->LoadingGame(name));
-        EXPECT_TRUE(link.lines().isEmpty()) << name;
-        EXPECT_EQ(pres.ops.size(), 1) << name;
-        EXPECT_TRUE(pres.ops.value(0).startsWith("notice ")) << name;
-        EXPECT_TRUE(snapshotGame(state, false, true) == before) << name;
+        EXPECT_EQ(link.lines(), (QStringList{"OutWaitPlayer=111", "MessLoad=0"})) << label;
+        EXPECT_EQ(pres.ops.size(), 3) << label;
+        EXPECT_TRUE(pres.ops.value(0).startsWith("notice ")) << label;
+        EXPECT_EQ(pres.ops.mid(1), (QStringList{"fadeOutSplash", "done fadeOutSplash"})) << label;
+        EXPECT_FALSE(session->menuShown()) << label;
+        EXPECT_TRUE(snapshotGame(state, false, true) == before) << label;
     }
+    // Before a game the splash screen stays, as when going back from the menu.
+    state.StatusGameStart = false;
+    state.SplashShown = true;
+    clear();
+    run(session->LoadingGame("absent"));
+    EXPECT_EQ(link.lines(), (QStringList{"OutWaitPlayer=111", "MessLoad=0"}));
+    EXPECT_TRUE(pres.opsStartingWith("fadeOutSplash").isEmpty());
+    EXPECT_TRUE(session->menuShown());
 }
 
 TEST_F(Session, SavesThatFailAnswerZero)
@@ -247,6 +274,7 @@ TEST_F(Session, SavesThatFailAnswerZero)
     run(session->SavingGame("a"));
     EXPECT_EQ(link.lines(), QStringList{"MessSave=0"});
     EXPECT_EQ(pres.opsStartingWith("notice").size(), 1);
+    EXPECT_EQ(session->savesFailed(), 1); // a running game was not saved
     ASSERT_TRUE(QFile::remove(dir.filePath("Saves")));
     clear();
     run(session->SavingGame("a"));
@@ -258,10 +286,177 @@ TEST_F(Session, SavesThatFailAnswerZero)
     run(session->SavingGame("b"));
     EXPECT_EQ(link.lines(), QStringList{"MessSave=0"});
     EXPECT_FALSE(QFile::exists(dir.filePath("Saves/b.smg")));
+    // Neither that nor a refused name is a game that failed to save.
+    state.StatusGameStart = true;
+    run(session->SavingGame("../b"));
+    EXPECT_EQ(session->savesFailed(), 1);
     // Delete removes the slot; a missing one is quietly nothing.
     run(session->DeleteGame("a"));
     run(session->DeleteGame("a"));
     EXPECT_FALSE(QFile::exists(dir.filePath("Saves/a.smg")));
+}
+
+// The menu opens only where the splash screen is not shown: not at start-up, not after the
+// winner screen; a game that starts after the menu was left in the lobby has it closed.
+TEST_F(Session, TheMenuOpensOnlyWhenTheSplashScreenIsNotShown)
+{
+    state.reset(); // the table at start-up
+    run(session->OpenMenu("1"));
+    EXPECT_TRUE(link.lines().isEmpty());
+    EXPECT_TRUE(pres.ops.isEmpty());
+
+    // A new game: the lobby, where the menu opens and is left again.
+    run(session->GameMenu("0"));
+    EXPECT_FALSE(session->menuShown());
+    for (int id = 1; id <= 2; ++id) {
+        state.player(id).name = QStringLiteral("Игрок %1").arg(id);
+        state.player(id).imageId = id;
+    }
+    state.PlayersCount = 2;
+    clear();
+    run(session->OpenMenu("1"));
+    EXPECT_EQ(link.lines(), QStringList{"WaitPlayer=2"});
+    run(session->GameMenu("4"));
+    EXPECT_TRUE(session->menuShown()); // before a game the splash screen stays
+
+    // The game starts on the board: the splash screen went with the lobby.
+    state.StatusGameStart = true;
+    run(rules.StartGame());
+    EXPECT_FALSE(session->menuShown());
+    clear();
+    run(session->OpenMenu("2"));
+    EXPECT_EQ(link.lines(), QStringList{"WaitPlayer=1"});
+    EXPECT_EQ(pres.ops, QStringList{"showSplash"});
+    run(session->CloseMenu());
+
+    // The winner screen, and ten seconds later the splash screen again.
+    run(rules.Bankrot(2));
+    ASSERT_TRUE(state.GameOver);
+    EXPECT_FALSE(session->menuShown());
+    advanceUntil([this] { return !rules.endGameTimerActive(); });
+    EXPECT_TRUE(session->menuShown());
+    clear();
+    run(session->OpenMenu("1"));
+    EXPECT_TRUE(link.lines().isEmpty());
+    EXPECT_TRUE(pres.ops.isEmpty());
+}
+
+// From the first tick of an auction's countdown the winning bid reads -1: a save then is a
+// save like any other, and the game loads back with the auction open.
+TEST_F(Session, ASaveDuringAnAuctionCountdownIsWrittenAndLoadsBack)
+{
+    state.LotAuktion = 6;
+    state.LotVladel = 1;
+    state.PlayerAuktion = 3;
+    for (int id = 1; id <= 4; ++id) {
+        state.player(id).inAuktion = true;
+        state.player(id).Stavka = id != 1;
+    }
+    state.CurrentPlayer = state.player(1);
+    state.AuktionTimeLeft = 7;
+    state.LotMaxStavka = -1;
+    run(session->SavingGame("auction"));
+    EXPECT_EQ(link.lines(), QStringList{"MessSave=1"});
+    EXPECT_EQ(session->savesFailed(), 0);
+    QFile file(dir.filePath("Saves/auction.smg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto parsed = parseSavedGame(file.readAll());
+    ASSERT_TRUE(std::holds_alternative<SavedGame>(parsed));
+    EXPECT_TRUE(std::get<SavedGame>(parsed).Auktion);
+    EXPECT_EQ(std::get<SavedGame>(parsed).LotMaxStavka, -1);
+    clear();
+    run(session->LoadingGame("auction"));
+    EXPECT_EQ(state.LotMaxStavka, -1);
+    EXPECT_TRUE(state.player(3).inAuktion);
+    EXPECT_TRUE(checkConsistency(state).isEmpty());
+}
+
+// A load that comes while another is under way waits for it: each load's last steps (the
+// panels shown again) act on its own game.
+TEST_F(Session, ASecondLoadWaitsForTheFirst)
+{
+    GameState withAuction = gameInTheMiddle();
+    withAuction.LotAuktion = 6;
+    for (int id = 1; id <= 4; ++id)
+        withAuction.player(id).inAuktion = true;
+    writeSlot("auction", encodeSavedGame(withAuction, true, false));
+    GameState plain = gameInTheMiddle();
+    plain.player(2).Money = 900;
+    writeSlot("plain", encodeSavedGame(plain, false, false));
+
+    QStringList reopened;
+    bool reopening = false;
+    SessionEngine::Panels panels;
+    panels.reopen = [&](bool auction, bool trade) -> QCoro::Task<> {
+        reopening = true;
+        co_await clock.sleep(1000); // the panels fade in
+        reopened << QStringLiteral("auction %1 trade %2 lot %3")
+                        .arg(auction)
+                        .arg(trade)
+                        .arg(state.LotAuktion);
+        reopening = false;
+    };
+    session->setPanels(std::move(panels));
+    run(session->OpenMenu("1"));
+    auto first = session->LoadingGame("auction");
+    advanceUntil([&] { return reopening; });
+    // The menu does not open over a load: the load ends with it closed.
+    const qsizetype sentBefore = link.lines().size();
+    run(session->OpenMenu("3"));
+    EXPECT_EQ(link.lines().size(), sentBefore);
+    auto second = session->LoadingGame("plain");
+    run(std::move(first));
+    run(std::move(second));
+    EXPECT_EQ(reopened, (QStringList{"auction 1 trade 0 lot 6", "auction 0 trade 0 lot 0"}));
+    // One after the other: the second loading bar comes once the first load is over.
+    EXPECT_LT(pres.ops.indexOf("done closeScreens"), pres.ops.lastIndexOf("showLoadingBar"));
+    EXPECT_EQ(state.player(2).Money, 900);
+    EXPECT_TRUE(checkConsistency(state).isEmpty());
+
+    // Nor over a new game, asked for with the menu closed.
+    ASSERT_FALSE(session->menuShown());
+    auto fresh = session->GameMenu("0");
+    advanceUntil([&] { return pres.ops.contains("showLobbyScreen"); });
+    pres.clear();
+    run(session->OpenMenu("3"));
+    EXPECT_FALSE(session->menuShown());
+    EXPECT_TRUE(pres.ops.isEmpty());
+    run(std::move(fresh));
+    EXPECT_FALSE(session->menuShown());
+}
+
+// Saving and loading wait while a token walks: what is saved is the game after the move,
+// and a load cuts no walk short.
+TEST_F(Session, SavingAndLoadingWaitForTheWalkAndItsLanding)
+{
+    writeSlot("before", encodeSavedGame(gameInTheMiddle()));
+    for (const char *what : {"save", "load"}) {
+        state = gameInTheMiddle();
+        dice.script({{1, 2}});
+        clear();
+        auto walk = rules.Brosok(1, "Peredv");
+        advanceUntil([this] { return state.TokenMoving; });
+        auto menu =
+            QString(what) == "save" ? session->SavingGame("walk") : session->LoadingGame("before");
+        run(std::move(menu));
+        run(std::move(walk));
+        EXPECT_FALSE(state.TokenMoving) << what;
+        // The walk ended (the token shown as standing again) before the save or load.
+        const qsizetype walkEnd = pres.ops.indexOf("walkEnd 1");
+        ASSERT_GE(walkEnd, 0) << what;
+        if (QString(what) == "save") {
+            EXPECT_LT(walkEnd, pres.ops.indexOf(QRegularExpression("^notice .*")));
+            QFile file(dir.filePath("Saves/walk.smg"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const auto parsed = parseSavedGame(file.readAll());
+            ASSERT_TRUE(std::holds_alternative<SavedGame>(parsed));
+            EXPECT_EQ(std::get<SavedGame>(parsed).players[0].Position, 8);
+        } else {
+            EXPECT_LT(walkEnd, pres.ops.indexOf("showLoadingBar"));
+            EXPECT_EQ(state.player(1).Position, 5); // as saved
+            EXPECT_TRUE(checkConsistency(state).isEmpty());
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace estatica::test {
 
@@ -13,6 +14,7 @@ struct SentMessage {
     QString value;
     QByteArray stream; // SendStream only
     bool isStream = false;
+    QString to; // SendMessTo only: the one controller it went to
     bool operator==(const SentMessage &) const = default;
 };
 
@@ -20,11 +22,17 @@ class RecordingLink : public Link {
 public:
     void SendMess(const QString &tit, const QString &param) override
     {
-        sent.append({tit, param, {}, false});
+        sent.append({tit, param, {}, false, {}});
+        if (onSend)
+            onSend(sent.back());
     }
     void SendStream(const QString &tit, const QByteArray &param) override
     {
-        sent.append({tit, {}, param, true});
+        sent.append({tit, {}, param, true, {}});
+    }
+    void SendMessTo(const QString &manager, const QString &tit, const QString &param) override
+    {
+        sent.append({tit, param, {}, false, manager});
     }
 
     // "title=value" lines, handy for comparing whole exchanges.
@@ -44,6 +52,10 @@ public:
         return out;
     }
     void clear() { sent.clear(); }
+
+    // Called after each broadcast is recorded, inside the call (as a socket that fails while
+    // written to ends its pairing there).
+    std::function<void(const SentMessage &)> onSend;
 
     QList<SentMessage> sent;
 };

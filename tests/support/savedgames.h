@@ -28,6 +28,7 @@ inline GameState gameInTheMiddle()
     s.PlayersCount = 4;
     s.StatusGameStart = true;
     s.MenuOnJoin = false;
+    s.SplashShown = false; // the game plays on the board
     for (int id = 1; id <= 4; ++id) {
         TPlayer &p = s.player(id);
         p.id = id;

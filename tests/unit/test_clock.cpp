@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 using namespace estatica;
 
@@ -123,4 +125,25 @@ TEST(RealClock, FinishWaitsEndsEverySleepAndStopsTheTimers)
     EXPECT_FALSE(fired);
     EXPECT_FALSE(clock.timerActive(id));
     EXPECT_EQ(ticks, 0);
+}
+
+// A one-shot timer that has fired is released to the event loop: it is still there while its
+// own timeout runs, and gone once the event loop has run its deferred deletions.
+TEST(RealClock, AOneShotTimerIsDeletedLaterNotInsideItsOwnTimeout)
+{
+    RealClock clock(1.0);
+    bool fired = false;
+    bool aliveInTimeout = false;
+    QPointer<QTimer> timer;
+    const auto id = clock.startTimer(1, false, [&] {
+        fired = true;
+        aliveInTimeout = !timer.isNull();
+    });
+    timer = clock.findChild<QTimer *>();
+    ASSERT_FALSE(timer.isNull());
+    ASSERT_TRUE(estatica::test::waitUntil([&] { return fired; }));
+    EXPECT_TRUE(aliveInTimeout);
+    EXPECT_FALSE(clock.timerActive(id));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(timer.isNull());
 }

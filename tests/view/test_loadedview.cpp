@@ -76,7 +76,7 @@ TEST(LoadedGameWindow, ShowsTheSavedGame)
     Dice dice(1);
     Lobby lobby(state, link, tethering, clock, pres, 350);
     RulesEngine rules(state, link, pres, clock, dice);
-    SessionEngine session(state, link, pres, lobby, rules, dir.path());
+    SessionEngine session(state, link, pres, lobby, rules, clock, dir.path());
     BoardWindow board(pres.board(), pres.players(), pres.screens(), &lobby.model());
     QQuickWindow *window = board.window();
     ASSERT_TRUE(window) << board.error().toStdString();

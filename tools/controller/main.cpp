@@ -12,8 +12,10 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using estatica::Channel;
@@ -26,6 +28,27 @@ void print(const QString &line)
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+// Ends the program once what it sent has left: the goodbye goes out behind its last messages
+// (a bot's "Bankrot" above all) and each socket closes only when all of it is written. A table
+// that never closes the channels holds the program up for a few seconds at most.
+void leaveThenQuit(TestController &controller, int code)
+{
+    auto open = std::make_shared<int>(0);
+    for (const Channel channel : {Channel::Game, Channel::Connect})
+        if (controller.connected(channel))
+            ++*open;
+    if (*open == 0) {
+        QCoreApplication::exit(code);
+        return;
+    }
+    QObject::connect(&controller, &TestController::channelClosed, qApp, [open, code](Channel) {
+        if (--*open == 0)
+            QCoreApplication::exit(code);
+    });
+    QTimer::singleShot(5000, qApp, [code] { QCoreApplication::exit(code); });
+    controller.leave();
 }
 
 QCoro::Task<> run(TestController &controller, QCommandLineParser &args)
@@ -56,13 +79,14 @@ int runBot(QCoreApplication &app, QCommandLineParser &args, const QUrl &base)
     options.icon = args.value(QStringLiteral("icon")).toInt();
     options.seed = args.value(QStringLiteral("seed")).toULongLong();
     options.thinkMs = args.value(QStringLiteral("think-ms")).toInt();
+    options.giveUpAfterTurns = args.value(QStringLiteral("give-up-after")).toInt();
     options.gamePassword = args.value(QStringLiteral("game-password"));
     options.connectPassword = args.value(QStringLiteral("connect-password"));
     estatica::Bot bot(base, options);
     const bool quietPings = args.isSet(QStringLiteral("quiet-heartbeat"));
     QObject::connect(&bot, &estatica::Bot::finished, &app, [&bot] {
         print(bot.bankrupt() ? QStringLiteral("! gave up") : QStringLiteral("! the game is over"));
-        QCoreApplication::exit(0);
+        leaveThenQuit(bot.controller(), 0);
     });
     auto task = [](estatica::Bot &bot, bool quietPings) -> QCoro::Task<> {
         if (!co_await bot.join()) {
@@ -111,6 +135,9 @@ int main(int argc, char *argv[])
          QStringLiteral("N"), QStringLiteral("1")},
         {QStringLiteral("think-ms"), QStringLiteral("The automated player's pause before a move."),
          QStringLiteral("ms"), QStringLiteral("700")},
+        {QStringLiteral("give-up-after"),
+         QStringLiteral("The automated player gives up after this many turns (0 = never)."),
+         QStringLiteral("turns"), QStringLiteral("0")},
     });
     args.process(app);
 
@@ -140,8 +167,8 @@ int main(int argc, char *argv[])
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         QString line;
         if (!in.readLineInto(&line)) {
-            controller.leave();
-            QCoreApplication::exit(0);
+            input.setEnabled(false);
+            leaveThenQuit(controller, 0);
             return;
         }
         if (line == QLatin1String("!leave")) {

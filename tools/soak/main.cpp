@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     const int games = args.value(QStringLiteral("games")).toInt();
     const quint64 seed = args.value(QStringLiteral("seed")).toULongLong();
     int finished = 0, broken = 0, errors = 0, turns = 0, drops = 0, silences = 0, reconnects = 0,
-        stalls = 0, saves = 0, menuUses = 0, trades = 0, agreed = 0, sales = 0;
+        stalls = 0, saves = 0, savesRefused = 0, menuUses = 0, trades = 0, agreed = 0, sales = 0;
     qint64 checks = 0, firstKiB = 0, lastKiB = 0;
     QElapsedTimer wall;
     wall.start();
@@ -96,6 +96,7 @@ int main(int argc, char *argv[])
         reconnects += r.reconnects;
         stalls += r.stalls;
         saves += r.saves;
+        savesRefused += r.savesRefused;
         menuUses += r.botSaves + r.botDeletes + r.botLoads;
         trades += r.trades;
         agreed += r.tradesAgreed;
@@ -163,7 +164,7 @@ int main(int argc, char *argv[])
                          "%5 turns, %6 drops, %7 silences, %8 reconnects, %9 stalls, %10 saves and "
                          "loads, %11 checks; rss after the first game %12 KiB, after the last %13 "
                          "KiB, peak %14 KiB; %15 s; bot menu uses %16, trades %17 (%18 agreed), "
-                         "buildings sold for debts %19")
+                         "buildings sold for debts %19, saves refused %20")
               .arg(games)
               .arg(finished)
               .arg(broken)
@@ -182,6 +183,7 @@ int main(int argc, char *argv[])
               .arg(menuUses)
               .arg(trades)
               .arg(agreed)
-              .arg(sales));
+              .arg(sales)
+              .arg(savesRefused));
     return finished == games && broken == 0 && errors == 0 ? 0 : 1;
 }

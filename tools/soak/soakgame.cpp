@@ -63,6 +63,45 @@ qint64 peakResidentKiB()
     return statusKiB("VmHWM:");
 }
 
+QString escapedMessage(const QString &title, const QString &value, const QByteArray &bytes,
+                       bool isStream)
+{
+    const auto escaped = [](const QString &text) {
+        QString out;
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\\'))
+                out += QLatin1String("\\\\");
+            else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+        return out;
+    };
+    return escaped(title) + QLatin1Char('\t') +
+           (isStream ? QStringLiteral("b:") + QString::fromLatin1(bytes.toHex())
+                     : QStringLiteral("s:") + escaped(value));
+}
+
+GameOptions replayOptions(const QString &dataDir, quint64 botSeed)
+{
+    GameOptions o;
+    o.seed = 11;
+    o.players = 2;
+    o.maxTurns = 60;
+    o.chaosEveryMs = 0;
+    o.saveEveryMs = 0;
+    o.menuChance = 0;
+    o.tradeChance = 40;
+    o.stallMs = 0;
+    o.tableSeed = 77;
+    o.botSeed = botSeed;
+    o.dice = QStringLiteral("3,4 1,1 2,5 6,6 6,5 4,2 1,3 5,5 2,3 6,4");
+    o.timeoutMs = 40000;
+    o.dataDir = dataDir;
+    return o;
+}
+
 GameResult playGame(const GameOptions &options)
 {
     GameResult result;
@@ -159,6 +198,12 @@ GameResult playGame(const GameOptions &options)
         o.menuLoads = true;
         o.giveUpAfterTurns = rand(5, std::max(5, options.maxTurns));
         bots.push_back(std::make_unique<Bot>(base, o));
+        result.heard.append(QStringList());
+        QObject::connect(bots.back().get(), &Bot::heard, bots.back().get(),
+                         [&result, i](const TestController::Message &m) {
+                             result.heard[i]
+                                 << escapedMessage(m.title, m.value, m.bytes, m.isStream);
+                         });
     }
 
     QEventLoop loop;
@@ -328,6 +373,11 @@ GameResult playGame(const GameOptions &options)
     while (!settle.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     check();
+    // Every save of the running game must be written: one that is not loses an evening.
+    result.savesRefused = table.session().savesFailed();
+    if (result.savesRefused > 0 && result.error.isEmpty())
+        result.error = QStringLiteral("%1 saves of the running game refused (\"MessSave\" \"0\")")
+                           .arg(result.savesRefused);
     for (const auto &bot : bots) {
         const Bot::Stats &s = bot->stats();
         result.turns += s.turns;

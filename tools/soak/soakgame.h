@@ -44,6 +44,8 @@ struct GameResult {
     int botSaves = 0;   // saves, deletes and loads from the bots' own menu use
     int botDeletes = 0;
     int botLoads = 0;
+    // Saves of the running game that wrote no file ("MessSave" "0"): each is an error.
+    int savesRefused = 0;
     int trades = 0;                 // trades the bots proposed
     int tradesAgreed = 0;           // proposals a bot agreed to
     int sales = 0;                  // buildings sold for a debt
@@ -55,7 +57,21 @@ struct GameResult {
     QList<int> brokenPositions;     // the positions the first failed check names
     QString error;                  // the table did not start, a bot could not join, a timeout
     QList<QStringList> transcripts; // what each bot sent, in seat order
+    // What each bot heard on the game channel, in seat order, one line per message: the
+    // title, a tab, and the value ("s:" text or "b:" the stream's bytes), both escaped so
+    // that the line holds every byte (see escapedMessage()).
+    QList<QStringList> heard;
 };
+
+// One message as a line of the record: control characters and the backslash escaped, a
+// stream's bytes in hexadecimal.
+QString escapedMessage(const QString &title, const QString &value, const QByteArray &bytes,
+                       bool isStream);
+
+// The game that replays: two bots, scripted dice, no trouble, no stall timer and no menu,
+// so that nothing in it depends on wall time (a load has every bot claim its seat at once:
+// their order is a race). The same options play the same game, message for message.
+GameOptions replayOptions(const QString &dataDir, quint64 botSeed = 10);
 
 // Plays one game; returns when it is over or timed out.
 GameResult playGame(const GameOptions &options);

@@ -213,6 +213,9 @@ function LobbyScreen() {
       : html`<${Act} big kind="primary" label="Я готов" why=${!me.name ? 'Введите имя' : !me.icon ? 'Выберите фигуру' : null}
           onClick=${() => client.setReady(true)} />`}
     ${client.menuVisible ? html`<button onClick=${() => client.openMenu()}>Меню игры</button>` : null}
+    ${client.id === 1 ? html`<h2>Убрать игрока, который не готов</h2>
+      <div class="row">${[2, 3, 4, 5, 6].map((id) => html`<button aria-label=${`Убрать игрока ${id}`}
+        onClick=${() => client.kick(id)}>${id}</button>`)}</div>` : null}
   </div>`;
 }
 

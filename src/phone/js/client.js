@@ -91,6 +91,7 @@ export class Client {
     this.players = new Map(); // id -> {name, inGame}
     this.claimable = new Map(); // id -> name
     this.menu = { open: false, saves: [], notice: '' };
+    this.loading = null; // a load this page asked for: {name, inGame before it}, until answered
     this.notice = '';
     this.g = freshGame();
     // The running auction's bids and the trade of the last session (the table tells a
@@ -195,6 +196,13 @@ export class Client {
     return seat;
   }
 
+  // The first player removes a lobby player who is not ready (the table checks both).
+  kick(id) {
+    if (this.phase !== 'lobby' || this.id !== 1 || !Number.isInteger(id) || id < 2 || id > 6) return false;
+    this.send(`KickPlayer|${this.id}`, String(id));
+    return true;
+  }
+
   setName(name) {
     this.identity.name = String(name).trim().slice(0, 24);
     if (this.id > 0 && this.identity.name) this.send(`Name|${this.id}`, this.identity.name);
@@ -291,6 +299,7 @@ export class Client {
       case 'GameInProgress':
         // A running game lists its absent players (to a joining controller, or
         // after a saved game was loaded). A seated player looks for its own seat.
+        this.loading = null;
         if (!this.seated()) this.enterClaim();
         return;
       case 'PlayerInGame': {
@@ -343,6 +352,15 @@ export class Client {
       case 'MessSave':
         this.menu.notice = value === '1' ? 'Игра сохранена' : 'Не удалось сохранить игру (подробности на экране стола)';
         return;
+      case 'MessLoad': {
+        // The load this page asked for failed: nothing changed, the seat is still ours.
+        const asked = this.loading;
+        if (!asked || value !== '0') return;
+        this.loading = null;
+        this.identity.inGame = asked.inGame;
+        if (this.openMenu()) this.menu.notice = 'Не удалось загрузить игру (подробности на экране стола)';
+        return;
+      }
       case 'GameSave':
         if (value && !this.menu.saves.includes(value)) this.menu.saves.push(value);
         return;
@@ -512,6 +530,15 @@ export class Client {
         g.canThrow = true;
         g.mayEnd = false;
         return;
+      case 'TurnOf': {
+        // A state push says whose turn it is: "Active" tells only when a turn begins.
+        const who = parseInteger(value);
+        if (who && who > 0) {
+          g.active = who;
+          g.mine = who === me;
+        }
+        return;
+      }
       case 'Oplata': {
         const [creditor, sum] = value.split('|').map(parseInteger);
         if (creditor !== null && sum !== null && sum > 0) g.debts.push({ creditor, sum });
@@ -958,7 +985,8 @@ export class Client {
   loadGame(name) {
     if (!this.menu.saves.includes(name)) return false;
     this.menu.open = false;
-    // The loaded game's players are claimed anew from its list.
+    // The loaded game's players are claimed anew from its list (unless the load fails).
+    this.loading = { name, inGame: this.identity.inGame };
     this.identity.inGame = false;
     this.send('LoadingGame', name);
     this.changed();

@@ -175,6 +175,46 @@ test('a seventh controller, a phone, is told that the table is full', { timeout:
   }
 });
 
+test('the first player removes a lobby player who is not ready', { timeout: bound(90000) }, async () => {
+  const lobby = await startTable();
+  const terminals = [];
+  // A terminal controller that registers (not ready); resolves with its id.
+  const register = (name, icon) => {
+    const c = spawn(controllerBin, ['--host', '127.0.0.1', '--port', String(lobby.port), '--name', name,
+      '--icon', String(icon), '--not-ready', '--quiet-heartbeat', '--game-password', GAME_PIN, '--connect-password', CONNECT_PIN],
+    { stdio: ['pipe', 'pipe', 'pipe'] });
+    terminals.push(c);
+    const id = new Promise((resolve, reject) => {
+      let out = '';
+      const timer = setTimeout(() => reject(new Error(`${name}: ${out}`)), bound(10000));
+      c.stdout.on('data', (d) => {
+        out += d;
+        const m = /^\{[0-9A-Fa-f-]+\}\|(\d)/m.exec(out);
+        if (m) {
+          clearTimeout(timer);
+          resolve(Number(m[1]));
+        }
+      });
+    });
+    const exited = new Promise((resolve) => c.on('exit', resolve));
+    return { id, exited };
+  };
+  try {
+    const anna = await phone(browser, lobby.joinUrl);
+    await joinTable(anna, 'Аня', 1);
+    const squatter = register('Лишний', 2);
+    assert.equal(await squatter.id, 2);
+    await tap(anna, 'Убрать игрока 2');
+    // The table closes its sockets (the terminal controller then ends), and the seat is free.
+    await squatter.exited;
+    assert.equal(await register('Новый', 3).id, 2);
+    await anna.context.close();
+  } finally {
+    for (const c of terminals) c.kill('SIGTERM');
+    await lobby.stop();
+  }
+});
+
 test('a lost table shows the reconnecting state', { timeout: bound(60000) }, async () => {
   const lost = await startTable();
   try {

@@ -137,6 +137,19 @@ test('a turn: throw, the purchase offer, buy, end the turn', () => {
   assert.equal(client.g.money, 1600);
 });
 
+test('a purchase with exactly the price is taken, one dollar short is refused', () => {
+  for (const [balance, bought] of [[100, true], [99, false], [101, true]]) {
+    const { client, sent } = playing(1);
+    client.receive('Active', '1');
+    client.throwDice();
+    client.receive('Money|1', String(balance - 1500));
+    client.receive('NedvijBuy|1', positionText(6)); // costs 100
+    assert.equal(client.buy(), bought, `balance ${balance}`);
+    assert.equal(sent.some(([t]) => t === 'BuyNedv'), bought, `balance ${balance}`);
+    assert.equal(client.prop(6) !== undefined, bought, `balance ${balance}`);
+  }
+});
+
 test('a double with a purchase offer: decide first, then throw again', () => {
   const { client, sent } = playing(1);
   client.receive('Active', '1');
@@ -341,6 +354,30 @@ test('a reload in a game claims the seat and the state push rebuilds the screen'
   assert.equal(client.identity.icon, 4);
 });
 
+test('after a reload the state push says whose turn it is: another player, or mine with the end of it allowed', () => {
+  const push = (client, turn, onTurn) => {
+    for (const [t, v] of [['idChoise|2', 'Боря'], ['PlayerName|2', 'Боря'], ['PlayerFigure|2', '3'], ['Money|2', '0'],
+      ['StartGameId', '2'], turn, ['TurnOf|2', String(onTurn)], ['AddObmenPlayer|1', 'Аня|True'],
+      ['AddObmenPlayer|2', 'Боря|True'], ['AddObmenPlayer|3', 'Вера|True']])
+      client.receive(t, v);
+  };
+  const other = recordingClient({ id: 2, name: 'Боря', inGame: true });
+  other.client.connected();
+  push(other.client, ['NoTurn', '2'], 3);
+  assert.equal(other.client.g.active, 3);
+  assert.equal(other.client.g.mine, false);
+  // Told only for the claimant: a push to another player names nobody to me.
+  other.client.receive('TurnOf|1', '1');
+  assert.equal(other.client.g.active, 3);
+
+  const mine = recordingClient({ id: 2, name: 'Боря', inGame: true });
+  mine.client.connected();
+  push(mine.client, ['NextTurnOk', '2'], 2);
+  assert.equal(mine.client.g.active, 2);
+  assert.ok(mine.client.g.mine);
+  assert.ok(mine.client.canEndTurn());
+});
+
 test('a claim nobody answers asks the table what is free; a listed seat with my name is claimed', () => {
   const { client, sent, clock } = recordingClient({ id: 3, name: 'Вера', inGame: true });
   client.connected();
@@ -431,4 +468,37 @@ test('a stream value is text to the client', () => {
   const { client } = playing(1);
   client.receive('ObmenLike|1', base64ToUtf8('T2JtZW4xDQo='));
   assert.equal(client.g.props.size, 0);
+});
+
+test('a load that fails brings the menu back with the reason, and the seat stays', () => {
+  const { client, sent } = playing(1);
+  client.openMenu();
+  client.receive('GameSave', 'вечер');
+  assert.ok(client.loadGame('вечер'));
+  assert.equal(client.menu.open, false);
+  client.receive('OutWaitPlayer', '111');
+  client.receive('MessLoad', '0');
+  assert.equal(client.menu.open, true);
+  assert.match(client.menu.notice, /^Не удалось загрузить игру/);
+  assert.equal(client.identity.inGame, true);
+  assert.deepEqual(sent.slice(-2), [['OpenMenu', '1'], ['GameMenu', '2']]);
+  // Another page's failed load is not this page's business.
+  client.closeMenu();
+  client.receive('MessLoad', '0');
+  assert.equal(client.menu.open, false);
+});
+
+test('kick: only the first player, in the lobby, names another seat', () => {
+  const { client, sent } = recordingClient();
+  client.join('Аня', 3);
+  client.receive(GAME_ID, '2');
+  const before = sent.length;
+  assert.equal(client.kick(3), false, 'player 2 may not');
+  client.receive('NewId|2', '1'); // the first player left: now we are
+  for (const bad of [1, 0, 7, 2.5, '3']) assert.equal(client.kick(bad), false, String(bad));
+  assert.equal(sent.length, before);
+  assert.equal(client.kick(3), true);
+  assert.deepEqual(sent.at(-1), ['KickPlayer|1', '3']);
+  client.receive('StartGame', '1');
+  assert.equal(client.kick(2), false, 'not during a game');
 });

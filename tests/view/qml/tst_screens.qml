@@ -362,6 +362,32 @@ Item {
             if (data.color !== undefined) compare(it.color, Qt.color(data.color), "colour")
         }
 
+        // A controller's text is shown as it was typed: markup in a name is neither
+        // drawn nor followed (the image it names is not fetched). Every text of the
+        // board and its screens is plain.
+        function test_markup_is_shown_as_typed() {
+            screens.showLobby()
+            const frame = item("Frame11")
+            const typed = ["<s>Аня</s>", "<img src=\"http://127.0.0.1:9/x.png\">", "<h1>Б</h1>"]
+            lobbyFixture.add("Аня", 3)
+            for (const name of typed)
+                lobbyFixture.add(name, 0)
+            waitForRendering(frame)
+            const plain = findChildIn(findChildIn(frame, "lbPlayersItem0"), "text")
+            for (let i = 0; i < typed.length; ++i) {
+                const text = findChildIn(findChildIn(frame, "lbPlayersItem" + (i + 1)), "text")
+                compare(text.text, typed[i])
+                compare(text.textFormat, Text.PlainText, typed[i])
+                // The tags take room as letters do: wider than the bare name.
+                verify(text.implicitWidth > plain.implicitWidth, typed[i])
+            }
+            const texts = allTexts(top)
+            verify(texts.length > 40, "the board's texts found")
+            for (const t of texts)
+                if (t.textFormat !== undefined)
+                    compare(t.textFormat, Text.PlainText, (t.objectName || "a text") + ": " + t.text)
+        }
+
         // Part of the look follows the lobby: the caption from the first
         // registration, the items' frames by their marks, the status line's
         // colours, the list's opacity and the pulse.

@@ -1,0 +1,228 @@
+#include "strategy.h"
+
+#include <algorithm>
+
+namespace estatica {
+
+namespace {
+
+int heldInGroup(const QMap<int, Lot> &board, int owner, int group)
+{
+    int held = 0;
+    for (const Lot &lot : board)
+        held += lot.owner == owner && lot.group == group ? 1 : 0;
+    return held;
+}
+
+} // namespace
+
+int Strategy::rand(int low, int high)
+{
+    return std::uniform_int_distribution<int>(low, high)(m_random);
+}
+
+bool Strategy::buys(const Lot &lot, qint64 money)
+{
+    return money - lot.cost >= kReserve && chance(85);
+}
+
+bool Strategy::paysFine(qint64 money)
+{
+    return money >= 10 && chance(50);
+}
+
+Strategy::PrisonWay Strategy::leavePrison(int cards, qint64 money)
+{
+    if (cards > 0 && chance(70))
+        return PrisonWay::Card;
+    if (money >= kPrisonFine + kReserve && chance(50))
+        return PrisonWay::Pay;
+    return PrisonWay::Throw;
+}
+
+int Strategy::auctionLimit(qint64 money)
+{
+    return std::max(0, static_cast<int>(std::min<qint64>(money - kReserve, rand(40, 400))));
+}
+
+std::optional<int> Strategy::nextBid(int top, int limit, bool hasBid)
+{
+    // The table starts the countdown only when every expected bidder has bid once, so the
+    // first bid always goes, at most the limit (0 when nothing can be spared); after that a
+    // raise now and then, up to the limit.
+    int next = top + rand(1, 4) * 10;
+    if (!hasBid) {
+        next = std::min(next, limit / 10 * 10);
+        next = std::max(next, 0);
+    } else if (next > limit || !chance(60)) {
+        return std::nullopt;
+    }
+    return next;
+}
+
+qint64 Strategy::redeemPrice(qint64 zalog)
+{
+    const qint64 tenfold = zalog * 11; // ten times the price
+    qint64 whole = tenfold / 10;
+    const qint64 rest = tenfold % 10;
+    if (rest > 5 || (rest == 5 && whole % 2 != 0))
+        ++whole;
+    return whole;
+}
+
+std::optional<int> Strategy::redeem(QMap<int, Lot> &mine, qint64 money)
+{
+    for (Lot &lot : mine) {
+        if (lot.mortgaged && money - redeemPrice(lot.zalog) >= 3 * kReserve) {
+            lot.mortgaged = false;
+            return lot.pos; // one per turn
+        }
+    }
+    return std::nullopt;
+}
+
+QList<Strategy::Order> Strategy::build(QMap<int, Lot> &mine, qint64 money)
+{
+    // Complete groups without a mortgage, built evenly: the lowest street of the group first.
+    QList<Order> orders;
+    QMap<int, QList<Lot *>> groups;
+    for (Lot &lot : mine)
+        if (lot.isStreet())
+            groups[lot.group].append(&lot);
+    qint64 budget = money - 2 * kReserve;
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        QList<Lot *> &streets = it.value();
+        if (streets.isEmpty() || streets.size() != streets.first()->groupSize)
+            continue;
+        if (std::any_of(streets.begin(), streets.end(), [](Lot *l) { return l->mortgaged; }))
+            continue;
+        for (int round = 0; round < 3; ++round) {
+            Lot *low = *std::min_element(streets.begin(), streets.end(),
+                                         [](Lot *a, Lot *b) { return a->level < b->level; });
+            if (low->level >= 5)
+                break;
+            const int price = low->level == 4 ? low->costHotel : low->costHome;
+            if (price <= 0 || budget < price)
+                break;
+            ++low->level;
+            budget -= price;
+            orders.append(
+                {QStringLiteral("BuyHome"), QStringLiteral("%1|%2").arg(low->pos).arg(low->level)});
+        }
+    }
+    return orders;
+}
+
+Strategy::Raising Strategy::raiseMoney(QMap<int, Lot> &mine, qint64 money, qint64 needed)
+{
+    Raising r;
+    r.expected = money;
+    while (r.expected < needed) {
+        Lot *top = nullptr;
+        for (Lot &lot : mine)
+            if (lot.isStreet() && lot.level > 0 && (!top || lot.level > top->level))
+                top = &lot;
+        if (!top)
+            break;
+        r.orders.append(
+            {QStringLiteral("SellHome"), QStringLiteral("%1|%2").arg(top->pos).arg(top->level)});
+        r.expected += top->level == 5 ? top->costHotel / 2 : top->costHome / 2;
+        --top->level;
+        ++r.sales;
+    }
+    if (r.sales > 0) {
+        // The mortgages wait for the sales' money: a street is mortgaged only once the table
+        // has taken its buildings, so that no order is sent for a state it has not reached
+        // (a load in between may bring the buildings back).
+        return r;
+    }
+    for (Lot &lot : mine) {
+        if (r.expected >= needed)
+            break;
+        bool groupBuilt = false;
+        for (const Lot &other : std::as_const(mine))
+            groupBuilt =
+                groupBuilt || (other.isStreet() && other.group == lot.group && other.level > 0);
+        if (lot.mortgaged || groupBuilt || lot.zalog <= 0)
+            continue;
+        r.orders.append({QStringLiteral("InZalog"), QString::number(lot.pos)});
+        lot.mortgaged = true;
+        r.expected += lot.zalog;
+        ++r.mortgages;
+    }
+    return r;
+}
+
+std::optional<Strategy::Deal> Strategy::workOutDeal(const QMap<int, Lot> &board, int asker,
+                                                    int partner, qint64 askerMoney)
+{
+    if (asker == partner || asker <= 0 || partner <= 0)
+        return std::nullopt;
+    for (const Lot &want : board) {
+        // A street of the partner, the last one of its group the asker lacks; the partner
+        // holds no other street of the group, so nothing is built on it.
+        if (want.owner != partner || !want.isStreet() || want.groupSize < 2 ||
+            heldInGroup(board, asker, want.group) != want.groupSize - 1 ||
+            heldInGroup(board, partner, want.group) != 1)
+            continue;
+        Deal deal;
+        deal.asker = asker;
+        deal.partner = partner;
+        deal.want = want.pos;
+        const qint64 price = qint64(want.cost) * kTradePremiumPercent / 100;
+        if (askerMoney < 0 || askerMoney >= price) {
+            deal.money = price;
+            return deal;
+        }
+        // Short of money: a lone unbuilt, unmortgaged position of the asker makes up the rest.
+        for (const Lot &give : board) {
+            if (give.owner != asker || give.group == want.group || !give.isProperty() ||
+                give.mortgaged || give.level > (give.isStreet() ? 0 : 1) ||
+                heldInGroup(board, asker, give.group) != 1)
+                continue;
+            const qint64 rest = std::max<qint64>(0, price - give.cost);
+            if (rest <= askerMoney) {
+                deal.give = give.pos;
+                deal.money = rest;
+                return deal;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+qint64 Strategy::partnerGain(const QMap<int, Lot> &board, const Deal &deal)
+{
+    const auto want = board.find(deal.want);
+    if (want == board.end())
+        return 0;
+    qint64 gain = deal.money - want->cost;
+    if (deal.give >= 0) {
+        const auto give = board.find(deal.give);
+        if (give != board.end()) {
+            // A position that completes one of the partner's groups is worth twice its price.
+            const bool completes =
+                give->isStreet() &&
+                heldInGroup(board, deal.partner, give->group) == give->groupSize - 1;
+            gain += completes ? 2 * give->cost : give->cost;
+        }
+    }
+    return gain;
+}
+
+std::optional<Strategy::Deal> Strategy::acceptedDeal(const QMap<int, Lot> &board, int asker, int me)
+{
+    // The deal the asker can want; what it pays is not known here, so the partner counts the
+    // price in money, which is what the asker gives when it has it.
+    const auto deal = workOutDeal(board, asker, me, -1);
+    if (!deal)
+        return std::nullopt;
+    const auto want = board.find(deal->want);
+    if (want == board.end() || want->owner != me || want->mortgaged)
+        return std::nullopt;
+    if (partnerGain(board, *deal) * 100 < qint64(want->cost) * rand(0, 60))
+        return std::nullopt;
+    return deal;
+}
+
+} // namespace estatica
