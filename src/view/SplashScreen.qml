@@ -354,6 +354,23 @@ Item {
             opacity: 0.7
             verticalAlignment: Text.AlignVCenter
         }
+        // Who opened the game menu: the room sees who paused the game.
+        Text {
+            objectName: "tMenuOpener"
+            textFormat: Text.PlainText
+            x: 776
+            y: 290
+            width: 601
+            height: 44
+            readonly property string opener: frame.screensModel ? frame.screensModel.menuOpener : ""
+            text: "Меню открыл(а): " + opener
+            visible: opener !== ""
+            font.family: frame.fontFamily
+            font.pixelSize: 26
+            color: frame.titleColor
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
         // What went wrong with a save or a load, where the loading bar would be.
         Text {
             textFormat: Text.PlainText
@@ -461,7 +478,9 @@ Item {
         x: frame.width - 280
         y: frame.height - 64
         width: 211
-        text: "Ожидание игроков..."
+        // While the menu is open the game waits for its player, not for new ones.
+        text: frame.screensModel && frame.screensModel.menuOpener !== "" ? "Игра на паузе"
+                                                                         : "Ожидание игроков..."
         font.family: frame.fontFamily
         font.pixelSize: 18
         color: "silver"

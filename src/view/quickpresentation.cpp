@@ -282,6 +282,7 @@ void QuickPresentation::setMusicVolume(double volume)
 QCoro::Task<> QuickPresentation::fadeOutLobby()
 {
     m_screens.setGameRunning(true);
+    m_screens.setMenuOpener({});
     m_screens.hideLobby(ScreensModel::kFadeMs);
     // A game never plays under the splash screen, whoever showed it last.
     m_screens.hideSplash(ScreensModel::kFadeMs);
@@ -295,6 +296,7 @@ void QuickPresentation::showSplash()
 
 QCoro::Task<> QuickPresentation::fadeOutSplash()
 {
+    m_screens.setMenuOpener({});
     m_screens.hideSplash(kSplashFadeMs);
     co_await HeadlessPresentation::fadeOutSplash();
     m_screens.setNotice({});
@@ -303,6 +305,7 @@ QCoro::Task<> QuickPresentation::fadeOutSplash()
 QCoro::Task<> QuickPresentation::showLobbyScreen()
 {
     m_screens.setGameRunning(false);
+    m_screens.setMenuOpener({});
     // The lobby fades in over the splash screen, which then goes; its panel is made
     // once the fade-in is over.
     m_screens.showLobby(ScreensModel::kFadeMs);
@@ -328,6 +331,7 @@ void QuickPresentation::setLoadingProgress(int percent)
 QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
 {
     m_screens.setGameRunning(true);
+    m_screens.setMenuOpener({});
     m_screens.hideLobby(ScreensModel::kFadeMs);
     m_screens.hideSplash(ScreensModel::kFadeMs);
     co_await HeadlessPresentation::closeScreensAfterLoad();
@@ -338,6 +342,11 @@ QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
 void QuickPresentation::showNotice(const QString &text)
 {
     m_screens.setNotice(text);
+}
+
+void QuickPresentation::setMenuOpener(const QString &name)
+{
+    m_screens.setMenuOpener(name);
 }
 
 // The coin sound plays from the start of a count until no count is left.

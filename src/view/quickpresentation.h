@@ -79,6 +79,7 @@ public:
     void setLoadingProgress(int percent) override;
     QCoro::Task<> closeScreensAfterLoad() override;
     void showNotice(const QString &text) override;
+    void setMenuOpener(const QString &name) override;
 
     // ---- dealings: the auction and trade panels
     void setDealingsModels(QObject *bids, QObject *trade) override;

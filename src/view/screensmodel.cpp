@@ -78,6 +78,14 @@ void ScreensModel::setGameRunning(bool running)
     Q_EMIT gameRunningChanged();
 }
 
+void ScreensModel::setMenuOpener(const QString &name)
+{
+    if (name == m_menuOpener)
+        return;
+    m_menuOpener = name;
+    Q_EMIT menuOpenerChanged();
+}
+
 void ScreensModel::setNotice(const QString &text)
 {
     if (text == m_notice)

@@ -23,6 +23,7 @@ class ScreensModel : public QObject {
     Q_PROPERTY(qreal loadingProgress READ loadingProgress NOTIFY loadingChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(bool gameRunning READ gameRunning NOTIFY gameRunningChanged)
+    Q_PROPERTY(QString menuOpener READ menuOpener NOTIFY menuOpenerChanged)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -66,12 +67,17 @@ public:
     bool gameRunning() const { return m_gameRunning; }
     Q_INVOKABLE void setGameRunning(bool running);
 
+    // The player who opened the game menu (the splash screen names him); empty: none.
+    QString menuOpener() const { return m_menuOpener; }
+    Q_INVOKABLE void setMenuOpener(const QString &name);
+
 Q_SIGNALS:
     void splashChanged();
     void lobbyChanged();
     void loadingChanged();
     void noticeChanged();
     void gameRunningChanged();
+    void menuOpenerChanged();
 
 private:
     bool m_splashShown = false;
@@ -83,6 +89,7 @@ private:
     qreal m_loadingProgress = 0;
     QString m_notice;
     bool m_gameRunning = false;
+    QString m_menuOpener;
 };
 
 } // namespace estatica

@@ -70,6 +70,7 @@ Item {
         screens.hideLoading()
         screens.setNotice("")
         screens.setGameRunning(false)
+        screens.setMenuOpener("")
         lobbyFixture.clear()
     }
     function save(test, frame, name) {
@@ -233,6 +234,18 @@ Item {
             screens.hideLoading()
             verify(!layout.visible)
             compare(bar.width, 0)
+        }
+
+        // The menu's backdrop names who opened the menu, and says the game is paused.
+        function test_menu_opener() {
+            screens.showSplash()
+            verify(!item("tMenuOpener").visible)
+            screens.setMenuOpener("Борис")
+            verify(item("tMenuOpener").visible)
+            compare(item("tMenuOpener").text, "Меню открыл(а): Борис")
+            compare(item("Text10").text, "Игра на паузе")
+            screens.setMenuOpener("")
+            compare(item("Text10").text, "Ожидание игроков...")
         }
 
         // A save's notice gives way to the loading bar in the same place.
