@@ -182,6 +182,9 @@ public:
     // Something of position `pos` changed (owner, buildings, mortgage): the information
     // panel shows it again if it is showing that position, without sliding or fading.
     virtual void refreshPosInfo(int pos) { (void)pos; }
+    // The player whose controller opened the game menu, named on the splash screen
+    // while the menu is open; empty: nobody named.
+    virtual void setMenuOpener(const QString &name) { (void)name; }
 };
 
 } // namespace estatica

@@ -81,6 +81,9 @@ QCoro::Task<> SessionEngine::OpenMenu(QString value)
             m_link.SendMess(QStringLiteral("WaitPlayer"), QString::number(i));
     m_state.SplashShown = true;
     m_pres.showSplash();
+    // The room sees who paused the game.
+    m_pres.setMenuOpener(asking && m_state.registeredId(*asking) ? m_state.player(*asking).name
+                                                                 : QString());
 }
 
 QCoro::Task<> SessionEngine::CloseMenu()

@@ -136,7 +136,7 @@ Item {
             y: (parent.height - height) / 2
             width: 170
             height: 170
-            sourceSize: Qt.size(340, 340)
+            sourceSize: Fit.size(340, 340)
             smooth: true
         }
         Text {
@@ -176,7 +176,7 @@ Item {
             y: (parent.height - height) / 2
             width: 220
             height: 220
-            sourceSize: Qt.size(440, 440)
+            sourceSize: Fit.size(440, 440)
             smooth: true
         }
     }

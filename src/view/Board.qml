@@ -1,7 +1,7 @@
 // The table's main screen: the board of 40 fields around the inner area
 // (dice, player panels, prison), the tokens and the hidden overlays. Sizes
-// are design units of a 1920 x 1070 client area; `lAllLays` is scaled by the
-// inverse of the display scale so the board keeps its size in device pixels.
+// are design units of a 1920 x 1070 client area; `lAllLays` is scaled uniformly
+// to the item's size and centred in it (see Fit.qml).
 // Everything shown comes from the two models; nothing is read back from here.
 import QtQuick
 import QtQuick.Window
@@ -21,8 +21,6 @@ Item {
     property var dealingsPanels: null
     // estatica::Stage: the animated operations; none, and the board only shows the models.
     property var stage: null
-    // The display scale factor (device pixels per logical pixel).
-    property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     // Every text asks for the design family; the application maps it to an
     // installed font when it is missing.
     readonly property string fontFamily: "PF BeauSans Pro"
@@ -132,6 +130,13 @@ Item {
         cpPosInfo.shiftX = 0
         cpPosInfo.shiftY = 0
         cpPosInfo.placed = true
+    }
+
+    function fadePosInfo(to, designMs) {
+        posInfoFade.stop()
+        posInfoFade.to = to
+        posInfoFade.duration = root.ms(designMs)
+        posInfoFade.start()
     }
 
     // Fills come from the model; this places, shifts and slides the panel in.
@@ -285,10 +290,14 @@ Item {
             // The splash screen (Main.qml) fades back in over the board.
         }
         function onPosInfoShowing(ticket, pos, slide) { root.posInfoShow(ticket, pos, slide) }
-        function onPosInfoFadingOut() {
+        function onPosInfoFadingOut(designMs) {
             posInfoSlide.stop()
             if (cpPosInfo.opacity > 0)
-                posInfoFade.restart()
+                root.fadePosInfo(0, designMs)
+        }
+        function onPosInfoFadingIn(designMs) {
+            posInfoSlide.stop()
+            root.fadePosInfo(0.9, designMs)
         }
         function onPosInfoHiding() {
             posInfoSlide.stop()
@@ -305,9 +314,11 @@ Item {
         id: lAllLays
         objectName: "lAllLays"
         transformOrigin: Item.TopLeft
-        scale: 1 / root.displayScale
-        width: root.width * root.displayScale
-        height: root.height * root.displayScale
+        scale: Fit.scaleFor(root.width, root.height)
+        width: Fit.designWidth
+        height: Fit.heightFor(root.width, root.height)
+        x: (root.width - width * scale) / 2
+        y: (root.height - height * scale) / 2
 
         Rectangle {
             id: rPole
@@ -319,7 +330,7 @@ Item {
                 objectName: "Image1"
                 anchors.fill: parent
                 source: "assets/board.svg"
-                sourceSize: Qt.size(1920, 1070)
+                sourceSize: Fit.size(1920, 1070)
                 asynchronous: true
                 fillMode: Image.Stretch
             }
@@ -412,7 +423,7 @@ Item {
                 width: parent.width - lLeft.width - lRight.width
                 height: parent.height - 2 * root.stripHeight
                 source: "assets/centre.svg"
-                sourceSize: Qt.size(1582, 750)
+                sourceSize: Fit.size(1582, 750)
                 asynchronous: true
                 fillMode: Image.Stretch
 
@@ -435,7 +446,7 @@ Item {
                             width: 270
                             height: 270
                             source: "assets/dicetray.svg"
-                            sourceSize: Qt.size(600, 600)
+                            sourceSize: Fit.size(600, 600)
                             asynchronous: true
                         }
                         Image {
@@ -446,7 +457,7 @@ Item {
                             height: 65
                             rotation: dice.rolling ? dice.angle(dice.t, 0.17) : dice.rest1
                             source: Pictures.cube(dice.rolling ? dice.face(dice.t, 350, 0) : root.cubeOne)
-                            sourceSize: Qt.size(130, 130)
+                            sourceSize: Fit.size(130, 130)
                             asynchronous: true
                             smooth: true
                         }
@@ -458,7 +469,7 @@ Item {
                             height: 65
                             rotation: dice.rolling ? dice.angle(dice.t, 0.22) : dice.rest2
                             source: Pictures.cube(dice.rolling ? dice.face(dice.t, 250, 3) : root.cubeTwo)
-                            sourceSize: Qt.size(130, 130)
+                            sourceSize: Fit.size(130, 130)
                             asynchronous: true
                             smooth: true
                         }
@@ -478,7 +489,7 @@ Item {
                         width: Math.min(parent.width * 0.4, 230)
                         height: width
                         source: "assets/emblem.svg"
-                        sourceSize: Qt.size(460, 460)
+                        sourceSize: Fit.size(460, 460)
                         asynchronous: true
                     }
                     Text {
@@ -545,7 +556,7 @@ Item {
                     anchors.fill: parent
                     opacity: 0.85
                     source: "assets/prisonwall.svg"
-                    sourceSize: Qt.size(600, 172)
+                    sourceSize: Fit.size(600, 172)
                     asynchronous: true
                     z: -1
                 }
@@ -553,7 +564,7 @@ Item {
                     objectName: "Image6"
                     anchors.fill: parent
                     source: "assets/bars.svg"
-                    sourceSize: Qt.size(600, 172)
+                    sourceSize: Fit.size(600, 172)
                     asynchronous: true
                     z: 10
                 }
@@ -564,20 +575,21 @@ Item {
             }
 
             // The dealings' panels over the inner area (rAuktion, rObmen).
+            // Both cover the whole inner area, player panels and glow included.
             AuctionPanel {
-                x: image5.x + (image5.width - width) / 2
-                y: image5.y + (image5.height - height) / 2
-                width: Math.min(920, image5.width)
-                height: Math.min(750, image5.height)
+                x: image5.x
+                y: image5.y
+                width: image5.width
+                height: image5.height
                 panels: root.dealingsPanels
                 fontFamily: root.fontFamily
                 z: 20
             }
             TradePanel {
-                x: image5.x + (image5.width - width) / 2
-                y: image5.y + (image5.height - height) / 2
-                width: Math.min(1200, image5.width)
-                height: Math.min(750, image5.height)
+                x: image5.x
+                y: image5.y
+                width: image5.width
+                height: image5.height
                 panels: root.dealingsPanels
                 fontFamily: root.fontFamily
                 z: 20
@@ -597,7 +609,7 @@ Item {
                 width: 860
                 height: 560
                 source: "assets/winner.svg"
-                sourceSize: Qt.size(860, 560)
+                sourceSize: Fit.size(860, 560)
             }
             Image {
                 id: imWinnerLogo
@@ -606,7 +618,7 @@ Item {
                 anchors.verticalCenterOffset: -20
                 width: 170
                 height: 170
-                sourceSize: Qt.size(340, 340)
+                sourceSize: Fit.size(340, 340)
                 smooth: true
             }
             NumberAnimation {
@@ -688,7 +700,7 @@ Item {
                 id: lImg
                 objectName: "LImg"
                 anchors.fill: parent
-                sourceSize: Qt.size(330, 495)
+                sourceSize: Fit.size(330, 495)
                 smooth: true
             }
             transform: Rotation {

@@ -1,6 +1,7 @@
 // One field of the board: the tile, the group band with its buildings, the
 // texts, the icon, the owner strip and the two separator lines.
 import QtQuick
+import Estatica.View
 
 Item {
     id: fieldItem
@@ -85,7 +86,7 @@ Item {
                                     : 33 * index
                 y: fieldItem.column ? 33 * index : 0
                 source: Pictures.info(0)
-                sourceSize: Qt.size(60, 60)
+                sourceSize: Fit.size(60, 60)
                 asynchronous: true
                 smooth: true
             }
@@ -99,7 +100,7 @@ Item {
                 x: fieldItem.column ? 0 : band.width / 2 - 15
                 y: fieldItem.column ? band.height / 2 - 15 : 0
                 source: Pictures.info(1)
-                sourceSize: Qt.size(60, 60)
+                sourceSize: Fit.size(60, 60)
                 asynchronous: true
                 smooth: true
             }
@@ -166,7 +167,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: content.pictureOnly ? (parent.height - height) / 2
                                    : content.freeTop + (content.freeBottom - content.freeTop - height) / 2
-            sourceSize: Qt.size(192, 192)
+            sourceSize: Fit.size(192, 192)
             asynchronous: true
             fillMode: Image.PreserveAspectFit
             smooth: true
@@ -187,6 +188,31 @@ Item {
             font.pixelSize: 21
             font.weight: Font.Bold
             color: content.isTax ? "#FFF04A00" : "#FFADB9B6"
+        }
+
+        // The group's letter on a disc of its colour, beside the price: the groups
+        // tell apart without their colours.
+        Rectangle {
+            readonly property string mark: fieldItem.field ? fieldItem.field.groupMark : ""
+            objectName: mark !== "" ? "rGroupMark" + fieldItem.pos : ""
+            visible: mark !== ""
+            width: 24
+            height: 24
+            radius: 12
+            x: parent.width - width - 5
+            y: priceText.y + (priceText.height - height) / 2
+            color: fieldItem.field ? Qt.alpha(fieldItem.field.bandColor, 1) : "transparent"
+            border.color: "#66000000"
+            Text {
+                textFormat: Text.PlainText
+                objectName: "mark"
+                anchors.centerIn: parent
+                text: parent.mark
+                font.family: fieldItem.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                color: Contrast.onBand(parent.color, "black")
+            }
         }
     }
 

@@ -33,7 +33,7 @@ Rectangle {
                          : Math.min(card.width - 2 * card.pad, card.height * 0.45)
         height: width
         source: card.info ? card.info.qrSource : ""
-        sourceSize: Qt.size(width, height)
+        sourceSize: Fit.size(width, height)
         smooth: false
         cache: false
     }

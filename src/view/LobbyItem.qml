@@ -35,7 +35,7 @@ Item {
         width: 60
         height: 60
         source: Pictures.figure(item.figure)
-        sourceSize: Qt.size(120, 120)
+        sourceSize: Fit.size(120, 120)
         asynchronous: true
     }
     Text {

@@ -4,6 +4,7 @@
 // of the 1920 x 1070 client area.
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Estatica.View
 
 Item {
     id: frame
@@ -76,7 +77,7 @@ Item {
         objectName: "Image1"
         anchors.fill: parent
         source: "assets/screen_city.svg"
-        sourceSize: Qt.size(1920, 1070)
+        sourceSize: Fit.size(1920, 1070)
         fillMode: Image.Stretch
         asynchronous: true
     }
@@ -123,7 +124,7 @@ Item {
         width: 550
         height: 300
         source: "assets/screen_logo.svg"
-        sourceSize: Qt.size(550, 300)
+        sourceSize: Fit.size(550, 300)
         fillMode: Image.PreserveAspectFit
         asynchronous: true
     }
@@ -163,6 +164,17 @@ Item {
         width: list.width + 200
         height: 56
         opacity: frame.lobbyModel ? frame.lobbyModel.statusOpacity : 1
+        // A dark plate under the status line, so that the countdown reads from
+        // across the room whatever the city behind it shows.
+        Rectangle {
+            id: statusPlate
+            objectName: "rStatusPlate"
+            anchors.centerIn: parent
+            width: Math.min(parent.width, tGameStartTime.contentWidth + 60)
+            height: parent.height
+            radius: height / 2
+            color: "#E6101418"
+        }
         Text {
             textFormat: Text.PlainText
             id: tGameStartTime
@@ -172,7 +184,10 @@ Item {
                                                                           : frame.waitingText
             font.family: frame.fontFamily
             font.pixelSize: 30
-            color: frame.lobbyModel ? frame.lobbyModel.statusColor : "#FFB2A7A7"
+            // The state's colour, lightened where it would not read on the plate
+            // (taken over the lightest city there could be behind it).
+            color: Contrast.legible(frame.lobbyModel ? frame.lobbyModel.statusColor : "#FFB2A7A7",
+                                    Contrast.composed(statusPlate.color, "white"))
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             SequentialAnimation on opacity {

@@ -12,8 +12,11 @@ Window {
     required property var playersModel
     property var screensModel: null
     property var lobbyModel: null
-    // The display scale factor (device pixels per logical pixel), as the board's.
-    readonly property real displayScale: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+    // The design area's scale in this window (Fit.qml); pictures are
+    // rasterised at the size it shows them.
+    readonly property real contentScale: Fit.scaleFor(width, height)
+    onContentScaleChanged: Fit.pixelScale = Fit.pixelScaleFor(contentScale)
+    Component.onCompleted: Fit.pixelScale = Fit.pixelScaleFor(contentScale)
     // The join card's content (JoinInfo); null in the view tests.
     property var joinInfo: null
     // estatica::DealingsPanels: the auction and trade panels over the board.
@@ -54,15 +57,19 @@ Window {
         }
     }
 
-    // In design units, scaled like the board's `lAllLays`.
+    // In design units, scaled and centred like the board's `lAllLays`.
     Item {
-        width: window.width * window.displayScale
-        height: window.height * window.displayScale
-        scale: 1 / window.displayScale
+        objectName: "splashArea"
+        width: Fit.designWidth
+        height: Fit.heightFor(window.width, window.height)
+        scale: window.contentScale
         transformOrigin: Item.TopLeft
+        x: (window.width - width * scale) / 2
+        y: (window.height - height * scale) / 2
         SplashScreen {
             anchors.fill: parent
             screensModel: window.screensModel
+            lobbyModel: window.lobbyModel
             joinInfo: window.joinInfo
         }
     }

@@ -69,7 +69,7 @@ Item {
         width: 60
         height: 60
         source: Pictures.figure(panel.player ? panel.player.imageId : 0)
-        sourceSize: Qt.size(120, 120)
+        sourceSize: Fit.size(120, 120)
         asynchronous: true
         smooth: true
     }

@@ -5,6 +5,7 @@
 // slides in is the board's business.
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Estatica.View
 
 Item {
     id: panel
@@ -16,12 +17,18 @@ Item {
     readonly property color labelColor: "#FFF5F5F5"
     readonly property color valueColor: "#FF0090F6"
     readonly property color bandColor: info ? info.bandColor : "#AF006998"
+    // The panel's lightest background, under the rent rows.
+    readonly property color rowBackground: "#FF2E353A"
+    // The row that applies now lies on a bar of its group's colour, its texts in
+    // white or near-black, whichever reads better on that colour.
+    readonly property color highlightBar: Qt.alpha(bandColor, 1)
+    readonly property color highlightColor: Contrast.onBand(highlightBar, rowBackground)
 
     objectName: "cpPosInfo"
     width: 430
     height: 600
 
-    function rowColor(row, highlighted, normal) { return row === highlighted ? bandColor : normal }
+    function rowColor(row, highlighted, normal) { return row === highlighted ? highlightColor : normal }
 
     DropShadow {
         anchors.fill: body
@@ -54,7 +61,7 @@ Item {
             border.color: "#4B9B9B9B"
             border.width: 1.5
             gradient: Gradient {
-                GradientStop { position: 0; color: "#FF2E353A" }
+                GradientStop { position: 0; color: panel.rowBackground }
                 GradientStop { position: 1; color: "#FF1C2125" }
             }
         }
@@ -63,7 +70,7 @@ Item {
             anchors.fill: parent
             anchors.margins: 2
             source: "assets/weave.svg"
-            sourceSize: Qt.size(24, 24)
+            sourceSize: Fit.size(24, 24)
             fillMode: Image.Tile
             opacity: 0.08
         }
@@ -88,6 +95,29 @@ Item {
             height: parent.radius
             color: parent.color
         }
+        // The group's letter, as on the board's fields.
+        Rectangle {
+            objectName: "rPosInfoMark"
+            visible: panel.info ? panel.info.groupMark !== "" : false
+            x: parent.width - width - 18
+            y: parent.height - height - 14
+            width: 44
+            height: 44
+            radius: 22
+            color: Qt.alpha(panel.bandColor, 1)
+            border.color: "#80FFFFFF"
+            border.width: 2
+            Text {
+                textFormat: Text.PlainText
+                objectName: "tPosInfoMark"
+                anchors.centerIn: parent
+                text: panel.info ? panel.info.groupMark : ""
+                font.family: panel.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.Bold
+                color: Contrast.onBand(parent.color, "black")
+            }
+        }
         Image {
             objectName: "imPosInfoType"
             x: 15
@@ -95,7 +125,7 @@ Item {
             width: 155
             height: 155
             source: Pictures.info(panel.info ? panel.info.picture : 13)
-            sourceSize: Qt.size(310, 310)
+            sourceSize: Fit.size(310, 310)
             smooth: true
         }
         Rectangle {
@@ -150,8 +180,20 @@ Item {
         property string valueName
         property color labelColor: panel.labelColor
         property color valueColor: panel.valueColor
+        // The row that applies now.
+        readonly property bool lit: Qt.colorEqual(labelColor, panel.highlightColor) &&
+                                    !Qt.colorEqual(labelColor, panel.labelColor)
         width: tables.width
         height: 33
+        Rectangle {
+            objectName: parent.labelName !== "" ? parent.labelName + "Bar" : ""
+            visible: parent.lit
+            x: -10
+            width: parent.width + 20
+            height: parent.height
+            radius: 4
+            color: panel.highlightBar
+        }
         Text {
             textFormat: Text.PlainText
             id: labelText
@@ -344,7 +386,7 @@ Item {
             height: 40
             visible: bottomRow.owned && panel.info && panel.info.ownerImageId >= 0
             source: visible ? Pictures.figure(panel.info.ownerImageId) : ""
-            sourceSize: Qt.size(80, 80)
+            sourceSize: Fit.size(80, 80)
             smooth: true
         }
     }

@@ -4,6 +4,7 @@
 // "Ожидание игроков..." run whenever it is shown.
 import QtQuick
 import QtQuick.Shapes
+import Estatica.View
 
 Item {
     id: frame
@@ -12,10 +13,18 @@ Item {
     property var screensModel: null
     // The join card's content (JoinInfo); null in the view tests.
     property var joinInfo: null
+    // estatica::LobbyModel: the players who have joined, shown while no game runs.
+    property var lobbyModel: null
     property string fontFamily: "PF BeauSans Pro"
     readonly property color panelFill: "#E1191F22"
     readonly property color titleColor: "#FFE0D6A6"
     readonly property color bodyColor: "#FFB4B4B4"
+    readonly property color readyColor: "#FF5BD75B"
+    // The joined players' panel: someone has joined and no game runs.
+    readonly property bool playersShown: lobbyModel !== null && playerRows.count > 0 &&
+                                         !(screensModel !== null && screensModel.gameRunning)
+    // A panel over the lightest city there could be: what its texts must read on.
+    readonly property color panelUnder: Contrast.composed(panelFill, "white")
     // The pulse of "Ожидание игроков..." and the two spinning arcs.
     readonly property var animations: [floatAnimation6, floatAnimation7, floatAnimation8]
 
@@ -40,7 +49,7 @@ Item {
         objectName: "Image1"
         anchors.fill: parent
         source: "assets/screen_city.svg"
-        sourceSize: Qt.size(1920, 1070)
+        sourceSize: Fit.size(1920, 1070)
         fillMode: Image.Stretch
         asynchronous: true
     }
@@ -85,6 +94,93 @@ Item {
                 horizontalAlignment: Text.AlignLeft
                 verticalAlignment: Text.AlignTop
             }
+        }
+    }
+
+    // Who has joined so far, with their figures and ready marks, and the lobby's
+    // status line (the countdown to the start): the room sees itself on the big
+    // screen before the game. Not shown while a game runs (the menu's backdrop).
+    Rectangle {
+        id: splashPlayers
+        objectName: "rSplashPlayers"
+        x: 50
+        y: 318
+        width: 450
+        height: 330
+        radius: 5
+        color: frame.panelFill
+        visible: frame.playersShown
+        Text {
+            textFormat: Text.PlainText
+            objectName: "tSplashPlayersTitle"
+            x: 20; y: 0; width: parent.width - 40; height: 44
+            text: "Игроки"
+            font.family: frame.fontFamily
+            font.pixelSize: 21
+            color: frame.titleColor
+            verticalAlignment: Text.AlignVCenter
+        }
+        // A repeater, not a list view: its count follows the model while hidden.
+        Column {
+            objectName: "lvSplashPlayers"
+            x: 20; y: 44; width: parent.width - 40; height: 6 * 40
+            readonly property alias count: playerRows.count
+            Repeater {
+                id: playerRows
+                model: frame.lobbyModel
+                delegate: Item {
+                    id: row
+                    required property int index
+                    required property string name
+                    required property int figure
+                    required property string ready
+                    objectName: "splashPlayer" + index
+                    width: parent ? parent.width : 0
+                    height: 40
+                    visible: index < 6
+                    Image {
+                        x: 0; y: 4; width: 32; height: 32
+                        source: Pictures.figure(row.figure)
+                        sourceSize: Fit.size(64, 64)
+                        asynchronous: true
+                    }
+                    Text {
+                        objectName: "name"
+                        x: 44; width: parent.width - x - 110; height: parent.height
+                        text: row.name
+                        textFormat: Text.PlainText
+                        font.family: frame.fontFamily
+                        font.pixelSize: 22
+                        color: "#FFE6E6E6"
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "mark"
+                        x: parent.width - width; width: 104; height: parent.height
+                        text: row.ready === "ready" ? "готов" : "не готов"
+                        font.family: frame.fontFamily
+                        font.pixelSize: 19
+                        color: row.ready === "ready" ? frame.readyColor : frame.bodyColor
+                        horizontalAlignment: Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            }
+        }
+        Text {
+            textFormat: Text.PlainText
+            objectName: "tSplashStatus"
+            x: 20; y: parent.height - 46; width: parent.width - 40; height: 40
+            text: frame.lobbyModel ? frame.lobbyModel.statusText : ""
+            font.family: frame.fontFamily
+            font.pixelSize: 22
+            color: Contrast.legible(frame.lobbyModel ? frame.lobbyModel.statusColor : frame.bodyColor,
+                                    frame.panelUnder)
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
         }
     }
 
@@ -166,7 +262,7 @@ Item {
         width: 860
         height: 367
         source: "assets/screen_logo.svg"
-        sourceSize: Qt.size(860, 367)
+        sourceSize: Fit.size(860, 367)
         asynchronous: true
     }
 
@@ -192,7 +288,7 @@ Item {
         width: 860
         height: 372
         source: "assets/screen_dice.svg"
-        sourceSize: Qt.size(860, 372)
+        sourceSize: Fit.size(860, 372)
         asynchronous: true
     }
 
@@ -211,7 +307,7 @@ Item {
             width: 450
             height: 392
             source: "assets/screen_houses.svg"
-            sourceSize: Qt.size(450, 392)
+            sourceSize: Fit.size(450, 392)
             asynchronous: true
         }
         Text {
@@ -258,6 +354,23 @@ Item {
             opacity: 0.7
             verticalAlignment: Text.AlignVCenter
         }
+        // Who opened the game menu: the room sees who paused the game.
+        Text {
+            objectName: "tMenuOpener"
+            textFormat: Text.PlainText
+            x: 776
+            y: 290
+            width: 601
+            height: 44
+            readonly property string opener: frame.screensModel ? frame.screensModel.menuOpener : ""
+            text: "Меню открыл(а): " + opener
+            visible: opener !== ""
+            font.family: frame.fontFamily
+            font.pixelSize: 26
+            color: frame.titleColor
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
         // What went wrong with a save or a load, where the loading bar would be.
         Text {
             textFormat: Text.PlainText
@@ -267,7 +380,8 @@ Item {
             width: 601
             height: 56
             text: frame.screensModel ? frame.screensModel.notice : ""
-            visible: text !== ""
+            // The loading bar has the same place and comes first.
+            visible: text !== "" && !(frame.screensModel && frame.screensModel.loadingShown)
             font.family: frame.fontFamily
             font.pixelSize: 22
             color: "#FFE0D6A6"
@@ -354,7 +468,7 @@ Item {
         width: 26
         height: 26
         source: "assets/screen_waiting.svg"
-        sourceSize: Qt.size(52, 52)
+        sourceSize: Fit.size(52, 52)
         asynchronous: true
     }
     Text {
@@ -364,7 +478,9 @@ Item {
         x: frame.width - 280
         y: frame.height - 64
         width: 211
-        text: "Ожидание игроков..."
+        // While the menu is open the game waits for its player, not for new ones.
+        text: frame.screensModel && frame.screensModel.menuOpener !== "" ? "Игра на паузе"
+                                                                         : "Ожидание игроков..."
         font.family: frame.fontFamily
         font.pixelSize: 18
         color: "silver"

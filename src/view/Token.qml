@@ -118,7 +118,7 @@ Item {
         id: figure
         anchors.fill: parent
         source: Pictures.figure(token.player ? token.player.imageId : 0)
-        sourceSize: Qt.size(170, 170)
+        sourceSize: Fit.size(170, 170)
         asynchronous: true
         smooth: true
         visible: !shadow.visible

@@ -1,5 +1,7 @@
 #include "boardmodel.h"
 
+#include "groupmark.h"
+
 #include "records.h"
 
 namespace estatica {
@@ -143,6 +145,18 @@ QColor BoardField::bandColor() const
 {
     const quint32 band = BoardModel::look(m_pos).band;
     return band != 0 ? QColor::fromRgba(band) : QColor(Qt::transparent);
+}
+
+QString BoardField::groupMark() const
+{
+    // The groups in board order, by their band colours.
+    static constexpr quint32 groups[] = {kBrown, kSky,    kPink,  kOrange,
+                                         kRed,   kYellow, kGreen, kViolet};
+    const quint32 band = BoardModel::look(m_pos).band;
+    for (int g = 0; g < 8; ++g)
+        if (band != 0 && groups[g] == band)
+            return estatica::groupMark(g + 1);
+    return {};
 }
 
 qreal BoardField::bandOpacity() const

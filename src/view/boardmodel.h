@@ -38,6 +38,7 @@ class BoardField : public QObject {
     Q_PROPERTY(QString side READ side CONSTANT)
     Q_PROPERTY(bool hasBand READ hasBand CONSTANT)
     Q_PROPERTY(QColor bandColor READ bandColor CONSTANT)
+    Q_PROPERTY(QString groupMark READ groupMark CONSTANT)
     Q_PROPERTY(qreal bandOpacity READ bandOpacity CONSTANT)
     Q_PROPERTY(bool hasStrip READ hasStrip CONSTANT)
     Q_PROPERTY(QString icon READ icon CONSTANT)
@@ -55,6 +56,8 @@ public:
     QString side() const;
     bool hasBand() const;
     QColor bandColor() const;
+    // The street group's letter (groupmark.h); empty off the streets.
+    QString groupMark() const;
     qreal bandOpacity() const;
     bool hasStrip() const;
     QString icon() const;

@@ -1,6 +1,7 @@
 #include "posinfomodel.h"
 
 #include "gamestate.h"
+#include "groupmark.h"
 
 namespace estatica {
 
@@ -55,8 +56,10 @@ void PosInfoModel::fill(const Input &in)
     m_price = money(n.Cost);
     m_mortgaged = n.InZalog;
     m_owned = owned;
-    if (const quint32 band = groupColor(n.Kvartal); band != 0)
+    if (const quint32 band = groupColor(n.Kvartal); band != 0) {
         m_band = band;
+        m_groupMark = estatica::groupMark(n.Kvartal);
+    }
     if (n.typeNedv == kStreet) {
         m_table = kStreet;
         m_picture = 13;

@@ -27,6 +27,7 @@ class PosInfoModel : public QObject {
     Q_PROPERTY(bool mortgaged READ mortgaged NOTIFY changed)
     Q_PROPERTY(bool owned READ owned NOTIFY changed)
     Q_PROPERTY(QColor bandColor READ bandColor NOTIFY changed)
+    Q_PROPERTY(QString groupMark READ groupMark NOTIFY changed)
     Q_PROPERTY(QString table READ table NOTIFY changed)
     Q_PROPERTY(int picture READ picture NOTIFY changed)
     Q_PROPERTY(QStringList streetValues READ streetValues NOTIFY changed)
@@ -66,6 +67,8 @@ public:
     bool mortgaged() const { return m_mortgaged; }
     bool owned() const { return m_owned; }
     QColor bandColor() const { return QColor::fromRgba(m_band); }
+    // The letter of the street group the band shows (empty for the other kinds).
+    QString groupMark() const { return m_groupMark; }
     QString table() const { return m_table; }
     int picture() const { return m_picture; }
     // Rent without buildings, 1..4 houses, the hotel, a house, a hotel, the mortgage.
@@ -90,6 +93,7 @@ private:
     bool m_mortgaged = false;
     bool m_owned = false;
     quint32 m_band = kStartBand;
+    QString m_groupMark;
     QString m_table = kStreet;
     int m_picture = 13;
     QStringList m_street;

@@ -75,13 +75,26 @@ void QuickPresentation::restoreStatisticsPanel()
     m_stage.restoreStatistics();
 }
 
+// An auction or a trade that opens hides the panel in 0.1 s; a move, 0.5 s.
+bool QuickPresentation::dealingsOpening() const
+{
+    if (m_state == nullptr)
+        return dealingsPanelUp();
+    for (int id = 1; id <= 6; ++id)
+        if (m_state->player(id).inAuktion || m_state->player(id).inObmen)
+            return true;
+    return dealingsPanelUp();
+}
+
 void QuickPresentation::fadeOutPosInfo()
 {
-    m_stage.fadeOutPosInfo();
+    m_posInfoVisible = false;
+    m_stage.fadeOutPosInfo(dealingsOpening() ? kPosInfoFadeMs : Stage::kPosInfoFadeMs);
 }
 
 void QuickPresentation::hidePosInfo()
 {
+    m_posInfoVisible = false;
     m_stage.hidePosInfo();
 }
 
@@ -98,8 +111,11 @@ QCoro::Task<> QuickPresentation::showPosInfo(int pos)
     m_shownPos = pos;
     fillPosInfo(pos);
     // In an auction or a trade the panel is refreshed but not slid in.
-    const bool slide =
-        m_state == nullptr || !(m_state->CurrentPlayer.inAuktion || m_state->CurrentPlayer.inObmen);
+    const bool slide = !dealingsPanelUp() &&
+                       (m_state == nullptr ||
+                        !(m_state->CurrentPlayer.inAuktion || m_state->CurrentPlayer.inObmen));
+    if (slide)
+        m_posInfoVisible = true;
     const int ticket = m_stage.showPosInfo(pos, slide);
     if (slide)
         co_await m_stage.wait(ticket, kInfoSlideMs);
@@ -117,23 +133,28 @@ void QuickPresentation::refreshPosInfo(int pos)
         fillPosInfo(pos);
 }
 
-// The dealings fill the panel for a position (slid in unless it already shows it), fade it
-// back in after an auction or a trade, and change the owner it shows.
+// The dealings fill the panel for a position (slid in unless it already shows it, and
+// never over an open auction or trade), fade it back in after a trade, and change the
+// owner it shows.
 void QuickPresentation::loadPosInfo(int pos)
 {
     if (!GameState::validPosition(pos))
         return;
-    const bool shown = pos == m_shownPos;
+    const bool shown = pos == m_shownPos && m_posInfoVisible;
     m_shownPos = pos;
     fillPosInfo(pos);
-    if (!shown)
-        m_stage.showPosInfo(pos, true);
+    if (shown || dealingsPanelUp())
+        return;
+    m_posInfoVisible = true;
+    m_stage.showPosInfo(pos, true);
 }
 
 void QuickPresentation::fadeInPosInfo()
 {
-    if (GameState::validPosition(m_shownPos))
-        m_stage.showPosInfo(m_shownPos, true);
+    if (!GameState::validPosition(m_shownPos) || m_posInfoVisible)
+        return;
+    m_posInfoVisible = true;
+    m_stage.fadeInPosInfo(kPosInfoFadeMs);
 }
 
 void QuickPresentation::setPosInfoOwner(int)
@@ -227,6 +248,7 @@ QCoro::Task<> QuickPresentation::showWinnerScreen(int winnerId)
 
 void QuickPresentation::closeWinnerScreen()
 {
+    m_screens.setGameRunning(false);
     m_stage.closeWinner();
     // The splash screen fades back in over the board.
     m_screens.showSplash(ScreensModel::kSplashReturnMs);
@@ -259,6 +281,8 @@ void QuickPresentation::setMusicVolume(double volume)
 
 QCoro::Task<> QuickPresentation::fadeOutLobby()
 {
+    m_screens.setGameRunning(true);
+    m_screens.setMenuOpener({});
     m_screens.hideLobby(ScreensModel::kFadeMs);
     // A game never plays under the splash screen, whoever showed it last.
     m_screens.hideSplash(ScreensModel::kFadeMs);
@@ -272,6 +296,7 @@ void QuickPresentation::showSplash()
 
 QCoro::Task<> QuickPresentation::fadeOutSplash()
 {
+    m_screens.setMenuOpener({});
     m_screens.hideSplash(kSplashFadeMs);
     co_await HeadlessPresentation::fadeOutSplash();
     m_screens.setNotice({});
@@ -279,6 +304,8 @@ QCoro::Task<> QuickPresentation::fadeOutSplash()
 
 QCoro::Task<> QuickPresentation::showLobbyScreen()
 {
+    m_screens.setGameRunning(false);
+    m_screens.setMenuOpener({});
     // The lobby fades in over the splash screen, which then goes; its panel is made
     // once the fade-in is over.
     m_screens.showLobby(ScreensModel::kFadeMs);
@@ -289,6 +316,8 @@ QCoro::Task<> QuickPresentation::showLobbyScreen()
 
 QCoro::Task<> QuickPresentation::showLoadingBar()
 {
+    // The bar takes the notice's place: an earlier notice ("Игра сохранена") goes.
+    m_screens.setNotice({});
     m_screens.showLoading(0);
     co_await HeadlessPresentation::showLoadingBar();
 }
@@ -301,6 +330,8 @@ void QuickPresentation::setLoadingProgress(int percent)
 
 QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
 {
+    m_screens.setGameRunning(true);
+    m_screens.setMenuOpener({});
     m_screens.hideLobby(ScreensModel::kFadeMs);
     m_screens.hideSplash(ScreensModel::kFadeMs);
     co_await HeadlessPresentation::closeScreensAfterLoad();
@@ -311,6 +342,11 @@ QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
 void QuickPresentation::showNotice(const QString &text)
 {
     m_screens.setNotice(text);
+}
+
+void QuickPresentation::setMenuOpener(const QString &name)
+{
+    m_screens.setMenuOpener(name);
 }
 
 // The coin sound plays from the start of a count until no count is left.

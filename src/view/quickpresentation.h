@@ -79,6 +79,7 @@ public:
     void setLoadingProgress(int percent) override;
     QCoro::Task<> closeScreensAfterLoad() override;
     void showNotice(const QString &text) override;
+    void setMenuOpener(const QString &name) override;
 
     // ---- dealings: the auction and trade panels
     void setDealingsModels(QObject *bids, QObject *trade) override;
@@ -113,6 +114,12 @@ private:
 
     const GameState *m_state = nullptr;
     int m_shownPos = -1;
+    // Whether the information panel is (or is fading) in; a fade-out clears it.
+    bool m_posInfoVisible = false;
+    // An auction or a trade panel is up: the information panel under it is
+    // refreshed but never slid in.
+    bool dealingsPanelUp() const { return m_dealings.auctionShown() || m_dealings.tradeShown(); }
+    bool dealingsOpening() const;
     bool m_refreshQueued = false;
 };
 

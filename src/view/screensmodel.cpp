@@ -70,6 +70,22 @@ void ScreensModel::hideLoading()
     Q_EMIT loadingChanged();
 }
 
+void ScreensModel::setGameRunning(bool running)
+{
+    if (running == m_gameRunning)
+        return;
+    m_gameRunning = running;
+    Q_EMIT gameRunningChanged();
+}
+
+void ScreensModel::setMenuOpener(const QString &name)
+{
+    if (name == m_menuOpener)
+        return;
+    m_menuOpener = name;
+    Q_EMIT menuOpenerChanged();
+}
+
 void ScreensModel::setNotice(const QString &text)
 {
     if (text == m_notice)

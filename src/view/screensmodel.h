@@ -22,6 +22,8 @@ class ScreensModel : public QObject {
     Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
     Q_PROPERTY(qreal loadingProgress READ loadingProgress NOTIFY loadingChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(bool gameRunning READ gameRunning NOTIFY gameRunningChanged)
+    Q_PROPERTY(QString menuOpener READ menuOpener NOTIFY menuOpenerChanged)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -59,11 +61,23 @@ public:
     QString notice() const { return m_notice; }
     Q_INVOKABLE void setNotice(const QString &text);
 
+    // From the start of a game (or a load) until its winner screen closes or a new
+    // game is set up: the splash screen is then the menu's backdrop, not the
+    // screen the players join on.
+    bool gameRunning() const { return m_gameRunning; }
+    Q_INVOKABLE void setGameRunning(bool running);
+
+    // The player who opened the game menu (the splash screen names him); empty: none.
+    QString menuOpener() const { return m_menuOpener; }
+    Q_INVOKABLE void setMenuOpener(const QString &name);
+
 Q_SIGNALS:
     void splashChanged();
     void lobbyChanged();
     void loadingChanged();
     void noticeChanged();
+    void gameRunningChanged();
+    void menuOpenerChanged();
 
 private:
     bool m_splashShown = false;
@@ -74,6 +88,8 @@ private:
     bool m_loadingShown = false;
     qreal m_loadingProgress = 0;
     QString m_notice;
+    bool m_gameRunning = false;
+    QString m_menuOpener;
 };
 
 } // namespace estatica

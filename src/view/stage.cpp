@@ -247,9 +247,14 @@ int Stage::showPosInfo(int pos, bool slide)
     return ticket;
 }
 
-void Stage::fadeOutPosInfo()
+void Stage::fadeOutPosInfo(int designMs)
 {
-    Q_EMIT posInfoFadingOut();
+    Q_EMIT posInfoFadingOut(designMs);
+}
+
+void Stage::fadeInPosInfo(int designMs)
+{
+    Q_EMIT posInfoFadingIn(designMs);
 }
 
 void Stage::hidePosInfo()

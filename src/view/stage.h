@@ -71,7 +71,9 @@ public:
     Q_INVOKABLE void closeWinner();
     // The information panel: the model is filled first; `slide` false only refreshes it.
     Q_INVOKABLE int showPosInfo(int pos, bool slide);
-    Q_INVOKABLE void fadeOutPosInfo();
+    Q_INVOKABLE void fadeOutPosInfo(int designMs = kPosInfoFadeMs);
+    // Back to its resting opacity where it stands, without the slide.
+    Q_INVOKABLE void fadeInPosInfo(int designMs);
     Q_INVOKABLE void hidePosInfo();
     Q_INVOKABLE void placePosInfo(int pos);
     Q_INVOKABLE void restoreStatistics();
@@ -111,7 +113,8 @@ Q_SIGNALS:
     void winnerShowing(int ticket, int figureImageId);
     void winnerClosing();
     void posInfoShowing(int ticket, int pos, bool slide);
-    void posInfoFadingOut();
+    void posInfoFadingOut(int designMs);
+    void posInfoFadingIn(int designMs);
     void posInfoHiding();
     void posInfoPlacing(int pos);
     void statisticsRestoring();

@@ -48,10 +48,13 @@ bool isLocalViewUrl(const QUrl &url)
 
 void installViewFonts()
 {
+    // Names are whatever the players typed: emoji and symbols come from the colour
+    // emoji font before DejaVu's plain outlines, never as boxes.
     const QString design = QStringLiteral("PF BeauSans Pro");
     if (!QFontDatabase::hasFamily(design))
         QFont::insertSubstitutions(design,
-                                   {QStringLiteral("PT Sans"), QStringLiteral("DejaVu Sans")});
+                                   {QStringLiteral("PT Sans"), QStringLiteral("Noto Color Emoji"),
+                                    QStringLiteral("DejaVu Sans")});
 }
 
 void prepareViewEngine(QQmlEngine &engine)

@@ -38,8 +38,9 @@ expect_from() { # what pattern allowed
 
 # ---- QML modules, followed through their qmldir imports
 declare -A seen=()
+# The table's own module (Estatica.*) is compiled into the program.
 mapfile -t queue < <(grep -rhoE '^import [A-Z][A-Za-z0-9.]*' "$root/src" --include='*.qml' |
-  awk '{print $2}' | sort -u)
+  awk '{print $2}' | grep -v '^Estatica' | sort -u)
 [ "${#queue[@]}" -gt 0 ] || { echo "FAIL: no QML import found under src/"; exit 1; }
 qml=$libdir/qt6/qml
 while [ "${#queue[@]}" -gt 0 ]; do

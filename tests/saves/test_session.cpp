@@ -72,9 +72,10 @@ protected:
 
 TEST_F(Session, OpenMenuTellsTheOthersToWaitOnce)
 {
+    state.player(2).name = QStringLiteral("Борис");
     run(session->OpenMenu("2"));
     EXPECT_EQ(link.lines(), (QStringList{"WaitPlayer=1", "WaitPlayer=3", "WaitPlayer=4"}));
-    EXPECT_EQ(pres.ops, QStringList{"showSplash"});
+    EXPECT_EQ(pres.ops, (QStringList{"showSplash", "menuOpener Борис"})); // named on the screen
     EXPECT_TRUE(session->menuShown());
     clear();
     run(session->OpenMenu("3"));
@@ -326,7 +327,7 @@ TEST_F(Session, TheMenuOpensOnlyWhenTheSplashScreenIsNotShown)
     clear();
     run(session->OpenMenu("2"));
     EXPECT_EQ(link.lines(), QStringList{"WaitPlayer=1"});
-    EXPECT_EQ(pres.ops, QStringList{"showSplash"});
+    EXPECT_EQ(pres.ops, (QStringList{"showSplash", "menuOpener " + state.player(2).name}));
     run(session->CloseMenu());
 
     // The winner screen, and ten seconds later the splash screen again.

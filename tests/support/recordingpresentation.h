@@ -168,6 +168,7 @@ public:
 
     // ---- session
     void showSplash() override { rec(QStringLiteral("showSplash")); }
+    void setMenuOpener(const QString &name) override { rec(QStringLiteral("menuOpener ") + name); }
     QCoro::Task<> fadeOutSplash() override
     {
         return wait(QStringLiteral("fadeOutSplash"), kSplashFadeMs);

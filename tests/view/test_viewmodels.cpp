@@ -257,12 +257,14 @@ TEST_F(viewQuickPresentation, MenuNewGameAndLoadOnTheScreens)
     EXPECT_FALSE(screens.splashShown());
     EXPECT_EQ(screens.splashFadeMs(), 0);
 
-    // A load: the bar shows, fills, and goes with both screens.
+    // A load: the bar shows (in the place of a save's notice), fills, and goes with both screens.
     port.showSplash();
+    port.showNotice(QStringLiteral("Игра сохранена"));
     port.setLoadingProgress(40); // no bar yet: nothing
     EXPECT_FALSE(screens.loadingShown());
     EXPECT_EQ(waited(run([&] { return port.showLoadingBar(); })), Presentation::kLoadingBarInMs);
     EXPECT_TRUE(screens.loadingShown());
+    EXPECT_TRUE(screens.notice().isEmpty());
     EXPECT_DOUBLE_EQ(screens.loadingProgress(), 0);
     for (const auto &[percent, share] : {std::pair{25, 0.25}, {100, 1.0}, {130, 1.0}, {-5, 0.0}}) {
         port.setLoadingProgress(percent);
@@ -540,6 +542,71 @@ TEST(viewPosInfo, FilledFromTheGameState)
     EXPECT_TRUE(test::runTask(view.showPosInfo(5), clock));
     EXPECT_EQ(clock.nowMs(), start);
     EXPECT_EQ(info->pos(), 5);
+}
+
+// The information panel around the dealings: an opening auction or trade hides it
+// in 0.1 s, the end of an auction slides it back in (even for the position it
+// showed before), and over an open trade it is refreshed but never slid or faded.
+TEST(viewPosInfo, HidesForTheDealingsComesBackAfterAnAuctionAndStaysStillOverATrade)
+{
+    VirtualClock clock;
+    GameState state;
+    state.reset();
+    state.PlayersCount = 2;
+    state.pos(6).typeNedv = kStreet;
+    state.pos(8).typeNedv = kStreet;
+    QuickPresentation view{clock};
+    view.setGameState(&state);
+    Presentation &port = view;
+    Stage &stage = *view.stage();
+    QSignalSpy showing(&stage, &Stage::posInfoShowing);
+    QSignalSpy fadingOut(&stage, &Stage::posInfoFadingOut);
+    QSignalSpy fadingIn(&stage, &Stage::posInfoFadingIn);
+
+    EXPECT_TRUE(test::runTask(port.showPosInfo(6), clock));
+    ASSERT_EQ(showing.size(), 1);
+    EXPECT_TRUE(showing.at(0).at(2).toBool());
+
+    // A walk hides it over 0.5 s.
+    port.fadeOutPosInfo();
+    ASSERT_EQ(fadingOut.size(), 1);
+    EXPECT_EQ(fadingOut.at(0).at(0).toInt(), Stage::kPosInfoFadeMs);
+    EXPECT_TRUE(test::runTask(port.showPosInfo(6), clock));
+
+    // An auction: hidden in 0.1 s, back with its slide once the auction has closed.
+    state.player(1).inAuktion = true;
+    port.fadeOutPosInfo();
+    EXPECT_EQ(fadingOut.at(1).at(0).toInt(), Presentation::kPosInfoFadeMs);
+    EXPECT_TRUE(test::runTask(port.showAuction(6, QStringLiteral("Лот"), 2), clock));
+    showing.clear();
+    port.loadPosInfo(6);
+    EXPECT_TRUE(showing.isEmpty()) << "no slide over the open auction";
+    state.player(1).inAuktion = false;
+    EXPECT_TRUE(test::runTask(port.hideAuction(), clock));
+    port.loadPosInfo(6);
+    ASSERT_EQ(showing.size(), 1) << "the same position comes back after the auction";
+    EXPECT_EQ(showing.at(0).at(1).toInt(), 6);
+    EXPECT_TRUE(showing.at(0).at(2).toBool());
+    port.loadPosInfo(6);
+    EXPECT_EQ(showing.size(), 1) << "a shown position is only refreshed";
+
+    // A trade between the two others: still under it, whatever is shown or loaded.
+    state.player(2).inObmen = true;
+    port.fadeOutPosInfo();
+    EXPECT_EQ(fadingOut.at(2).at(0).toInt(), Presentation::kPosInfoFadeMs);
+    EXPECT_TRUE(test::runTask(port.showTrade(1, 2), clock));
+    showing.clear();
+    port.loadPosInfo(8);
+    EXPECT_TRUE(test::runTask(port.showPosInfo(8), clock));
+    for (const QList<QVariant> &call : showing)
+        EXPECT_FALSE(call.at(2).toBool()) << "no slide over the open trade";
+    EXPECT_EQ(view.stage()->posInfo()->pos(), 8) << "but its contents follow";
+    // The trade's end fades it back in 0.1 s where it stands.
+    port.fadeInPosInfo();
+    ASSERT_EQ(fadingIn.size(), 1);
+    EXPECT_EQ(fadingIn.at(0).at(0).toInt(), Presentation::kPosInfoFadeMs);
+    port.fadeInPosInfo();
+    EXPECT_EQ(fadingIn.size(), 1) << "a shown panel is not faded again";
 }
 
 } // namespace

@@ -573,6 +573,32 @@ def weave():
     write("weave.svg", body, 24, 24)
 
 
+def auction():
+    # The auction column's picture: a gavel striking its block over a stack of coins.
+    w, h = 450, 321
+    defs = (lin("wood", "#A8683A", "#5E3418") + lin("gold2", "#F6D77A", "#B98A2A")
+            + rad("halo", "#3A5563", "#0E171C", cx=0.5, cy=0.6, r=0.6))
+    coins = "".join(
+        f'<ellipse cx="{300}" cy="{262 - 15 * k}" rx="62" ry="17" fill="url(#gold2)" '
+        f'stroke="#7A5A18" stroke-width="3"/>' for k in range(5))
+    body = (f'<ellipse cx="{w / 2}" cy="200" rx="220" ry="120" fill="url(#halo)" opacity="0.8"/>'
+            '<rect x="70" y="250" width="170" height="34" rx="8" fill="url(#wood)" stroke="#3A1E0C" stroke-width="3"/>'
+            + coins +
+            '<g transform="rotate(-32 170 150)">'
+            '<rect x="158" y="110" width="24" height="170" rx="10" fill="url(#wood)" stroke="#3A1E0C" stroke-width="3"/>'
+            '<rect x="95" y="60" width="150" height="62" rx="14" fill="url(#wood)" stroke="#3A1E0C" stroke-width="4"/>'
+            '<rect x="95" y="78" width="150" height="10" fill="url(#gold2)"/>'
+            '</g>')
+    write("auction.svg", body, w, h, defs)
+
+
+def arrow():
+    # The trade panel's arrows between the two sides (pointing right; mirrored for the other).
+    body = ('<path d="M4 18 L26 18 L26 6 L44 25 L26 44 L26 32 L4 32 Z" fill="#E5E5E5" '
+            'stroke="#2A3034" stroke-width="2" stroke-linejoin="round"/>')
+    write("arrow.svg", body, 47, 50)
+
+
 if __name__ == "__main__":
     tokens()
     dice()
@@ -583,3 +609,4 @@ if __name__ == "__main__":
     groups(); money(); street()
     board(); centre(); emblem(); dicetray(); prisonwall(); bars()
     cards(); winner(); weave()
+    auction(); arrow()

@@ -22,7 +22,6 @@ Item {
         id: board
         width: 1920
         height: 1070
-        displayScale: 1
         boardModel: boardModel
         playersModel: playersModel
         stage: stage
@@ -403,6 +402,12 @@ Item {
         }
         function text(name) { return item(name).text }
         function colour(name) { return item(name).color }
+        // The row that applies now: its group's colour, kept legible on the panel.
+        function highlight() {
+            const h = item("cpPosInfo").highlightColor
+            verify(!Qt.colorEqual(h, label) && !Qt.colorEqual(h, value))
+            return h
+        }
         function show(values) {
             stage.posInfo.load(values)
             const ticket = stage.showPosInfo(values.pos, true)
@@ -446,8 +451,8 @@ Item {
             compare(text("Text86"), "Постройка дома")
             for (let i = 0; i < 6; ++i) {
                 const lit = i === data.lit
-                compare(colour(data.rows[i]), lit ? Qt.color("#AF814300") : label, data.rows[i])
-                compare(colour(data.values[i]), lit ? Qt.color("#AF814300") : value, data.values[i])
+                compare(colour(data.rows[i]), lit ? highlight() : label, data.rows[i])
+                compare(colour(data.values[i]), lit ? highlight() : value, data.values[i])
             }
             const owned = data.extra.SobstvennikId !== undefined
             compare(item("Text100").visible, !owned)
@@ -475,8 +480,8 @@ Item {
             compare(text("tBuyVokzalLevel3"), "100$")
             compare(text("tBuyVokzalZalog"), "100$")
             compare(text("Text97"), " - 3 вокзала")
-            compare(colour("Text97"), Qt.color("#AF006998"))
-            compare(colour("tBuyVokzalLevel3"), Qt.color("#AF006998"))
+            compare(colour("Text97"), highlight())
+            compare(colour("tBuyVokzalLevel3"), highlight())
             compare(colour("Text95"), label)
             compare(colour("tBuyVokzalLevel1"), value)
         }
@@ -498,7 +503,7 @@ Item {
             compare(text("Text89"), "x10")
             compare(text("tBuyJkhZalog"), "75$")
             for (const n of data.lit)
-                compare(colour(n), Qt.color("#AF006998"), n)
+                compare(colour(n), highlight(), n)
             compare(colour(data.plain[0]), label)
             compare(colour(data.plain[1]), value)
         }

@@ -14,7 +14,6 @@ Item {
         id: board
         width: 1920
         height: 1070
-        displayScale: 1
         boardModel: boardModel
         playersModel: playersModel
     }
@@ -27,7 +26,6 @@ Item {
     function reset() {
         board.width = 1920
         board.height = 1070
-        board.displayScale = 1
         boardModel.clear()
         playersModel.clear()
     }
@@ -150,17 +148,20 @@ Item {
 
         function init() { top.reset() }
 
+        // The geometry rules hold in design units at every window size: the
+        // design area is 1920 wide, and as high as the window's shape allows.
         function test_resize_data() {
             return [
-                { tag: "design", width: 1920, height: 1070 },
-                { tag: "1280 wide", width: 1280, height: 1070 },
-                { tag: "1280 x 720", width: 1280, height: 720 },
+                { tag: "design", width: 1920, height: 1070, dh: 1070 },
+                { tag: "1280 wide", width: 1280, height: 1070, dh: 1080 },
+                { tag: "1280 x 720", width: 1280, height: 720, dh: 1080 },
+                { tag: "3840 x 2160", width: 3840, height: 2160, dh: 1080 },
             ]
         }
         function test_resize(data) {
             board.width = data.width
             board.height = data.height
-            const fw = data.width / 14
+            const fw = 1920 / 14
             for (const n of [0, 5, 13, 20, 27, 33]) {
                 fuzzyCompare(item("lPos" + n).width, fw, 0.001, "strip field " + n)
                 compare(item("lPos" + n).height, 160)
@@ -168,11 +169,11 @@ Item {
             fuzzyCompare(item("lLeft").width, fw + 32, 0.001)
             fuzzyCompare(item("lRight").width, fw + 32, 0.001)
             fuzzyCompare(item("lLeft").width, item("lPos20").width + 32, 0.001)
-            fuzzyCompare(item("lPos14").height, (data.height - 320) / 6, 0.001)
+            fuzzyCompare(item("lPos14").height, (data.dh - 320) / 6, 0.001)
             const inner = item("Image5")
             fuzzyCompare(inner.x, fw + 32, 0.001)
-            fuzzyCompare(inner.width, data.width - 2 * (fw + 32), 0.001)
-            compare(inner.height, data.height - 320)
+            fuzzyCompare(inner.width, 1920 - 2 * (fw + 32), 0.001)
+            compare(inner.height, data.dh - 320)
         }
 
         function test_design_sizes() {
@@ -255,12 +256,38 @@ Item {
             compare(checked, 30)
         }
 
-        function test_display_scale() {
-            board.displayScale = 1.5
-            fuzzyCompare(item("lAllLays").scale, 2 / 3, 1e-9)
-            // The board still covers the whole window.
-            fuzzyCompare(item("lAllLays").width * item("lAllLays").scale, board.width, 0.001)
-            fuzzyCompare(item("rPole").width, 1920 * 1.5, 0.001)
+        // The design area keeps its layout at every window size: one uniform
+        // scale, centred, and a 16:9 window of any resolution shows the 1080p
+        // layout exactly.
+        function test_fit_data() {
+            return [
+                { tag: "design client area", w: 1920, h: 1070, s: 1, dh: 1070 },
+                { tag: "1080p", w: 1920, h: 1080, s: 1, dh: 1080 },
+                { tag: "720p", w: 1280, h: 720, s: 2 / 3, dh: 1080 },
+                { tag: "1440p", w: 2560, h: 1440, s: 4 / 3, dh: 1080 },
+                { tag: "4K", w: 3840, h: 2160, s: 2, dh: 1080 },
+                { tag: "16:10", w: 1920, h: 1200, s: 1, dh: 1080 },
+                { tag: "ultra-wide", w: 2560, h: 1080, s: 1080 / 1070, dh: 1070 },
+                { tag: "small 4:3", w: 1024, h: 768, s: 1024 / 1920, dh: 1080 }
+            ]
+        }
+        function test_fit(data) {
+            board.width = data.w
+            board.height = data.h
+            const all = item("lAllLays")
+            fuzzyCompare(all.scale, data.s, 1e-9)
+            compare(all.width, 1920)
+            fuzzyCompare(all.height, data.dh, 1e-9)
+            // Centred, inside the window, touching it on the tighter side.
+            const tl = all.mapToItem(board, 0, 0)
+            const br = all.mapToItem(board, all.width, all.height)
+            fuzzyCompare(tl.x, data.w - br.x, 0.01)
+            fuzzyCompare(tl.y, data.h - br.y, 0.01)
+            verify(tl.x >= -0.01 && tl.y >= -0.01 && br.x <= data.w + 0.01 && br.y <= data.h + 0.01)
+            verify(Math.abs(br.x - tl.x - data.w) < 0.01 || Math.abs(br.y - tl.y - data.h) < 0.01)
+            // The layout inside is the design's: a field keeps its design size.
+            compare(item("lPos20").width, 1920 / 14)
+            compare(item("lPos20").height, 160)
         }
     }
 

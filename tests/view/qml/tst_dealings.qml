@@ -26,7 +26,6 @@ Item {
         Board {
             id: board
             anchors.fill: parent
-            displayScale: 1
             boardModel: boardModel
             playersModel: playersModel
             dealingsPanels: panels
@@ -161,6 +160,66 @@ Item {
             tryCompare(auction, "visible", false, 1000)
         }
 
+        // The panel's named elements, their places, sizes, colours and texts; it covers
+        // the board's whole inner area.
+        function test_elements_data() {
+            return [
+                { tag: "Layout4", x: 0, y: 0, w: 450, fill: "#CD070D0D" },
+                { tag: "Rectangle2", x: 0, y: 0, w: 450, h: 75, fill: "#05001720" },
+                { tag: "tAuktionTitle", text: "Аукцион", size: 36, color: "white" },
+                { tag: "rLotName", x: 0, y: 75, w: 450, h: 54 },
+                { tag: "tLotName", size: 32 },
+                { tag: "tAukTimer", x: 120, y: 75 + 54 + 15, w: 210, h: 210 },
+                { tag: "tAukTimerText", size: 112, color: "#FF7C7D80" },
+                { tag: "Image25", x: 0, y: 750 - 321, w: 450, h: 321 },
+                { tag: "Rectangle6", x: 450, y: 0, w: 1582 - 450, fill: "#23000000" },
+                { tag: "tStavkiTitle", x: 450 + 100, y: 0, h: 97, text: "СТАВКИ", size: 34, color: "#FFDDDDDD" },
+                { tag: "lbAuktion", x: 450 + 100, y: 97, w: 1582 - 450 - 200 },
+            ]
+        }
+        function test_elements(data) {
+            panels.timerText = "10"
+            const it = item(auction, data.tag)
+            verify(it !== null, data.tag)
+            const p = it.mapToItem(auction, 0, 0)
+            // The inner area is 1581.7 wide: places and widths to half a unit.
+            if (data.x !== undefined) fuzzyCompare(p.x, data.x, 0.5, "x")
+            if (data.y !== undefined) compare(p.y, data.y, "y")
+            if (data.w !== undefined) fuzzyCompare(it.width, data.w, 0.5, "width")
+            if (data.h !== undefined) compare(it.height, data.h, "height")
+            if (data.fill !== undefined) compare(it.color, Qt.color(data.fill), "fill")
+            if (data.text !== undefined) compare(it.text, data.text)
+            if (data.size !== undefined) compare(it.font.pixelSize, data.size, "size")
+            if (data.color !== undefined) compare(it.color, Qt.color(data.color), "colour")
+            // Over the whole inner area, so nothing of the board's centre sticks out.
+            const inner = item(board, "Image5")
+            compare(auction.width, inner.width)
+            compare(auction.height, inner.height)
+        }
+
+        // The ring is whole from the opening, before any tick of the countdown.
+        function test_ring_full_at_the_opening() {
+            panels.ringAngle = -360
+            panels.auctionShown = true
+            tryCompare(auction, "opacity", 1, 1000)
+            const arc = item(auction, "Arc1")
+            verify(arc.visible)
+            compare(item(auction, "tAukTimer").sweep, 360)
+            compare(arc.data[0].pathElements[0].sweepAngle, -360)
+            panels.auctionShown = false
+        }
+
+        // The lot's name reads on its group's colour, whatever the group.
+        function test_lot_name_legible() {
+            for (let g = 1; g <= 10; ++g) {
+                panels.lotKvartal = g
+                const band = item(auction, "rLotName")
+                const shown = Contrast.composed(band.color, auction.columnUnder)
+                const ratio = Contrast.ratio(item(auction, "tLotName").color, shown)
+                verify(ratio >= 4.5, "group " + g + ": " + ratio)
+            }
+        }
+
         function test_lot_colour_by_group() {
             const colours = ["#9A814300", "#9AACE2EB", "#9AC10093", "#9AFF8809", "#9AB60000",
                              "#9AFFEE09", "#9A00AA12", "#9A4300C1", "#9A2C8AFF", "#9A2C8AFF"]
@@ -198,6 +257,52 @@ Item {
             compare(item(tradePanel, "tObmenOk1").text, "НЕ СОГЛАСЕН")
             panels.tradeShown = false
             tryCompare(tradePanel, "visible", false, 1000)
+        }
+
+        function test_elements_data() {
+            return [
+                { tag: "tObmenTitle", y: 0, h: 50, text: "Обмен", size: 32, color: "#FFE5E5E5" },
+                { tag: "Layout7", x: 0, w: 1582 / 2 },
+                { tag: "Layout6", x: 1582 / 2, w: 1582 / 2 },
+                { tag: "rObmenHead1", h: 85, fill: "#7D202020" },
+                { tag: "imObmenPlayer1", w: 71, h: 71 },
+                { tag: "tObmenPlayerName2", size: 23, color: "#FFE0E0E0" },
+                { tag: "rObmenMoney2", h: 50, fill: "#64000000" },
+                { tag: "tObmenMoneyLabel1", text: "Деньги: ", size: 23 },
+                { tag: "tObmenMoneyLabel2", text: "Деньги:", size: 23 },
+                { tag: "tObmenPlayerMoney1", text: "0$", size: 23, color: "#FF0CFF14" },
+                { tag: "rObmenOk1", h: 50 },
+                { tag: "tObmenOk2", size: 23, color: "white" },
+                { tag: "imObmenArrow1", w: 47, h: 50 },
+                { tag: "imObmenArrow2", w: 47, h: 50 },
+            ]
+        }
+        function test_elements(data) {
+            const it = item(tradePanel, data.tag)
+            verify(it !== null, data.tag)
+            const p = it.mapToItem(tradePanel, 0, 0)
+            // The inner area is 1581.7 wide: places and widths to half a unit.
+            if (data.x !== undefined) fuzzyCompare(p.x, data.x, 0.5, "x")
+            if (data.y !== undefined) compare(p.y, data.y, "y")
+            if (data.w !== undefined) fuzzyCompare(it.width, data.w, 0.5, "width")
+            if (data.h !== undefined) compare(it.height, data.h, "height")
+            if (data.fill !== undefined) compare(it.color, Qt.color(data.fill), "fill")
+            if (data.text !== undefined) compare(it.text, data.text)
+            if (data.size !== undefined) compare(it.font.pixelSize, data.size, "size")
+            if (data.color !== undefined) compare(it.color, Qt.color(data.color), "colour")
+            compare(tradePanel.width, item(board, "Image5").width)
+        }
+
+        // The arrows stand between the sides, in the middle of the panel's height.
+        function test_arrows_between_the_sides() {
+            const arrows = item(tradePanel, "lObmenArrows")
+            const p = arrows.mapToItem(tradePanel, 0, 0)
+            fuzzyCompare(p.x + arrows.width / 2, tradePanel.width / 2, 0.5)
+            fuzzyCompare(p.y + arrows.height / 2, tradePanel.height / 2, 0.5)
+            const box1 = item(tradePanel, "rObmenHead1").mapToItem(tradePanel, 0, 0)
+            verify(box1.x + item(tradePanel, "rObmenHead1").width <= p.x, "side 1 clear of the arrows")
+            verify(item(tradePanel, "rObmenHead2").mapToItem(tradePanel, 0, 0).x >= p.x + arrows.width,
+                   "side 2 clear of the arrows")
         }
 
         function test_columns() {

@@ -17,7 +17,6 @@ Item {
         id: board
         width: 1920
         height: 1070
-        displayScale: 1
         boardModel: boardModel
         playersModel: playersModel
         screensModel: screens
@@ -29,6 +28,7 @@ Item {
         width: 1920
         height: 1070
         screensModel: screens
+        lobbyModel: lobbyFixture.model
         joinInfo: joinFixture
     }
 
@@ -69,6 +69,8 @@ Item {
         screens.hideLobby()
         screens.hideLoading()
         screens.setNotice("")
+        screens.setGameRunning(false)
+        screens.setMenuOpener("")
         lobbyFixture.clear()
     }
     function save(test, frame, name) {
@@ -220,8 +222,9 @@ Item {
         // The loading bar of a saved game: hidden, then growing with the share loaded.
         function test_loading_bar() {
             screens.showSplash()
-            const layout = item("Layout4")
-            const bar = item("Rectangle6")
+            // The auction panel has elements of the same names: look in the splash screen.
+            const layout = findChildIn(item("Frame21"), "Layout4")
+            const bar = findChildIn(item("Frame21"), "Rectangle6")
             verify(!layout.visible)
             for (const [share, width] of [[0, 0], [0.5, 300.5], [1, 601], [7, 601], [-1, 0]]) {
                 screens.showLoading(share)
@@ -231,6 +234,61 @@ Item {
             screens.hideLoading()
             verify(!layout.visible)
             compare(bar.width, 0)
+        }
+
+        // The menu's backdrop names who opened the menu, and says the game is paused.
+        function test_menu_opener() {
+            screens.showSplash()
+            verify(!item("tMenuOpener").visible)
+            screens.setMenuOpener("Борис")
+            verify(item("tMenuOpener").visible)
+            compare(item("tMenuOpener").text, "Меню открыл(а): Борис")
+            compare(item("Text10").text, "Игра на паузе")
+            screens.setMenuOpener("")
+            compare(item("Text10").text, "Ожидание игроков...")
+        }
+
+        // A save's notice gives way to the loading bar in the same place.
+        function test_notice_gives_way_to_the_loading_bar() {
+            screens.showSplash()
+            screens.setNotice("Игра сохранена")
+            verify(item("tNotice").visible)
+            screens.showLoading(0.3)
+            verify(findChildIn(item("Frame21"), "Layout4").visible)
+            verify(!item("tNotice").visible)
+            screens.hideLoading()
+            verify(item("tNotice").visible)
+        }
+
+        // Before a game the room sees itself: who has joined, with figure and ready
+        // mark, and the countdown; not while a game runs under the menu.
+        function test_players_joined() {
+            screens.showSplash()
+            const panel = item("rSplashPlayers")
+            verify(!panel.visible, "nobody yet")
+            lobbyFixture.add("Аня", 3)
+            lobbyFixture.add("Борис <b>Б</b>", 1)
+            lobbyFixture.mark(0, true)
+            lobbyFixture.mark(1, false)
+            verify(panel.visible)
+            const rows = item("lvSplashPlayers")
+            compare(rows.count, 2)
+            tryVerify(() => findChildIn(panel, "splashPlayer1") !== null)
+            const first = findChildIn(panel, "splashPlayer0")
+            const second = findChildIn(panel, "splashPlayer1")
+            compare(findChildIn(first, "name").text, "Аня")
+            compare(findChildIn(first, "mark").text, "готов")
+            compare(findChildIn(second, "mark").text, "не готов")
+            // A name is shown as typed, never as markup.
+            compare(findChildIn(second, "name").textFormat, Text.PlainText)
+            lobbyFixture.countdown(8000)
+            verify(item("tSplashStatus").text.indexOf("До начала игры 8") === 0, item("tSplashStatus").text)
+            verify(Contrast.ratio(item("tSplashStatus").color, Contrast.composed("#E1191F22", "white")) >= 4.5)
+            // Inside the left column, between the rule panel and the band.
+            const p = place(panel, item("Frame21"))
+            verify(p.y >= 305 && p.y + panel.height <= 648, p.y)
+            screens.setGameRunning(true)
+            verify(!panel.visible, "the menu's backdrop shows no lobby")
         }
 
         // The join card fills its place: wide on the splash screen, code on the left,
@@ -392,7 +450,8 @@ Item {
             lobbyFixture.mark(2, true)
             lobbyFixture.countdown(9900)
             verify(status.text.indexOf("До начала игры 9") === 0, status.text)
-            compare(status.color, Qt.color("#FF930000"))
+            // The countdown's red, lightened to read on its plate.
+            verify(status.color.hslHue < 0.02 && status.color.r > 1.4 * status.color.g, status.color)
             compare(glow.color, Qt.color("#B4DC0000"))
             compare(list.opacity, 0.5)
             verify(!frame.pulse.running)
