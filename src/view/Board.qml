@@ -696,12 +696,27 @@ Item {
             y: cy - height / 2
             visible: false
             opacity: 0
+            // Turned away from the room (between a quarter and three quarters of a
+            // turn) the card shows its back, never its face mirrored.
+            readonly property bool facingAway: {
+                const a = ((cardSpin.angle % 360) + 360) % 360
+                return a > 90 && a < 270
+            }
             Image {
                 id: lImg
                 objectName: "LImg"
                 anchors.fill: parent
                 sourceSize: Fit.size(330, 495)
                 smooth: true
+                visible: !cardLayer.facingAway
+            }
+            Image {
+                objectName: "LImgBack"
+                anchors.fill: parent
+                source: "assets/cardback.svg"
+                sourceSize: Fit.size(330, 495)
+                smooth: true
+                visible: cardLayer.facingAway
             }
             transform: Rotation {
                 id: cardSpin

@@ -573,6 +573,24 @@ def weave():
     write("weave.svg", body, 24, 24)
 
 
+def cardback():
+    # The back of the chance and treasury cards, seen while a card turns: symmetric, so
+    # that it reads the same from both sides.
+    w, h = 330, 495
+    defs = lin("back", "#20323B", "#0C161B")
+    lattice = "".join(
+        f'<path d="M{x} 0 L{x + 200} 495 M{x + 200} 0 L{x} 495"/>' for x in range(-200, 330, 40))
+    body = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="22" fill="url(#back)" '
+            'stroke="#E0D6A6" stroke-width="6"/>'
+            f'<g stroke="#E0D6A6" stroke-opacity="0.12" stroke-width="3">{lattice}</g>'
+            f'<rect x="24" y="24" width="{w - 48}" height="{h - 48}" rx="14" fill="none" '
+            'stroke="#E0D6A6" stroke-opacity="0.5" stroke-width="3"/>'
+            f'<circle cx="{w / 2}" cy="{h / 2}" r="74" fill="#0E171C" stroke="#E0D6A6" stroke-width="5"/>'
+            f'<text x="{w / 2}" y="{h / 2 + 30}" text-anchor="middle" font-family="{FONT}" '
+            'font-weight="bold" font-size="86" fill="#E0D6A6">Э</text>')
+    write("cardback.svg", body, w, h, defs)
+
+
 def auction():
     # The auction column's picture: a gavel striking its block over a stack of coins.
     w, h = 450, 321
@@ -609,4 +627,4 @@ if __name__ == "__main__":
     groups(); money(); street()
     board(); centre(); emblem(); dicetray(); prisonwall(); bars()
     cards(); winner(); weave()
-    auction(); arrow()
+    auction(); arrow(); cardback()

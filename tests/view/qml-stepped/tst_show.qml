@@ -326,6 +326,19 @@ Item {
             verify(stage.isDone(a))
         }
 
+        // Turned away, the card shows its back; facing the room again, its face.
+        function test_card_turns_show_the_back() {
+            stage.cardFlight(3, 2)
+            const spin = item("cardLayer").transform[0]
+            const face = item("LImg"), back = item("LImgBack")
+            for (const [angle, away] of [[0, false], [60, false], [120, true], [180, true],
+                                         [260, true], [300, false], [360 + 180, true], [2160, false]]) {
+                spin.angle = angle
+                compare(back.visible, away, "back at " + angle)
+                compare(face.visible, !away, "face at " + angle)
+            }
+        }
+
         function test_chance_card_face() {
             stage.cardFlight(20, 22)
             verify(String(item("LImg").source).endsWith("card0.svg"))
