@@ -278,6 +278,7 @@ Item {
         }
         function onWinnerShowing(ticket, figureImageId) {
             winnerFade.stop()
+            winnerLeave.stop()
             winnerFade.ticket = ticket
             imWinnerLogo.source = Pictures.figure(figureImageId)
             rWinnerGame.opacity = 0
@@ -286,8 +287,9 @@ Item {
         }
         function onWinnerClosing() {
             winnerFade.stop()
-            rWinnerGame.visible = false
-            // The splash screen (Main.qml) fades back in over the board.
+            // The splash screen (Main.qml) fades back in over the winner screen, which
+            // goes only once the splash screen covers it: no frame of the bare board.
+            winnerLeave.restart()
         }
         function onPosInfoShowing(ticket, pos, slide) { root.posInfoShow(ticket, pos, slide) }
         function onPosInfoFadingOut(designMs) {
@@ -620,6 +622,12 @@ Item {
                 height: 170
                 sourceSize: Fit.size(340, 340)
                 smooth: true
+            }
+            SequentialAnimation {
+                id: winnerLeave
+                // The splash screen's return (ScreensModel::kSplashReturnMs), then a frame more.
+                PauseAnimation { duration: 1000 + 50 }
+                ScriptAction { script: rWinnerGame.visible = false }
             }
             NumberAnimation {
                 id: winnerFade

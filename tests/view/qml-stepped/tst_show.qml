@@ -392,7 +392,11 @@ Item {
             verify(String(item("imWinnerLogo").source).endsWith("token4.svg"))
             checkDuration(ticket, 500, "winner fade")
             compare(screen.opacity, 1)
+            // It stays under the splash screen's return, then goes.
             stage.closeWinner()
+            verify(screen.visible)
+            begin()
+            step(1050 + slack)
             verify(!screen.visible)
         }
     }
