@@ -13,6 +13,7 @@
 #include "quickpresentation.h"
 #include "tablelink.h"
 #include "testcontroller.h"
+#include "windowbench.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -159,12 +160,7 @@ Pacing pacingOf(const std::vector<double> &frames, double interval)
 Pacing bareWindow(int width, int height, qint64 ms, double interval)
 {
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\n"
-                    "Window { color: 'black'\n"
-                    "  Rectangle { x: 200; y: 200; width: 300; height: 300; color: 'steelblue'\n"
-                    "    NumberAnimation on rotation { from: 0; to: 360; duration: 2000;"
-                    " loops: Animation.Infinite } } }");
-    auto *w = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    QQuickWindow *w = bench::loadBareWindow(engine);
     if (!w)
         return {};
     w->resize(width, height);
@@ -196,20 +192,18 @@ template <typename Done> bool spinUntil(Done done, int timeoutMs)
 
 void BusiestScene(benchmark::State &state)
 {
-    RealClock clock(1.0);
-    GameState game;
-    game.reset();
+    bench::TableWindow table;
+    GameState &game = table.game;
+    QuickPresentation &view = table.view;
+    RealClock &clock = table.clock;
     game.pos(14).name = QStringLiteral("Улица Семафорная");
     game.pos(14).typeNedv = kStreet;
     game.pos(14).Kvartal = 3;
-    QuickPresentation view(clock);
-    view.setGameState(&game);
-    BoardWindow window(view, nullptr, nullptr);
-    if (!window.window()) {
+    QQuickWindow *w = table.load();
+    if (!w) {
         state.SkipWithError("the board did not load");
         return;
     }
-    QQuickWindow *w = window.window();
     w->resize(1920, 1080);
     w->show();
 
@@ -302,11 +296,5 @@ BENCHMARK(BusiestScene)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }
