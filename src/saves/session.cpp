@@ -112,7 +112,9 @@ QCoro::Task<> SessionEngine::GameMenu(QString choice)
 
 void SessionEngine::listSaves()
 {
-    for (const QString &name : listSlots(m_workDir))
+    if (!m_slots)
+        m_slots = listSlots(m_workDir);
+    for (const QString &name : *m_slots)
         m_link.SendMess(QStringLiteral("GameSave"), name);
 }
 
@@ -120,6 +122,7 @@ QCoro::Task<> SessionEngine::DeleteGame(QString name)
 {
     if (const auto error = deleteSlot(m_workDir, name))
         qCInfo(lcSaves) << "delete of a slot failed:" << slotErrorText(*error);
+    m_slots = listSlots(m_workDir);
     co_return;
 }
 
@@ -155,7 +158,9 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
         qCWarning(lcSaves) << "the running game cannot be saved:" << bad->message;
         return slotErrorText(SlotError::CannotWrite);
     }
-    if (const auto error = estatica::SaveGame(m_workDir, name, bytes))
+    const auto error = estatica::SaveGame(m_workDir, name, bytes);
+    m_slots = listSlots(m_workDir);
+    if (error)
         return slotErrorText(*error);
     return std::nullopt;
 }

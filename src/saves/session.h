@@ -19,6 +19,7 @@
 
 #include <QLoggingCategory>
 #include <functional>
+#include <optional>
 
 namespace estatica {
 
@@ -86,6 +87,9 @@ private:
     Panels m_panels;
     bool m_menuShown = false;
     bool m_busy = false; // a load or a new game is under way
+    // The slots of the Saves folder, read at the first listing and again after each
+    // save and delete, so that a listing answers from memory.
+    std::optional<QStringList> m_slots;
 };
 
 } // namespace estatica
