@@ -168,6 +168,11 @@ Bot::Bot(QUrl base, Options options, QObject *parent)
         if (m_debt) {
             m_raising = false; // what was sold did not come: try again, or give up
         } else if (m_inTrade || m_tradePartner) {
+            // A partner who let a proposal go unanswered is not asked again until he is
+            // seen on turn: the table tells nobody of a bankruptcy, and it passes over a
+            // proposal to a player out of the game without a word.
+            if (m_tradePartner && !m_inTrade)
+                m_unanswering.insert(m_tradePartner);
             leaveProposal();
         } else if (!m_thrown || m_mayThrow) {
             m_mayThrow = true;
@@ -731,6 +736,8 @@ void Bot::onMessage(const TestController::Message &m)
             m_auction = false;
         }
     }
+    if (t == QLatin1String("Active"))
+        m_unanswering.remove(v.toInt()); // on turn: still in the game
     // A turn passed to somebody else.
     if (t == QLatin1String("Active") && !valueIsMe) {
         m_myTurn = false;
@@ -1022,7 +1029,7 @@ void Bot::proposeTrade()
     // The partners in order of their ids, the first with whom a deal works out.
     QList<int> partners;
     for (int k : std::as_const(m_inGame))
-        if (k != id())
+        if (k != id() && !m_unanswering.contains(k))
             partners.append(k);
     std::sort(partners.begin(), partners.end());
     const QMap<int, Lot> board = view();

@@ -242,6 +242,7 @@ private:
     QStringList m_transcript;
     QHash<int, QString> m_names; // player names by id (trade partners)
     QSet<int> m_inGame;          // ids still in the game
+    QSet<int> m_unanswering;     // asked to trade, said nothing; until seen on turn
 
     // The turn.
     bool m_myTurn = false;

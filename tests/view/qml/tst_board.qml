@@ -689,8 +689,11 @@ Item {
             verify(loader.visible)
             screens.showSplash(0)
             tryVerify(() => !loader.visible)
+            // Gone before the next test's window asks for the focus.
+            window.hide()
             window.destroy()
             screens.destroy()
+            wait(0)
         }
     }
 }
