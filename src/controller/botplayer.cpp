@@ -43,6 +43,11 @@ void BotPlayer::stall()
     if (m_debt) {
         m_raising = false; // what was sold did not come: try again, or give up
     } else if (m_inTrade || m_tradePartner) {
+        // A partner who let a proposal go unanswered is not asked again until he is seen on
+        // turn: the table tells nobody of a bankruptcy, and it passes over a proposal to a
+        // player out of the game without a word.
+        if (m_tradePartner && !m_inTrade)
+            m_unanswering.insert(m_tradePartner);
         leaveProposal();
     } else if (!m_thrown || m_mayThrow) {
         m_mayThrow = true;
@@ -225,6 +230,8 @@ void BotPlayer::hear(const Heard &m)
         hearAnswer(v);
         relevant = true;
     }
+    if (t == QLatin1String("Active"))
+        m_unanswering.remove(v.toInt()); // on turn: still in the game
     hearTurn(t, valueIsMe);
     if (relevant) {
         armStall();
@@ -677,7 +684,7 @@ void BotPlayer::proposeTrade()
     // The partners in order of their ids, the first with whom a deal works out.
     QList<int> partners;
     for (int k : std::as_const(m_mirror.inGame()))
-        if (k != id())
+        if (k != id() && !m_unanswering.contains(k))
             partners.append(k);
     std::sort(partners.begin(), partners.end());
     const QMap<int, Lot> board = m_mirror.view(id());

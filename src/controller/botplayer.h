@@ -208,6 +208,7 @@ private:
     bool m_auctionMine = false; // the lot is this bot's own: no bids
     int m_tradeAsker = 0;       // ObmenTo: who asked
     int m_tradePartner = 0;     // ObmenQuestion sent to
+    QSet<int> m_unanswering;    // asked to trade, said nothing; until seen on turn
     bool m_inTrade = false;
     // After a load: a trade of the loaded game goes on with its offers emptied, and nothing
     // tells the sides so; the bot leaves any such trade once it has been told its state.

@@ -1,6 +1,7 @@
 #include "phonepages.h"
 
 #include "admission.h"
+#include "pagecontent.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,13 +57,19 @@ void answer(const QHttpServerRequest &request, QHttpServerResponder &&responder,
         responder.write(QHttpServerResponder::StatusCode::NotFound);
         return;
     }
-    const QByteArray body =
-        request.method() == QHttpServerRequest::Method::Head ? QByteArray() : asset->bytes;
-    responder.write(body, {{"Content-Type", asset->contentType},
-                           {"Cache-Control", "no-cache"},
-                           {"X-Content-Type-Options", "nosniff"},
-                           {"Referrer-Policy", "no-referrer"},
-                           {"Content-Security-Policy", kSecurityPolicy}});
+    const PageAnswer content = servePageContent(
+        {path.toUtf8(), request.value("accept-encoding"), request.value("if-none-match"),
+         request.method() == QHttpServerRequest::Method::Head},
+        asset->bytes, asset->contentType);
+    responder.writeStatusLine(content.notModified ? QHttpServerResponder::StatusCode::NotModified
+                                                  : QHttpServerResponder::StatusCode::Ok);
+    responder.writeHeaders({{"X-Content-Type-Options", "nosniff"},
+                            {"Referrer-Policy", "no-referrer"},
+                            {"Content-Security-Policy", kSecurityPolicy}});
+    for (const auto &[name, value] : content.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(content.body.size()));
+    responder.writeBody(content.body);
 }
 
 } // namespace

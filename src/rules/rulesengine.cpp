@@ -776,8 +776,12 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
     case TStatus::Card:
         a.cardNumber = NumberCard;
         a.title = isTreasuryCard(NumberCard) ? QStringLiteral("Казна") : QStringLiteral("Шанс");
-        m_state.CardText = CardGenerateTexts(cur.name);
-        a.text = m_state.CardText[static_cast<size_t>(NumberCard)];
+        // The texts of all cards name the player who draws; the whole set is made again
+        // only for another player (every text holds the name, and the set is only ever
+        // written whole, so one text that reads right shows the set is his).
+        a.text = cardText(NumberCard, cur.name);
+        if (m_state.CardText[static_cast<size_t>(NumberCard)] != a.text)
+            m_state.CardText = CardGenerateTexts(cur.name);
         a.picture = cardPicture(NumberCard);
         sound = cardSound(NumberCard);
         break;

@@ -126,7 +126,9 @@ QCoro::Task<> SessionEngine::GameMenu(QString choice)
 
 void SessionEngine::listSaves()
 {
-    for (const QString &name : listSlots(m_savesHome))
+    if (!m_slots)
+        m_slots = listSlots(m_savesHome);
+    for (const QString &name : *m_slots)
         m_link.SendMess(QStringLiteral("GameSave"), name);
 }
 
@@ -134,6 +136,7 @@ QCoro::Task<> SessionEngine::DeleteGame(QString name)
 {
     if (const auto error = deleteSlot(m_savesHome, name))
         qCInfo(lcSaves) << "delete of a slot failed:" << slotErrorText(*error);
+    m_slots = listSlots(m_savesHome);
     co_return;
 }
 
@@ -188,7 +191,9 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
         qCWarning(lcSaves) << "the running game cannot be saved:" << bad->message;
         return slotErrorText(SlotError::CannotWrite);
     }
-    if (const auto error = estatica::SaveGame(m_savesHome, name, bytes))
+    const auto error = estatica::SaveGame(m_savesHome, name, bytes);
+    m_slots = listSlots(m_savesHome);
+    if (error)
         return slotErrorText(*error);
     return std::nullopt;
 }

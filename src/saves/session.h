@@ -25,6 +25,7 @@
 
 #include <QLoggingCategory>
 #include <functional>
+#include <optional>
 
 namespace estatica {
 
@@ -57,7 +58,11 @@ public:
     void setPanels(Panels panels);
     // The folder that holds Saves/ when it is not the working directory (an
     // installed table keeps saved games in the user's data folder).
-    void setSavesHome(QString dir) { m_savesHome = std::move(dir); }
+    void setSavesHome(QString dir)
+    {
+        m_savesHome = std::move(dir);
+        m_slots.reset();
+    }
     // The splash screen, the game menu's backdrop, is on screen ("OpenMenu" does nothing then).
     bool menuShown() const { return m_state.SplashShown; }
     // Saves of a running game under a good slot name that wrote no file: a state the reader
@@ -105,6 +110,9 @@ private:
     Panels m_panels;
     AsyncMutex m_switching; // held by a load or a new game from its start to its last step
     int m_savesFailed = 0;
+    // The slots of the Saves folder, read at the first listing and again after each
+    // save and delete, so that a listing answers from memory.
+    std::optional<QStringList> m_slots;
 };
 
 } // namespace estatica

@@ -38,6 +38,9 @@ Window {
         anchors.fill: parent
         asynchronous: true
         focus: true
+        // Under the splash screen at full opacity nothing of the board can be seen:
+        // it is left out of the frame, and only the splash screen is drawn.
+        visible: !splash.coversAll
         onLoaded: item.focus = true
     }
     Connections {
@@ -67,6 +70,7 @@ Window {
         x: (window.width - width * scale) / 2
         y: (window.height - height * scale) / 2
         SplashScreen {
+            id: splash
             anchors.fill: parent
             screensModel: window.screensModel
             lobbyModel: window.lobbyModel

@@ -25,14 +25,33 @@ Item {
                                          !(screensModel !== null && screensModel.gameRunning)
     // A panel over the lightest city there could be: what its texts must read on.
     readonly property color panelUnder: Contrast.composed(panelFill, "white")
-    // The pulse of "Ожидание игроков..." and the two spinning arcs.
-    readonly property var animations: [floatAnimation6, floatAnimation7, floatAnimation8]
+    // The pulse of "Ожидание игроков..." and the two spinning arcs
+    // (FloatAnimation6, 7 and 8) move in steps of one clock.
+    readonly property var animations: [idleStep]
+    // The idle screen's animations step ten times a second, all at once, rather
+    // than at every frame of the display: each frame redraws the whole window,
+    // and the splash screen waits for players for minutes. Each keeps its own
+    // period (a turn in 0.35 s and 0.5 s, the pulse in 2 s), read off the clock.
+    property real now: 0
+    // The angle, 0 to 360, of a turn of `periodMs` at `now`.
+    function turn(periodMs) { return (now % periodMs) * 360 / periodMs }
+    Timer {
+        id: idleStep
+        objectName: "idleStep"
+        interval: 100
+        repeat: true
+        triggeredOnStart: true
+        running: frame.visible
+        onTriggered: frame.now = Date.now()
+    }
 
     objectName: "Frame21"
     width: 1920
     height: 1070
     opacity: 0
     visible: opacity > 0 || (screensModel !== null && screensModel.splashShown)
+    // Shown and faded in: its opaque background hides whatever lies under it.
+    readonly property bool coversAll: visible && opacity >= 1
 
     readonly property ScreenFade fade: ScreenFade { target: frame }
     Connections {
@@ -425,6 +444,7 @@ Item {
     // The spinner: two arcs turning at different speeds.
     Shape {
         objectName: "Arc1"
+        rotation: frame.turn(350) // FloatAnimation7
         x: frame.width - 55; y: frame.height - 51; width: 30; height: 30
         antialiasing: true
         ShapePath {
@@ -434,16 +454,10 @@ Item {
             capStyle: ShapePath.RoundCap
             PathAngleArc { centerX: 15; centerY: 15; radiusX: 13.5; radiusY: 13.5; startAngle: 0; sweepAngle: -90 }
         }
-        NumberAnimation on rotation {
-            id: floatAnimation7
-            objectName: "FloatAnimation7"
-            from: 0; to: 360; duration: 350
-            loops: Animation.Infinite
-            running: frame.visible
-        }
     }
     Shape {
         objectName: "Arc2"
+        rotation: frame.turn(500) // FloatAnimation8
         x: frame.width - 60; y: frame.height - 56; width: 40; height: 40
         antialiasing: true
         ShapePath {
@@ -452,13 +466,6 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             PathAngleArc { centerX: 20; centerY: 20; radiusX: 18.5; radiusY: 18.5; startAngle: 0; sweepAngle: -120 }
-        }
-        NumberAnimation on rotation {
-            id: floatAnimation8
-            objectName: "FloatAnimation8"
-            from: 0; to: 360; duration: 500
-            loops: Animation.Infinite
-            running: frame.visible
         }
     }
     Image {
@@ -475,6 +482,8 @@ Item {
         textFormat: Text.PlainText
         id: text10
         objectName: "Text10"
+        // FloatAnimation6: from 1 to 0 in 1 s and back in 1 s; still while hidden.
+        opacity: idleStep.running ? Math.abs(1 - frame.turn(2000) / 180) : 1
         x: frame.width - 280
         y: frame.height - 64
         width: 211
@@ -484,13 +493,5 @@ Item {
         font.family: frame.fontFamily
         font.pixelSize: 18
         color: "silver"
-        SequentialAnimation on opacity {
-            id: floatAnimation6
-            objectName: "FloatAnimation6"
-            loops: Animation.Infinite
-            running: frame.visible
-            NumberAnimation { from: 1; to: 0; duration: 1000 }
-            NumberAnimation { from: 0; to: 1; duration: 1000 }
-        }
     }
 }

@@ -1,14 +1,9 @@
 // Benchmark entry: an event loop for coroutines and sockets, then Google Benchmark.
+#include "benchentry.h"
+
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return estatica::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,18 +1,24 @@
 // Frame pacing of the board's busiest scene under a real X server: a token
 // walks round the prison corner while two balances count, the information
 // panel slides in and the table's heartbeat runs with six paired controllers.
-// Reports the share of frames delivered within one and a half display
-// intervals of the previous one, and the worst frame, as counters.
+// Beside it, in the same run and for the same wall time, a bare Qt Quick window
+// of the same size turns one rectangle. Reports for both the share of frames
+// delivered within one and a half display intervals of the previous one and
+// the worst frame, and the scene's share over the bare window's.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_view [--benchmark_repetitions=N]
 #include "boardwindow.h"
 #include "gamestate.h"
 #include "loopbacklink.h"
 #include "quickpresentation.h"
 #include "tablelink.h"
 #include "testcontroller.h"
+#include "windowbench.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QThread>
@@ -93,6 +99,85 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
+// Times the frames a window swaps, stamped on the render thread where they are swapped.
+class FrameRecorder {
+public:
+    explicit FrameRecorder(QQuickWindow *w)
+    {
+        QObject::connect(
+            w, &QQuickWindow::frameSwapped, w,
+            [this] {
+                const std::lock_guard guard(m_lock);
+                if (!m_on)
+                    return;
+                const qint64 now = m_clock.nsecsElapsed();
+                if (m_last >= 0)
+                    m_frames.push_back(double(now - m_last) / 1e6);
+                m_last = now;
+            },
+            Qt::DirectConnection);
+    }
+    void start()
+    {
+        const std::lock_guard guard(m_lock);
+        m_frames.clear();
+        m_last = -1;
+        m_clock.start();
+        m_on = true;
+    }
+    std::vector<double> stop()
+    {
+        const std::lock_guard guard(m_lock);
+        m_on = false;
+        return m_frames;
+    }
+
+private:
+    std::mutex m_lock;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    bool m_on = false;
+    std::vector<double> m_frames;
+};
+
+struct Pacing {
+    double frames = 0;
+    double onTime = 0; // share of frames within 1.5 display intervals
+    double worstMs = 0;
+};
+
+Pacing pacingOf(const std::vector<double> &frames, double interval)
+{
+    if (frames.empty())
+        return {};
+    const auto onTime =
+        std::count_if(frames.begin(), frames.end(), [&](double f) { return f <= 1.5 * interval; });
+    return {double(frames.size()), double(onTime) / double(frames.size()),
+            *std::max_element(frames.begin(), frames.end())};
+}
+
+// The reference: a bare window of the scene's size turning one rectangle, for `ms`.
+Pacing bareWindow(int width, int height, qint64 ms, double interval)
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow *w = bench::loadBareWindow(engine);
+    if (!w)
+        return {};
+    w->resize(width, height);
+    w->show();
+    FrameRecorder recorder(w);
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    recorder.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    const Pacing pacing = pacingOf(recorder.stop(), interval);
+    w->hide();
+    return pacing;
+}
+
 template <typename Done> bool spinUntil(Done done, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -107,20 +192,18 @@ template <typename Done> bool spinUntil(Done done, int timeoutMs)
 
 void BusiestScene(benchmark::State &state)
 {
-    RealClock clock(1.0);
-    GameState game;
-    game.reset();
+    bench::TableWindow table;
+    GameState &game = table.game;
+    QuickPresentation &view = table.view;
+    RealClock &clock = table.clock;
     game.pos(14).name = QStringLiteral("Улица Семафорная");
     game.pos(14).typeNedv = kStreet;
     game.pos(14).Kvartal = 3;
-    QuickPresentation view(clock);
-    view.setGameState(&game);
-    BoardWindow window(view, nullptr, nullptr);
-    if (!window.window()) {
+    QQuickWindow *w = table.load();
+    if (!w) {
         state.SkipWithError("the board did not load");
         return;
     }
-    QQuickWindow *w = window.window();
     w->resize(1920, 1080);
     w->show();
 
@@ -149,28 +232,21 @@ void BusiestScene(benchmark::State &state)
         w->screen() && w->screen()->refreshRate() > 1 ? w->screen()->refreshRate() : 60.0;
     const double interval = 1000.0 / refresh;
 
-    std::vector<double> frames;
-    QElapsedTimer clockOfFrames;
-    qint64 last = -1;
-    std::mutex lock;
-    // Stamped where the frame is swapped (the render thread), not when the news arrives.
-    QObject::connect(
-        w, &QQuickWindow::frameSwapped, w,
-        [&] {
-            const std::lock_guard guard(lock);
-            const qint64 now = clockOfFrames.nsecsElapsed();
-            if (last >= 0)
-                frames.push_back((now - last) / 1e6);
-            last = now;
-        },
-        Qt::DirectConnection);
+    // The game has begun: the splash screen has faded out, as at a real table.
+    bool splashGone = false;
+    auto fading = [](QuickPresentation &v, bool *gone) -> QCoro::Task<> {
+        co_await v.fadeOutSplash();
+        *gone = true;
+    }(view, &splashGone);
+    spinUntil([&] { return splashGone; }, 10000);
+
+    FrameRecorder recorder(w);
+    Pacing scene;
+    Pacing bare;
     for (auto _ : state) {
-        {
-            const std::lock_guard guard(lock);
-            frames.clear();
-            last = -1;
-        }
-        clockOfFrames.start();
+        QElapsedTimer wall;
+        wall.start();
+        recorder.start();
         bool done = false;
         view.placeToken(1, 7);
         view.countBalance(1, 1500, 1300); // 200 dollars: 0.6 s, then the other one
@@ -187,21 +263,30 @@ void BusiestScene(benchmark::State &state)
         loop.exec();
         if (!done)
             state.SkipWithError("the scene did not finish");
+        scene = pacingOf(recorder.stop(), interval);
+        // The bare window beside it, as long, under the same load (the phones still beat).
+        w->hide();
+        state.PauseTiming();
+        bare = bareWindow(w->width(), w->height(), wall.elapsed(), interval);
+        state.ResumeTiming();
+        w->show();
     }
     w->hide();
     int present = 0;
     for (int id = 1; id <= kPhones; ++id)
         present += game.player(id).Error == 0 ? 1 : 0;
-    const std::lock_guard guard(lock);
-    if (frames.empty()) {
+    if (scene.frames == 0) {
         state.SkipWithError("no frames were delivered");
         return;
     }
-    const auto onTime =
-        std::count_if(frames.begin(), frames.end(), [&](double f) { return f <= 1.5 * interval; });
-    state.counters["frames"] = double(frames.size());
-    state.counters["on_time_share"] = double(onTime) / double(frames.size());
-    state.counters["worst_frame_ms"] = *std::max_element(frames.begin(), frames.end());
+    state.counters["frames"] = scene.frames;
+    state.counters["on_time_share"] = scene.onTime;
+    state.counters["worst_frame_ms"] = scene.worstMs;
+    state.counters["bare_frames"] = bare.frames;
+    state.counters["bare_on_time_share"] = bare.onTime;
+    state.counters["bare_worst_frame_ms"] = bare.worstMs;
+    // The target: 0.99 or more wherever the bare window makes 0.99.
+    state.counters["on_time_vs_bare"] = bare.onTime > 0 ? scene.onTime / bare.onTime : 0;
     state.counters["display_hz"] = refresh;
     state.counters["phones_present"] = present; // all six, when the heartbeat kept up
 }
@@ -211,11 +296,5 @@ BENCHMARK(BusiestScene)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

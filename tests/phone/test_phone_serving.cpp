@@ -2,6 +2,7 @@
 // from the resources on the tethering port, and the join card's addresses,
 // URL and QR code.
 #include "joininfo.h"
+#include "pagecontent.h"
 #include "phonepages.h"
 #include "tethering.h"
 
@@ -10,6 +11,7 @@
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace estatica;
 
@@ -40,7 +42,8 @@ TEST(PhonePages, AssetsComeFromThePageFolderOnly)
 }
 
 // One HTTP/1.1 request on loopback; the whole answer as it came.
-QByteArray httpGet(quint16 port, const QByteArray &path, const QByteArray &method = "GET")
+QByteArray httpGet(quint16 port, const QByteArray &path, const QByteArray &method = "GET",
+                   const QByteArray &extraHeaders = {})
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
@@ -48,7 +51,8 @@ QByteArray httpGet(quint16 port, const QByteArray &path, const QByteArray &metho
     timer.start();
     while (socket.state() != QAbstractSocket::ConnectedState && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    socket.write(method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    socket.write(method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                 extraHeaders + "\r\n");
     // The answer is whole once its headers and Content-Length bytes are in.
     QByteArray answer;
     const auto complete = [&answer, &method] {
@@ -72,7 +76,8 @@ QByteArray httpGet(quint16 port, const QByteArray &path, const QByteArray &metho
     return answer + socket.readAll();
 }
 
-TEST(PhonePages, ServedOnTheTetheringPortBesideTheChannels)
+// The tethering port on loopback, any free port.
+TetheringServer::Options pageServerOptions()
 {
     TetheringServer::Options options;
     options.bind = QHostAddress::LocalHost;
@@ -80,7 +85,12 @@ TEST(PhonePages, ServedOnTheTetheringPortBesideTheChannels)
     options.gamePassword = QStringLiteral("1357");
     options.connectPassword = QStringLiteral("2468");
     options.discovery = false;
-    TetheringServer server(options);
+    return options;
+}
+
+TEST(PhonePages, ServedOnTheTetheringPortBesideTheChannels)
+{
+    TetheringServer server(pageServerOptions());
     ASSERT_FALSE(server.listen().has_value());
 
     const QByteArray page = httpGet(server.port(), "/");
@@ -97,6 +107,113 @@ TEST(PhonePages, ServedOnTheTetheringPortBesideTheChannels)
     EXPECT_FALSE(head.contains("<!doctype html>"));
     // A plain request on a channel path is still the channel's answer.
     EXPECT_TRUE(httpGet(server.port(), "/tether/EstaticaManager").startsWith("HTTP/1.1 426"));
+}
+
+// A header's value in an answer; empty when it is not there.
+QByteArray headerOf(const QByteArray &answer, const QByteArray &name)
+{
+    const QByteArray head = answer.left(answer.indexOf("\r\n\r\n") + 2);
+    for (const QByteArray &line : head.split('\n'))
+        if (line.toLower().startsWith(name.toLower() + ':'))
+            return line.mid(name.size() + 1).trimmed();
+    return {};
+}
+
+QByteArray bodyOf(const QByteArray &answer)
+{
+    return answer.mid(answer.indexOf("\r\n\r\n") + 4);
+}
+
+QByteArray gunzipped(const QByteArray &z)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return {};
+    QByteArray out(1 << 20, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(z.constData()));
+    stream.avail_in = uInt(z.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+TEST(PageContent, HeadersAsClientsWriteThem)
+{
+    struct Accept {
+        const char *header;
+        bool gzip;
+    };
+    for (const Accept &c :
+         {Accept{"gzip, deflate, br", true}, Accept{"br;q=1.0, GZIP;q=0.5", true},
+          Accept{"*", true}, Accept{"gzip;q=0", false}, Accept{"gzip;q=0.000", false},
+          Accept{"deflate, br", false}, Accept{"", false}, Accept{"x-gzip-not", false}})
+        EXPECT_EQ(acceptsGzip(c.header), c.gzip) << c.header;
+
+    struct Match {
+        const char *header;
+        bool matches;
+    };
+    const QByteArray tag = "\"abc\"";
+    for (const Match &c :
+         {Match{"\"abc\"", true}, Match{"\"x\", \"abc\"", true}, Match{"W/\"abc\"", true},
+          Match{"*", true}, Match{"\"abcd\"", false}, Match{"abc", false}, Match{"", false}})
+        EXPECT_EQ(matchesEtag(c.header, tag), c.matches) << c.header;
+
+    const QByteArray text = QByteArray("Эстатика ").repeated(500);
+    EXPECT_EQ(gunzipped(gzipped(text)), text);
+    EXPECT_LT(gzipped(text).size(), text.size() / 10);
+    EXPECT_EQ(gunzipped(gzipped({})), QByteArray());
+}
+
+// Compressed where the client accepts it, each form with its own tag from its bytes,
+// 304 for the tag the client holds; pictures other than SVG as they are.
+TEST(PageContent, CompressedAndValidatedOnThePort)
+{
+    TetheringServer server(pageServerOptions());
+    ASSERT_FALSE(server.listen().has_value());
+
+    for (const QByteArray path : {"/", "/js/app.js", "/style.css", "/assets/token3.svg"}) {
+        const auto asset = phoneAsset(QString::fromLatin1(path));
+        ASSERT_TRUE(asset.has_value()) << path.constData();
+        const QByteArray plain = httpGet(server.port(), path);
+        EXPECT_TRUE(plain.startsWith("HTTP/1.1 200")) << path.constData();
+        EXPECT_EQ(bodyOf(plain), asset->bytes) << path.constData();
+        EXPECT_TRUE(headerOf(plain, "Content-Encoding").isEmpty());
+        EXPECT_EQ(headerOf(plain, "Vary"), "Accept-Encoding");
+        const QByteArray plainTag = headerOf(plain, "ETag");
+        EXPECT_TRUE(plainTag.startsWith('"') && plainTag.endsWith('"')) << plainTag.constData();
+
+        const QByteArray packed = httpGet(server.port(), path, "GET", "Accept-Encoding: gzip\r\n");
+        EXPECT_TRUE(packed.startsWith("HTTP/1.1 200"));
+        EXPECT_EQ(headerOf(packed, "Content-Encoding"), "gzip") << path.constData();
+        EXPECT_EQ(headerOf(packed, "Content-Length").toLongLong(), bodyOf(packed).size());
+        EXPECT_LT(bodyOf(packed).size(), asset->bytes.size());
+        EXPECT_EQ(gunzipped(bodyOf(packed)), asset->bytes) << path.constData();
+        const QByteArray packedTag = headerOf(packed, "ETag");
+        EXPECT_NE(packedTag, plainTag) << "each form its own tag";
+
+        const QByteArray again =
+            httpGet(server.port(), path, "GET",
+                    "Accept-Encoding: gzip\r\nIf-None-Match: " + packedTag + "\r\n");
+        EXPECT_TRUE(again.startsWith("HTTP/1.1 304")) << again.left(80).constData();
+        EXPECT_TRUE(bodyOf(again).isEmpty());
+        EXPECT_EQ(headerOf(again, "ETag"), packedTag);
+        // The plain form's tag does not stand for the compressed bytes, nor a stale one.
+        EXPECT_TRUE(httpGet(server.port(), path, "GET",
+                            "Accept-Encoding: gzip\r\nIf-None-Match: " + plainTag + "\r\n")
+                        .startsWith("HTTP/1.1 200"));
+        EXPECT_TRUE(httpGet(server.port(), path, "GET", "If-None-Match: \"stale\"\r\n")
+                        .startsWith("HTTP/1.1 200"));
+        EXPECT_TRUE(httpGet(server.port(), path, "GET", "If-None-Match: " + plainTag + "\r\n")
+                        .startsWith("HTTP/1.1 304"));
+    }
+    const QByteArray head = httpGet(server.port(), "/", "HEAD", "Accept-Encoding: gzip\r\n");
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 200"));
+    EXPECT_EQ(headerOf(head, "Content-Encoding"), "gzip");
+    EXPECT_FALSE(headerOf(head, "ETag").isEmpty());
 }
 
 TEST(JoinCard, AddressesAPhoneCanReach)

@@ -92,15 +92,20 @@ private:
     {
         while (m_mark < m_link.sent.size() && !m_st.GameOver) {
             const SentMessage m = m_link.sent[m_mark++];
-            const QString word = m.title.section(QLatin1Char('|'), 0, 0);
-            const int who = m.title.section(QLatin1Char('|'), 1, 1).toInt();
-            if (word == QStringLiteral("RentaJkh")) {
+            // "Word|who|…": the word and the number after the first bar (0 without one).
+            const QStringView title(m.title);
+            const qsizetype bar = title.indexOf(u'|');
+            const QStringView word = bar < 0 ? title : title.left(bar);
+            const qsizetype next = bar < 0 ? -1 : title.indexOf(u'|', bar + 1);
+            const int who =
+                bar < 0 ? 0 : title.mid(bar + 1, next < 0 ? -1 : next - bar - 1).toInt();
+            if (word == u"RentaJkh") {
                 {
                     auto t = m_eng.Brosok(who, QStringLiteral("Renta"));
                     co_await std::move(t);
                     stepDone();
                 }
-            } else if (word == QStringLiteral("YouChose")) {
+            } else if (word == u"YouChose") {
                 if (who % 2) {
                     auto t = m_eng.Shtraf();
                     co_await std::move(t);
@@ -110,13 +115,13 @@ private:
                     co_await std::move(t);
                     stepDone();
                 }
-            } else if (word == QStringLiteral("Oplata")) {
+            } else if (word == u"Oplata") {
                 {
                     auto t = m_eng.OplataDolga(who, m.value);
                     co_await std::move(t);
                     stepDone();
                 }
-            } else if (word == QStringLiteral("NedvijBuy")) {
+            } else if (word == u"NedvijBuy") {
                 buy(who);
             }
         }

@@ -159,6 +159,27 @@ TEST_F(Session, ListingSendsEachSlotWithoutItsExtension)
     EXPECT_EQ(link.lines().size(), 2);
 }
 
+// The listing answers from memory: the folder is read at the first listing and again
+// after each save and delete made through the menu.
+TEST_F(Session, TheListingIsKeptAndRefreshedOnSaveAndDelete)
+{
+    writeSlot("b", "x");
+    run(session->GameMenu("2"));
+    EXPECT_EQ(link.lines(), QStringList{"GameSave=b"});
+    writeSlot("a", "x"); // put there by hand while the table runs
+    clear();
+    run(session->GameMenu("2"));
+    EXPECT_EQ(link.lines(), QStringList{"GameSave=b"});
+    run(session->SavingGame("c"));
+    clear();
+    run(session->GameMenu("2"));
+    EXPECT_EQ(link.lines(), (QStringList{"GameSave=a", "GameSave=b", "GameSave=c"}));
+    run(session->DeleteGame("b"));
+    clear();
+    run(session->GameMenu("2"));
+    EXPECT_EQ(link.lines(), (QStringList{"GameSave=a", "GameSave=c"}));
+}
+
 TEST_F(Session, LoadRebuildsTheBoardView)
 {
     const GameState saved = gameInTheMiddle();

@@ -640,6 +640,7 @@ Item {
     }
 
     TestCase {
+        id: windowCase
         name: "Window"
         when: windowShown
 
@@ -664,6 +665,35 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(() => !window.visible, 5000, "Escape closed the window")
             window.destroy()
+        }
+
+        // Under the splash screen at full opacity the board is left out of the frame; it
+        // is drawn again as soon as the splash screen starts to fade, and stays.
+        function test_board_left_out_under_the_splash() {
+            const component = Qt.createComponent("qrc:/Estatica/View/Main.qml")
+            const screens = Qt.createQmlObject("import Estatica.View; ScreensModel {}", windowCase)
+            screens.showSplash()
+            const window = component.createObject(null, { boardModel: boardModel,
+                                                          playersModel: playersModel,
+                                                          screensModel: screens })
+            window.show()
+            const loader = findChildIn(window.contentItem, "boardLoader")
+            const splash = findChildIn(window.contentItem, "Frame21")
+            tryVerify(() => loader.status === Loader.Ready, 10000)
+            compare(splash.opacity, 1)
+            verify(!loader.visible)
+            screens.hideSplash(300)
+            tryVerify(() => splash.opacity < 1 && splash.opacity > 0)
+            verify(loader.visible, "seen through the fading splash screen")
+            tryCompare(splash, "visible", false)
+            verify(loader.visible)
+            screens.showSplash(0)
+            tryVerify(() => !loader.visible)
+            // Gone before the next test's window asks for the focus.
+            window.hide()
+            window.destroy()
+            screens.destroy()
+            wait(0)
         }
     }
 }
