@@ -16,7 +16,7 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
   qt6-multimedia-dev qml6-module-qtmultimedia
   qt6-websockets-dev qt6-httpserver-dev qt6-svg-dev qt6-image-formats-plugins
-  qcoro-qt6-dev libqrencode-dev
+  qcoro-qt6-dev libqrencode-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
