@@ -104,6 +104,11 @@ private:
     template <typename F> void both(int id, F &&f);
     void sendId(const QString &title, int id);
     void waitOthers(int id);
+    // The game's events for the controllers' log and the table's story ("Sobytie").
+    void tell(const QString &kind, const QStringList &fields);
+    void tellRent(int payer, int owner, qint32 sum, int pos);
+    // A rent that became a debt: told as rent once the debt is paid.
+    void rentOwed(int payer, int owner, int pos);
     QCoro::Task<> payCard(qint32 sum);
     QCoro::Task<> receiveCard(qint32 sum);
     QCoro::Task<> goBack();
@@ -122,6 +127,8 @@ private:
     std::function<void(int)> m_onPlayerOut;
     bool m_choicePending = false;
     bool m_utilityPending = false;
+    std::pair<int, int> m_rentDebt{}; // payer, owner
+    int m_rentDebtPos = 0;
 };
 
 } // namespace estatica

@@ -320,6 +320,7 @@ QByteArray encodeSavedGame(const SavedGame &g)
     lines << kBuildingsInfo;
     for (const TNedv &n : g.board)
         lines << positionLine(n);
+    lines << g.sections;
     QString text;
     for (const QString &l : lines)
         text += l + QStringLiteral("\r\n");
@@ -413,7 +414,9 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
     }
     if (in.error)
         return *in.error;
-    if (lines.size() > 57 + P)
+    if (lines.size() > 57 + P && lines[57 + P].startsWith(QLatin1Char('[')))
+        g.sections = lines.mid(57 + P);
+    else if (lines.size() > 57 + P)
         return SaveFileError{Kind::ExtraLines, 58 + P,
                              QStringLiteral("line %1: text after the last position").arg(58 + P)};
 

@@ -44,6 +44,9 @@ struct SavedGame {
     qint32 PlayerObmen2 = 0;
     QList<TPlayer> players; // index k-1 is player k
     std::array<TNedv, kBoardSize> board{};
+    // Further sections after the positions, each from its "[Header]" line on, as text:
+    // written after the board and read back as they stand (their owners read them).
+    QStringList sections;
 
     bool operator==(const SavedGame &) const = default;
 };
@@ -62,7 +65,7 @@ struct SaveFileError {
         BadEncoding,    // a byte-order mark, a NUL or a byte Windows-1251 does not define
         MissingSection, // a section header is not where it belongs
         MissingLine,    // the file ends early
-        ExtraLines,     // text after the last position line
+        ExtraLines,     // text after the last position line that opens no "[section]"
         BadKey,         // a [GameInfo] line without its key
         BadNumber,      // not a signed decimal 32-bit integer
         BadBoolean,     // not a number and not True/False

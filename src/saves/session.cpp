@@ -2,6 +2,7 @@
 
 #include "boardfile.h"
 #include "statepush.h"
+#include "storyevents.h"
 
 namespace estatica {
 
@@ -148,7 +149,10 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
         return slotErrorText(SlotError::BadName);
     if (!m_state.StatusGameStart || m_state.PlayersCount < 1)
         return kNoGameText;
-    const QByteArray bytes = encodeSavedGame(m_state, m_panels.auctionOpen(), m_panels.tradeOpen());
+    SavedGame game = snapshotGame(m_state, m_panels.auctionOpen(), m_panels.tradeOpen());
+    for (const Section &section : m_sections)
+        game.sections << section.write();
+    const QByteArray bytes = encodeSavedGame(game);
     // What is written must load again: a state the reader would refuse is not saved.
     const auto check = parseSavedGame(bytes);
     if (const auto *bad = std::get_if<SaveFileError>(&check)) {
@@ -157,6 +161,7 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
     }
     if (const auto error = estatica::SaveGame(m_savesHome, name, bytes))
         return slotErrorText(*error);
+    tellStory(m_link, QStringLiteral("Sohranenie"), {name});
     return std::nullopt;
 }
 
@@ -182,6 +187,9 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
     co_await m_pres.showLoadingBar();
     applyLoaded(game);
     m_busy = false;
+    for (const Section &section : m_sections)
+        section.read(game.sections);
+    tellStory(m_link, QStringLiteral("Zagruzka"), {name});
 
     const int P = m_state.PlayersCount;
     for (int id = 1; id <= P; ++id)

@@ -19,6 +19,7 @@
 
 #include <QLoggingCategory>
 #include <functional>
+#include <vector>
 
 namespace estatica {
 
@@ -49,6 +50,14 @@ public:
     ~SessionEngine() override;
 
     void setPanels(Panels panels);
+    // A section of the saved game after the positions, kept by another part of the table:
+    // `write` gives its lines (from its "[Header]" on), `read` gets every section line of a
+    // loaded file (it finds its own header; none when the file has no section).
+    struct Section {
+        std::function<QStringList()> write;
+        std::function<void(const QStringList &)> read;
+    };
+    void addSection(Section section) { m_sections.push_back(std::move(section)); }
     // The folder that holds Saves/ when it is not the working directory (an
     // installed table keeps saved games in the user's data folder).
     void setSavesHome(QString dir) { m_savesHome = std::move(dir); }
@@ -88,6 +97,7 @@ private:
     QString m_workDir;   // the board file, read again for a new game
     QString m_savesHome; // holds Saves/
     Panels m_panels;
+    std::vector<Section> m_sections;
     bool m_menuShown = false;
     bool m_busy = false; // a load or a new game is under way
 };

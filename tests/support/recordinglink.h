@@ -1,4 +1,6 @@
-// Link double: records every message the engine sends, in order.
+// Link double: records every message the engine sends, in order. The game's
+// events ("Sobytie", an addition to the protocol) go to a list of their own,
+// so that the exchanges of the protocol compare as they stand.
 #pragma once
 
 #include "link.h"
@@ -20,7 +22,10 @@ class RecordingLink : public Link {
 public:
     void SendMess(const QString &tit, const QString &param) override
     {
-        sent.append({tit, param, {}, false});
+        if (tit == QStringLiteral("Sobytie"))
+            story.append(param);
+        else
+            sent.append({tit, param, {}, false});
     }
     void SendStream(const QString &tit, const QByteArray &param) override
     {
@@ -43,9 +48,14 @@ public:
                 out << m;
         return out;
     }
-    void clear() { sent.clear(); }
+    void clear()
+    {
+        sent.clear();
+        story.clear();
+    }
 
     QList<SentMessage> sent;
+    QStringList story; // the values of "Sobytie", in order
 };
 
 } // namespace estatica::test

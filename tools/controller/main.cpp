@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -62,7 +63,8 @@ int runBot(QCoreApplication &app, QCommandLineParser &args, const QUrl &base)
     const bool quietPings = args.isSet(QStringLiteral("quiet-heartbeat"));
     QObject::connect(&bot, &estatica::Bot::finished, &app, [&bot] {
         print(bot.bankrupt() ? QStringLiteral("! gave up") : QStringLiteral("! the game is over"));
-        QCoreApplication::exit(0);
+        // The last orders (the bankruptcy) are still on their way out of the socket.
+        QTimer::singleShot(1000, [] { QCoreApplication::exit(0); });
     });
     auto task = [](estatica::Bot &bot, bool quietPings) -> QCoro::Task<> {
         if (!co_await bot.join()) {
