@@ -22,6 +22,8 @@ class ScreensModel : public QObject {
     Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
     Q_PROPERTY(qreal loadingProgress READ loadingProgress NOTIFY loadingChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // The story of the game (estatica::StoryBook): the last events and the results.
+    Q_PROPERTY(QObject *story READ story WRITE setStory NOTIFY storyChanged)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -59,7 +61,17 @@ public:
     QString notice() const { return m_notice; }
     Q_INVOKABLE void setNotice(const QString &text);
 
+    QObject *story() const { return m_story; }
+    void setStory(QObject *story)
+    {
+        if (m_story == story)
+            return;
+        m_story = story;
+        Q_EMIT storyChanged();
+    }
+
 Q_SIGNALS:
+    void storyChanged();
     void splashChanged();
     void lobbyChanged();
     void loadingChanged();
@@ -74,6 +86,7 @@ private:
     bool m_loadingShown = false;
     qreal m_loadingProgress = 0;
     QString m_notice;
+    QObject *m_story = nullptr;
 };
 
 } // namespace estatica
