@@ -324,7 +324,7 @@ QCoro::Task<> RulesEngine::Peredvijenie()
         const bool caught = cube.isDouble() && m_state.CurrentPlayer.DoubleCount + 1 >= 3;
         tell(QStringLiteral("Brosok"),
              {QString::number(id), QString::number(cube.One), QString::number(cube.Two),
-              QString::number(caught ? -1 : dest), caught ? QString() : m_state.pos(dest).name});
+              QString::number(caught ? -1 : dest), caught ? QString() : fieldName(dest)});
     }
     if (cube.isDouble()) {
         m_state.PlayerDouble = true;
@@ -461,6 +461,29 @@ void RulesEngine::Dolg(qint32 sum, int id, int comId)
          {QString::number(id), QString::number(comId), QString::number(sum)});
     m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),
                     QStringLiteral("%1|%2").arg(comId).arg(sum));
+}
+
+QString RulesEngine::fieldName(int pos) const
+{
+    const QString &name = m_state.pos(pos).name;
+    if (!name.isEmpty())
+        return name;
+    // The board file names the positions only; the other fields by their kind.
+    if (pos == 0)
+        return QStringLiteral("Старт");
+    if (pos == kPrisonField)
+        return QStringLiteral("Тюрьма");
+    if (pos == kParkingField)
+        return QStringLiteral("Стоянка");
+    if (pos == kGoToPrisonField)
+        return QStringLiteral("В тюрьму");
+    if (isTreasuryField(pos))
+        return QStringLiteral("Казна");
+    if (isChanceField(pos))
+        return QStringLiteral("Шанс");
+    if (isTaxField(pos))
+        return QStringLiteral("Налог");
+    return QStringLiteral("поле %1").arg(pos);
 }
 
 void RulesEngine::tellRent(int payer, int owner, qint32 sum, int pos)
@@ -638,7 +661,7 @@ QCoro::Task<> RulesEngine::GoOfPrison()
     const int dest = (kPrisonField + cube.sum()) % kBoardSize;
     tell(QStringLiteral("Brosok"),
          {QString::number(id), QString::number(cube.One), QString::number(cube.Two),
-          QString::number(freed ? dest : -1), freed ? m_state.pos(dest).name : QString()});
+          QString::number(freed ? dest : -1), freed ? fieldName(dest) : QString()});
     if (freed)
         tell(QStringLiteral("IzTyurmy"),
              {QString::number(id),

@@ -107,6 +107,8 @@ private:
     // The game's events for the controllers' log and the table's story ("Sobytie").
     void tell(const QString &kind, const QStringList &fields);
     void tellRent(int payer, int owner, qint32 sum, int pos);
+    // The field's name for the story: the board's, else that of its kind ("Шанс").
+    QString fieldName(int pos) const;
     // A rent that became a debt: told as rent once the debt is paid.
     void rentOwed(int payer, int owner, int pos);
     QCoro::Task<> payCard(qint32 sum);

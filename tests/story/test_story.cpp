@@ -163,6 +163,13 @@ TEST_F(Story, TheLastThreeEventsAreShownNewestFirst)
                            QString::fromUtf8("Аня: покупка «Улица Тургенева» за 130$")}));
 }
 
+TEST_F(Story, AFieldWithoutANameIsToldByItsKind)
+{
+    startGame(2);
+    throwDice(1, 4, 6);
+    EXPECT_EQ(told("Brosok"), QStringList{QString::fromUtf8("Brosok|1|4|6|10|Тюрьма")});
+}
+
 TEST(StoryLine, EveryKindReadsAsAShortLine)
 {
     const auto name = [](int id) {
