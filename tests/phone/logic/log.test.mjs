@@ -42,7 +42,7 @@ test('every kind of event the recorded game holds reads in plain Russian', () =>
   for (const f of events) {
     const e = eventText(f[0], f.slice(1), (id) => names.get(id) ?? `#${id}`);
     assert.ok(e, `a text for ${f.join('|')}`);
-    assert.doesNotMatch(e.text, /undefined|NaN|#\d/, f.join('|'));
+    assert.doesNotMatch(e.text, /undefined|NaN|#\d|«»/, f.join('|'));
   }
   const won = first('AuktionPobeda');
   assert.equal(eventText(won[0], won.slice(1), (id) => names.get(id)).text,
