@@ -457,6 +457,7 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
 
 void RulesEngine::Dolg(qint32 sum, int id, int comId)
 {
+    m_rentDebt = {}; // a rent owed says so right after this
     tell(QStringLiteral("Dolg"),
          {QString::number(id), QString::number(comId), QString::number(sum)});
     m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),

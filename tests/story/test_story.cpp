@@ -170,6 +170,30 @@ TEST_F(Story, AFieldWithoutANameIsToldByItsKind)
     EXPECT_EQ(told("Brosok"), QStringList{QString::fromUtf8("Brosok|1|4|6|10|Тюрьма")});
 }
 
+// A rent the payer cannot meet is a debt first, and rent once the debt is paid; another debt
+// of the same two players is no rent.
+TEST_F(Story, ARentOwedCountsWhenItIsPaid)
+{
+    startGame(2);
+    st.pos(3).SobstvennikId = 1;
+    st.pos(3).TekLevel = 0;
+    endTurn(1);
+    st.player(2).Money = 5;
+    st.CurrentPlayer.Money = 5;
+    throwDice(2, 1, 2);
+    EXPECT_EQ(told("Dolg"), QStringList{QString::fromUtf8("Dolg|2|1|13")});
+    EXPECT_TRUE(told("Renta").isEmpty());
+    st.player(2).Money = 100;
+    st.CurrentPlayer.Money = 100;
+    run(eng.OplataDolga(2, QStringLiteral("1|13")));
+    EXPECT_EQ(told("Renta"), QStringList{QString::fromUtf8("Renta|2|1|13|3|Улица Тургенева")});
+    run(eng.OplataDolga(2, QStringLiteral("1|13")));
+    EXPECT_EQ(told("Renta").size(), 1);
+    EXPECT_EQ(told("DolgOplachen").size(), 2);
+    EXPECT_EQ(book.stats().of(1).rentIn, 13);
+    EXPECT_EQ(book.stats().of(2).rentOut, 13);
+}
+
 TEST(StoryLine, EveryKindReadsAsAShortLine)
 {
     const auto name = [](int id) {
