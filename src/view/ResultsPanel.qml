@@ -48,8 +48,16 @@ Rectangle {
         const step = niceStep(v, 5)
         return Math.ceil(v / step) * step
     }
+    // 2340 -> "2 340$".
     function money(v) {
-        return String(Math.round(v)).replace(/\B(?=(\d{3})+(?!\d))/g, " ") + "$"
+        const digits = String(Math.abs(Math.round(v)))
+        let out = ""
+        for (let i = 0; i < digits.length; ++i) {
+            if (i > 0 && (digits.length - i) % 3 === 0)
+                out += " "
+            out += digits[i]
+        }
+        return (v < 0 ? "-" : "") + out + "$"
     }
 
     Text {
@@ -177,7 +185,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: panel.fontFamily
-                    font.pixelSize: 26
+                    font.pixelSize: 24
                     font.weight: modelData.place === 1 ? Font.Bold : Font.Normal
                     color: "#FFF2ECD2"
                 }
@@ -193,25 +201,28 @@ Rectangle {
         }
         Repeater {
             model: panel.awards
-            delegate: Column {
+            // One line each: the award in its winner's colour, then the name and the figure.
+            delegate: Row {
                 required property var modelData
                 required property int index
                 width: parent.width
+                spacing: 10
                 Text {
+                    id: awardTitle
                     objectName: "awardTitle" + index
                     text: modelData.title
                     font.family: panel.fontFamily
                     font.pixelSize: 22
-                    color: modelData.color
                     font.weight: Font.DemiBold
+                    color: modelData.color
                 }
                 Text {
-                    width: parent.width
-                    text: modelData.name + ", " + modelData.figure
+                    width: parent.width - awardTitle.width - parent.spacing
+                    text: "— " + modelData.name + ", " + modelData.figure
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: panel.fontFamily
-                    font.pixelSize: 24
+                    font.pixelSize: 22
                     color: "#FFF2ECD2"
                 }
             }

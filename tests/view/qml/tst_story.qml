@@ -91,7 +91,8 @@ Item {
             { title: "Главный рантье", name: "Аня", figure: "2\u00A0340$ ренты", color: colors[0] },
             { title: "Самая выгодная сделка", name: "Бот 2", figure: "+310$", color: colors[2] },
             { title: "Строитель", name: "Аня", figure: "14 построек", color: colors[0] },
-            { title: "Дольше всех в тюрьме", name: "Бот 1", figure: "6 ходов в тюрьме", color: colors[1] }
+            { title: "Дольше всех в тюрьме", name: "Бот 1", figure: "6 ходов в тюрьме", color: colors[1] },
+            { title: "Мастер аукционов", name: "Бот 2", figure: "3 аукциона", color: colors[2] }
         ]
         story.resultsShown = true
     }
@@ -149,6 +150,13 @@ Item {
             compare(count(item("worthChart"), (o) => o instanceof Shape), data.players)
             verify(item("rankLine1").text.indexOf(story.ranking[0].name) > 0)
             compare(item("awardTitle0").text, "Главный рантье")
+            // Everything inside the panel: the last award, the last place.
+            const box = rect(panel)
+            for (const name of ["awardTitle" + (story.awards.length - 1), "rankLine" + data.players]) {
+                const r = rect(item(name))
+                verify(r.y >= box.y && r.y + r.height <= box.y + box.height, name + " inside the panel")
+            }
+            verify(item("rankLine1").text.indexOf("  ") < 0, "one space between the groups")
             // Legible: about ten round labels and five worth lines whatever the length.
             const labels = count(item("worthChart"), (o) => o.text !== undefined && /^\d+$/.test(o.text))
             verify(labels >= 2 && labels <= 12, labels + " round labels")
