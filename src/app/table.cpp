@@ -7,6 +7,7 @@
 #include "headlesspresentation.h"
 #include "rulesengine.h"
 #include "session.h"
+#include "storybook.h"
 #include "tablelink.h"
 
 #include <QDir>
@@ -51,6 +52,7 @@ Table::Table(Settings settings, DataFolders folders, QObject *parent)
     link.heartbeatMs = m_settings.heartbeatMs;
     m_link = std::make_unique<TableLink>(link, m_state, m_clock, *m_presentation);
     m_link->setHandlers(m_handlers);
+    m_story = std::make_unique<StoryBook>(m_link->link(), m_state);
     makeRules();
 }
 
@@ -65,10 +67,9 @@ void Table::makeRules()
         m_rules->setOnPlayerOut({});
     }
     m_dealings.reset();
-    m_rules =
-        std::make_unique<RulesEngine>(m_state, m_link->link(), *m_presentation, m_clock, m_dice);
+    m_rules = std::make_unique<RulesEngine>(m_state, *m_story, *m_presentation, m_clock, m_dice);
     m_handlers.setRules(m_rules.get());
-    m_dealings = std::make_unique<DealingsEngine>(m_state, m_link->link(), *m_presentation, m_clock,
+    m_dealings = std::make_unique<DealingsEngine>(m_state, *m_story, *m_presentation, m_clock,
                                                   m_dice, *m_rules);
     m_handlers.setDealings(m_dealings.get());
     // A new or loaded game ends the auction and trade of the last one with the rules' steps.
@@ -79,9 +80,11 @@ void Table::makeRules()
 
 void Table::makeSession()
 {
-    m_session = std::make_unique<SessionEngine>(m_state, m_link->link(), *m_presentation,
-                                                m_link->lobby(), *m_rules, m_clock, m_workDir);
+    m_session = std::make_unique<SessionEngine>(m_state, *m_story, *m_presentation, m_link->lobby(),
+                                                *m_rules, m_clock, m_workDir);
     m_session->setSavesHome(m_savesHome);
+    m_session->addSection({[this] { return m_story->saveSection(); },
+                           [this](const QStringList &lines) { m_story->loaded(lines); }});
     m_handlers.setSession(m_session.get());
     m_link->dispatcher().setMenuShown([this] { return m_session && m_session->menuShown(); });
     SessionEngine::Panels panels;

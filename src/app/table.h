@@ -27,6 +27,7 @@ class RulesEngine;
 class DealingsEngine;
 class SessionEngine;
 class BotSeats;
+class StoryBook;
 
 class Table : public QObject {
     Q_OBJECT
@@ -84,6 +85,8 @@ private:
     GameHandlers m_noHandlers;
     HandlerSet m_handlers;
     std::unique_ptr<TableLink> m_link;
+    // Between the engines and the link's sender; goes after the engines that send through it.
+    std::unique_ptr<StoryBook> m_story;
 
 public:
     RulesEngine &rules() { return *m_rules; }
@@ -133,6 +136,10 @@ private:
     void startMusic();
     // The automated players, seated once the table listens.
     std::unique_ptr<BotSeats> m_bots;
+
+public:
+    // The story of the game: every engine message passes through it to the link.
+    StoryBook &story() { return *m_story; }
 };
 
 } // namespace estatica

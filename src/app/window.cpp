@@ -4,6 +4,7 @@
 #include "joininfo.h"
 #include "qtaudiobackend.h"
 #include "quickpresentation.h"
+#include "storybook.h"
 #include "table.h"
 #include "tableaudio.h"
 #include "tablelink.h"
@@ -130,6 +131,7 @@ std::unique_ptr<TableWindow> createTableWindow(Table &table)
     presentation->setGameState(&table.state());
     QuickPresentation *view = presentation.get();
     table.setPresentation(std::move(presentation));
+    view->screens()->setStory(&table.story());
     // The sound of the window mode: the music from start-up, the engine's effects.
     auto audio = std::make_unique<TableAudio>(
         makeSystemAudioBackend(), table.clock(),

@@ -3,6 +3,7 @@
 #include "decimal.h"
 #include "offerstream.h"
 #include "ownership.h"
+#include "storyevents.h"
 
 #include <algorithm>
 #include <limits>
@@ -177,6 +178,8 @@ QCoro::Task<> DealingsEngine::BuyNedv(QString price)
     if (epoch != m_epoch || !m_state.registeredId(b))
         co_return;
     m_money.MoneyCash(-*p, b);
+    tellStory(m_link, QStringLiteral("Pokupka"),
+              {QString::number(b), QString::number(pos), QString::number(*p), n.name});
     // The rule speaks to the current player: only while the buyer still is.
     if (m_state.CurrentPlayer.id == b)
         m_money.nextTurnOkRule();
@@ -201,6 +204,8 @@ QCoro::Task<> DealingsEngine::SellPredpr(int id, QString posText)
     if (GameState::validPosition(here) && n.Kvartal == m_state.pos(here).Kvartal)
         m_pres.loadPosInfo(here);
     m_money.MoneyCash(pay, id);
+    tellStory(m_link, QStringLiteral("ProdazhaBanku"),
+              {QString::number(id), QString::number(*pos), QString::number(pay), n.name});
 }
 
 QCoro::Task<> DealingsEngine::SellStreet(int id, QString posText)
@@ -221,6 +226,8 @@ QCoro::Task<> DealingsEngine::SellStreet(int id, QString posText)
             k.AllZOne = false;
     m_pres.setBuildings(*pos, 0);
     m_money.MoneyCash(static_cast<qint32>(pay), id);
+    tellStory(m_link, QStringLiteral("ProdazhaBanku"),
+              {QString::number(id), QString::number(*pos), QString::number(pay), n.name});
     n.TekLevel = 0;
     n.SobstvennikId = 0;
     paintOwner(*pos);
@@ -243,6 +250,9 @@ QCoro::Task<> DealingsEngine::BuyHome(int id, QString value)
         co_return;
     n.TekLevel = level;
     m_money.MoneyCash(-price, id);
+    tellStory(m_link, QStringLiteral("Dom"),
+              {QString::number(id), QString::number(pos), QString::number(level),
+               QString::number(price), n.name});
     m_pres.setBuildings(pos, level);
     if (pos == m_state.CurrentPlayer.Position)
         m_pres.loadPosInfo(pos);
@@ -260,6 +270,9 @@ QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
         co_return;
     n.TekLevel = level - 1;
     m_money.MoneyCash(refund, id);
+    tellStory(m_link, QStringLiteral("ProdazhaDoma"),
+              {QString::number(id), QString::number(pos), QString::number(level),
+               QString::number(refund), n.name});
     if (level <= 4)
         m_pres.setBuildings(pos, level - 1);
     else
@@ -300,6 +313,8 @@ QCoro::Task<> DealingsEngine::InZalog(int id, QString posText)
     if (*pos == m_state.CurrentPlayer.Position)
         m_pres.loadPosInfo(*pos);
     m_money.MoneyCash(n.Zalog, id);
+    tellStory(m_link, QStringLiteral("Zalog"),
+              {QString::number(id), QString::number(*pos), QString::number(n.Zalog), n.name});
 }
 
 QCoro::Task<> DealingsEngine::OutZalog(int id, QString posText)
@@ -318,6 +333,8 @@ QCoro::Task<> DealingsEngine::OutZalog(int id, QString posText)
     if (*pos == m_state.CurrentPlayer.Position)
         m_pres.loadPosInfo(*pos);
     m_money.MoneyCash(-price, id);
+    tellStory(m_link, QStringLiteral("Vykup"),
+              {QString::number(id), QString::number(*pos), QString::number(price), n.name});
 }
 
 // ---------------------------------------------------------------- auction
@@ -386,6 +403,8 @@ QCoro::Task<> DealingsEngine::Auktion(int id, QString posText)
             m_link.SendMess(QStringLiteral("StartAuktion|true"), lotName);
         }
     }
+    tellStory(m_link, QStringLiteral("Auktion"),
+              {QString::number(id), QString::number(*pos), lotName});
     m_pres.setAuctionRing(-360, 0);
     m_pres.fadeOutPosInfo();
     startBidWait();
@@ -598,6 +617,9 @@ QCoro::Task<> DealingsEngine::EndAuktion()
         // closes, nothing changes hands, and the controllers learn that the auction is over.
         m_bids.clear();
         m_settling = false;
+        if (GameState::validPosition(lot))
+            tellStory(m_link, QStringLiteral("AuktionBezPobeditelya"),
+                      {QString::number(lot), m_state.pos(lot).name});
         m_link.SendMess(QStringLiteral("EndAuktion"), k111);
         m_pres.setAuctionTimerText(QStringLiteral("00:10"));
         m_pres.setAuctionRing(-360, 0);
@@ -607,6 +629,9 @@ QCoro::Task<> DealingsEngine::EndAuktion()
     TNedv &n = m_state.pos(lot);
     const int old = n.SobstvennikId;
     m_money.MoneyCash(-m_state.LotMaxStavka, w);
+    tellStory(
+        m_link, QStringLiteral("AuktionPobeda"),
+        {QString::number(w), QString::number(lot), QString::number(m_state.LotMaxStavka), n.name});
     m_link.SendMess(QStringLiteral("DeleteLotAuk|%1").arg(old), QString::number(lot));
     n.TekLevel = 0;
     m_pres.setBuildings(lot, 0);
@@ -826,6 +851,7 @@ QCoro::Task<> DealingsEngine::completeTrade()
     // Everything changes hands before the first pause: nothing either side sends during the
     // pauses reaches what is exchanged.
     ObmenToPL(list[0], list[1], m_trade.side(1)->money(), m_trade.side(2)->money());
+    tellTrade(s1, s2, list[0], list[1], m_trade.side(1)->money() - m_trade.side(2)->money());
     closeTrade();
     co_await m_clock.sleep(kTradeMoneyPauseMs + kTradeClosePauseMs);
     if (epoch != m_epoch)
@@ -840,6 +866,25 @@ QCoro::Task<> DealingsEngine::completeTrade()
     co_await m_pres.hideTrade();
     if (epoch == m_epoch)
         m_tradeClosing = false;
+}
+
+void DealingsEngine::tellTrade(int s1, int s2, const QList<int> &gave1, const QList<int> &gave2,
+                               qint32 money)
+{
+    const auto texts = [this](const QList<int> &items, bool names) {
+        QStringList out;
+        for (int p : items)
+            if (p == -1)
+                out << (names ? QStringLiteral("карточка выхода из тюрьмы") : QStringLiteral("-1"));
+            else if (GameState::validPosition(p))
+                out << (names ? m_state.pos(p).name : QString::number(p));
+        return out;
+    };
+    tellStory(m_link, QStringLiteral("Obmen"),
+              {QString::number(s1), QString::number(s2), QString::number(money),
+               texts(gave1, false).join(QLatin1Char(',')),
+               texts(gave2, false).join(QLatin1Char(',')), storyList(texts(gave1, true)),
+               storyList(texts(gave2, true))});
 }
 
 void DealingsEngine::ObmenToPL(const QList<int> &list1, const QList<int> &list2, qint32 m1,

@@ -131,6 +131,8 @@ private:
     QCoro::Task<> completeTrade();
     // The exchange: the money and every item change hands in one step, with no wait
     // between them.
+    // The completed trade for the story: what each side gave, and the money side 1 paid.
+    void tellTrade(int s1, int s2, const QList<int> &gave1, const QList<int> &gave2, qint32 money);
     void ObmenToPL(const QList<int> &list1, const QList<int> &list2, qint32 m1, qint32 m2);
     // StavkaCount: the players in the game who have bid in this auction.
     void recountBidders();

@@ -3,6 +3,7 @@
 #include "cards.h"
 #include "decimal.h"
 #include "ownership.h"
+#include "storyevents.h"
 
 #include <algorithm>
 #include <limits>
@@ -92,6 +93,11 @@ template <typename F> void RulesEngine::both(int id, F &&f)
     f(m_state.player(id));
     if (m_state.CurrentPlayer.id == id)
         f(m_state.CurrentPlayer);
+}
+
+void RulesEngine::tell(const QString &kind, const QStringList &fields)
+{
+    tellStory(m_link, kind, fields);
 }
 
 void RulesEngine::sendId(const QString &title, int id)
@@ -315,6 +321,7 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
             ++left;
     if (left == 1)
         m_state.GameOver = true;
+    tell(QStringLiteral("Bankrot"), {QString::number(id)});
     if (m_onPlayerOut)
         m_onPlayerOut(id);
     // A bankrupt prisoner gives up his cell: the others close up.
@@ -380,6 +387,13 @@ QCoro::Task<> RulesEngine::Peredvijenie()
     const TCube cube = co_await brosok();
     if (!alive(s))
         co_return;
+    {
+        const int dest = (m_state.CurrentPlayer.Position + cube.sum()) % kBoardSize;
+        const bool caught = cube.isDouble() && m_state.CurrentPlayer.DoubleCount + 1 >= 3;
+        tell(QStringLiteral("Brosok"),
+             {QString::number(id), QString::number(cube.One), QString::number(cube.Two),
+              QString::number(caught ? -1 : dest), caught ? QString() : fieldName(dest)});
+    }
     if (cube.isDouble()) {
         m_state.PlayerDouble = true;
         both(id, [](TPlayer &p) { ++p.DoubleCount; });
@@ -419,8 +433,10 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
         co_await m_pres.tokenHop(id, p);
         if (!alive(s))
             co_return;
-        if (p == 0)
+        if (p == 0) {
             MoneyCash(kStartBonus, id);
+            tell(QStringLiteral("Start"), {QString::number(id), QString::number(kStartBonus)});
+        }
     }
     m_pres.stopSound();
     co_await m_clock.sleep(kAfterWalkMs);
@@ -469,6 +485,7 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
             Dolg(kTax, id, 0);
         } else {
             MoneyCash(-kTax, id);
+            tell(QStringLiteral("Nalog"), {QString::number(id), QString::number(kTax)});
             nextTurnOkRule();
         }
     } else if (pole == kGoToPrisonField) {
@@ -514,8 +531,47 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
 void RulesEngine::Dolg(qint32 sum, int id, int comId)
 {
     toldTurn(id, false); // the turn ends only once the debt is paid
+    m_rentDebt = {};     // a rent owed says so right after this
+    tell(QStringLiteral("Dolg"),
+         {QString::number(id), QString::number(comId), QString::number(sum)});
     m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),
                     QStringLiteral("%1|%2").arg(comId).arg(sum));
+}
+
+QString RulesEngine::fieldName(int pos) const
+{
+    const QString &name = m_state.pos(pos).name;
+    if (!name.isEmpty())
+        return name;
+    // The board file names the positions only; the other fields by their kind.
+    if (pos == 0)
+        return QStringLiteral("Старт");
+    if (pos == kPrisonField)
+        return QStringLiteral("Тюрьма");
+    if (pos == kParkingField)
+        return QStringLiteral("Стоянка");
+    if (pos == kGoToPrisonField)
+        return QStringLiteral("В тюрьму");
+    if (isTreasuryField(pos))
+        return QStringLiteral("Казна");
+    if (isChanceField(pos))
+        return QStringLiteral("Шанс");
+    if (isTaxField(pos))
+        return QStringLiteral("Налог");
+    return QStringLiteral("поле %1").arg(pos);
+}
+
+void RulesEngine::tellRent(int payer, int owner, qint32 sum, int pos)
+{
+    tell(QStringLiteral("Renta"),
+         {QString::number(payer), QString::number(owner), QString::number(sum),
+          QString::number(pos), m_state.pos(pos).name});
+}
+
+void RulesEngine::rentOwed(int payer, int owner, int pos)
+{
+    m_rentDebt = {payer, owner};
+    m_rentDebtPos = pos;
 }
 
 void RulesEngine::nextTurnOkRule()
@@ -558,6 +614,13 @@ QCoro::Task<> RulesEngine::OplataDolga(int id, QString value)
         co_return;
     if (*creditor != 0)
         MoneyCash(*sum, *creditor);
+    tell(QStringLiteral("DolgOplachen"),
+         {QString::number(id), QString::number(*creditor), QString::number(*sum)});
+    if (*creditor != 0 && m_rentDebt == std::pair{id, *creditor})
+        tell(QStringLiteral("Renta"),
+             {QString::number(id), QString::number(*creditor), QString::number(*sum),
+              QString::number(m_rentDebtPos), m_state.pos(m_rentDebtPos).name});
+    m_rentDebt = {};
     nextTurnOkRule();
 }
 
@@ -581,9 +644,11 @@ QCoro::Task<> RulesEngine::RentaJKH()
     const int rent = cube.sum() * utilityFactor(field);
     if (m_state.CurrentPlayer.Money < rent) {
         Dolg(rent, id, owner);
+        rentOwed(id, owner, pos);
     } else {
         MoneyCash(-rent, id);
         MoneyCash(rent, owner);
+        tellRent(id, owner, rent, pos);
         if (m_state.PlayerDouble || m_state.CurrentPlayer.Money < 0)
             sendDouble(QStringLiteral("DoubleBezPole"), id);
         else
@@ -601,6 +666,7 @@ QCoro::Task<> RulesEngine::InPrison()
     if (!m_state.registeredId(id) || m_state.CurrentPlayer.Prison)
         co_return;
     sendId(QStringLiteral("InPrison"), id);
+    tell(QStringLiteral("Tyurma"), {QString::number(id)});
     const int cell = m_state.inPrisonCount;
     both(id, [cell](TPlayer &p) {
         p.PrisonNumber = cell;
@@ -666,6 +732,15 @@ QCoro::Task<> RulesEngine::GoOfPrison()
     m_state.PlayerDouble = false;
     if (!alive(s) || !m_state.CurrentPlayer.Prison)
         co_return;
+    const bool freed = cube.isDouble() || m_state.CurrentPlayer.PrisonCount > 3;
+    const int dest = (kPrisonField + cube.sum()) % kBoardSize;
+    tell(QStringLiteral("Brosok"),
+         {QString::number(id), QString::number(cube.One), QString::number(cube.Two),
+          QString::number(freed ? dest : -1), freed ? fieldName(dest) : QString()});
+    if (freed)
+        tell(QStringLiteral("IzTyurmy"),
+             {QString::number(id),
+              cube.isDouble() ? QStringLiteral("Dubl") : QStringLiteral("Srok")});
     if (!cube.isDouble() && m_state.CurrentPlayer.PrisonCount <= 3) {
         both(id, [](TPlayer &p) { ++p.PrisonCount; });
         sendNextTurnOk(id);
@@ -693,8 +768,10 @@ QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
     m_state.player(id).brosok = true;
     if (value == QStringLiteral("50")) {
         MoneyCash(-kPrisonFine, id);
+        tell(QStringLiteral("IzTyurmy"), {QString::number(id), QStringLiteral("Shtraf")});
         co_await OutPrison();
     } else {
+        tell(QStringLiteral("IzTyurmy"), {QString::number(id), QStringLiteral("Karta")});
         co_await OutPrison();
         // The controller counts its cards; the table lets the player out and
         // never keeps a negative count (a card given later would be lost).
@@ -848,6 +925,8 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
     }
 
     if (stat == TStatus::Card) {
+        tell(QStringLiteral("Karta"),
+             {QString::number(cur.id), QString::number(NumberCard), a.text});
         m_pres.playSound(QStringLiteral("Card.mp3"));
         co_await m_pres.cardFlight(NumberCard, cur.Position);
         m_pres.stopSound();
@@ -872,12 +951,14 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
         }
         if (rentDebt) {
             Dolg(rent, id, owner);
+            rentOwed(id, owner, NumberCard);
         } else if (payRent) {
             MoneyCash(-rent, id);
             co_await m_clock.sleep(kRentPauseMs);
             if (s.epoch != m_epoch)
                 co_return;
             MoneyCash(rent, owner);
+            tellRent(id, owner, rent, NumberCard);
             if (alive(s))
                 nextTurnOkRule();
         } else if (utility) {
@@ -918,6 +999,7 @@ QCoro::Task<> RulesEngine::winnerScreen()
     for (int i = 1; i <= kMaxPlayers; ++i)
         if (m_state.player(i).inGame)
             winner = i;
+    tell(QStringLiteral("Pobeda"), {QString::number(winner)});
     co_await m_pres.showWinnerScreen(winner);
     if (epoch != m_epoch)
         co_return;

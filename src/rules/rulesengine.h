@@ -117,6 +117,13 @@ private:
     // Hands the turn on (EndTurn once it may end; a bankruptcy at once).
     QCoro::Task<> passTurn(int id);
     void waitOthers(int id);
+    // The game's events for the controllers' log and the table's story ("Sobytie").
+    void tell(const QString &kind, const QStringList &fields);
+    void tellRent(int payer, int owner, qint32 sum, int pos);
+    // The field's name for the story: the board's, else that of its kind ("Шанс").
+    QString fieldName(int pos) const;
+    // A rent that became a debt: told as rent once the debt is paid.
+    void rentOwed(int payer, int owner, int pos);
     QCoro::Task<> payCard(qint32 sum);
     QCoro::Task<> receiveCard(qint32 sum);
     QCoro::Task<> goBack();
@@ -138,6 +145,8 @@ private:
     bool m_mayEndTurn = false;
     int m_stepsRunning = 0;
     quint64 m_stepsEpoch = 0;
+    std::pair<int, int> m_rentDebt{}; // payer, owner
+    int m_rentDebtPos = 0;
 };
 
 } // namespace estatica

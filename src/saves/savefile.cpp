@@ -344,6 +344,7 @@ QByteArray encodeSavedGame(const SavedGame &g)
     lines << kBuildingsInfo;
     for (const TNedv &n : g.board)
         lines << positionLine(n);
+    lines << g.sections;
     QString text;
     for (const QString &l : lines)
         text += l + QStringLiteral("\r\n");
@@ -437,8 +438,15 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
     }
     if (in.error)
         return *in.error;
-    // Lines after the last position (an empty one, a note) are no part of the game.
+    // Lines after the last position (an empty one, a note) are no part of the game; from
+    // the first that opens a "[section]" on, they are the sections other parts of the
+    // table keep with the game.
     settleTheCells(g);
+    for (qsizetype k = 57 + P; k < lines.size(); ++k)
+        if (lines[k].startsWith(QLatin1Char('['))) {
+            g.sections = lines.mid(k);
+            break;
+        }
 
     // The game as a whole: every invariant the rules rely on.
     const QStringList broken = checkConsistency(withSavedGame(g, GameState{}));

@@ -47,6 +47,9 @@ struct SavedGame {
     qint32 PlayerObmen2 = 0;
     QList<TPlayer> players; // index k-1 is player k
     std::array<TNedv, kBoardSize> board{};
+    // Further sections after the positions, each from its "[Header]" line on, as text:
+    // written after the board and read back as they stand (their owners read them).
+    QStringList sections;
 
     bool operator==(const SavedGame &) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "boardfile.h"
 #include "statepush.h"
+#include "storyevents.h"
 
 namespace estatica {
 
@@ -184,7 +185,10 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
         return slotErrorText(SlotError::BadName);
     if (!m_state.StatusGameStart || m_state.PlayersCount < 1)
         return kNoGameText;
-    const QByteArray bytes = encodeSavedGame(m_state, m_panels.auctionOpen(), m_panels.tradeOpen());
+    SavedGame game = snapshotGame(m_state, m_panels.auctionOpen(), m_panels.tradeOpen());
+    for (const Section &section : m_sections)
+        game.sections << section.write();
+    const QByteArray bytes = encodeSavedGame(game);
     // What is written must load again: a state the reader would refuse is not saved.
     const auto check = parseSavedGame(bytes);
     if (const auto *bad = std::get_if<SaveFileError>(&check)) {
@@ -195,6 +199,7 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
     m_slots = listSlots(m_savesHome);
     if (error)
         return slotErrorText(*error);
+    tellStory(m_link, QStringLiteral("Sohranenie"), {name});
     return std::nullopt;
 }
 
@@ -225,6 +230,9 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
     // A throw made meanwhile has its walk and landing first: the load must not cut a move.
     co_await untilNoTokenWalks();
     applyLoaded(game);
+    for (const Section &section : m_sections)
+        section.read(game.sections);
+    tellStory(m_link, QStringLiteral("Zagruzka"), {name});
 
     const int P = m_state.PlayersCount;
     for (int id = 1; id <= P; ++id)

@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace estatica {
 
@@ -56,6 +57,14 @@ public:
     ~SessionEngine() override;
 
     void setPanels(Panels panels);
+    // A section of the saved game after the positions, kept by another part of the table:
+    // `write` gives its lines (from its "[Header]" on), `read` gets every section line of a
+    // loaded file (it finds its own header; none when the file has no section).
+    struct Section {
+        std::function<QStringList()> write;
+        std::function<void(const QStringList &)> read;
+    };
+    void addSection(Section section) { m_sections.push_back(std::move(section)); }
     // The folder that holds Saves/ when it is not the working directory (an
     // installed table keeps saved games in the user's data folder).
     void setSavesHome(QString dir)
@@ -113,6 +122,7 @@ private:
     // The slots of the Saves folder, read at the first listing and again after each
     // save and delete, so that a listing answers from memory.
     std::optional<QStringList> m_slots;
+    std::vector<Section> m_sections;
 };
 
 } // namespace estatica

@@ -545,6 +545,16 @@ Item {
                 }
             }
 
+            // The last events, under the player panels.
+            EventTicker {
+                x: image5.x + lPlayerStatistics.x
+                y: image5.y + image5.height - height - 10
+                width: 390
+                height: 170
+                story: root.screensModel ? root.screensModel.story : null
+                fontFamily: root.fontFamily
+            }
+
             // The prison next to the prison field, bars over the tokens.
             Item {
                 id: lPrison

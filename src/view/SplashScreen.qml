@@ -494,4 +494,15 @@ Item {
         font.pixelSize: 18
         color: "silver"
     }
+
+    // After a game: its results over the upper screen, until a new game or a load.
+    ResultsPanel {
+        x: 40
+        y: 30
+        width: frame.width - 80
+        height: 610
+        story: frame.screensModel ? frame.screensModel.story : null
+        fontFamily: frame.fontFamily
+        z: 5
+    }
 }

@@ -24,6 +24,8 @@ class ScreensModel : public QObject {
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(bool gameRunning READ gameRunning NOTIFY gameRunningChanged)
     Q_PROPERTY(QString menuOpener READ menuOpener NOTIFY menuOpenerChanged)
+    // The story of the game (estatica::StoryBook): the last events and the results.
+    Q_PROPERTY(QObject *story READ story WRITE setStory NOTIFY storyChanged)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -70,8 +72,17 @@ public:
     // The player who opened the game menu (the splash screen names him); empty: none.
     QString menuOpener() const { return m_menuOpener; }
     Q_INVOKABLE void setMenuOpener(const QString &name);
+    QObject *story() const { return m_story; }
+    void setStory(QObject *story)
+    {
+        if (m_story == story)
+            return;
+        m_story = story;
+        Q_EMIT storyChanged();
+    }
 
 Q_SIGNALS:
+    void storyChanged();
     void splashChanged();
     void lobbyChanged();
     void loadingChanged();
@@ -90,6 +101,7 @@ private:
     QString m_notice;
     bool m_gameRunning = false;
     QString m_menuOpener;
+    QObject *m_story = nullptr;
 };
 
 } // namespace estatica

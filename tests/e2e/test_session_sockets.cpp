@@ -100,7 +100,8 @@ protected:
         QStringList out;
         const auto &all = ctl.messages();
         for (qsizetype k = from; k < all.size(); ++k)
-            if (all[k].channel == Channel::Game)
+            // The game's events ("Sobytie") are an addition the exchanges here leave out.
+            if (all[k].channel == Channel::Game && all[k].title != QStringLiteral("Sobytie"))
                 out << all[k].title + "=" + all[k].value;
         return out;
     }

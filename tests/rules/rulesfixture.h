@@ -111,6 +111,24 @@ inline void fillFixtureBoard(GameState &st)
     }
 }
 
+// A fresh state on the fixture board with `players` registered players ("Аня", "Борис", ...)
+// and the game started.
+inline void seatFixturePlayers(GameState &st, int players)
+{
+    static const char *names[] = {"Аня", "Борис", "Вера", "Глеб", "Дина", "Егор"};
+    st.reset();
+    fillFixtureBoard(st);
+    st.PlayersCount = players;
+    for (int i = 1; i <= players; ++i) {
+        TPlayer &p = st.player(i);
+        p.id = i;
+        p.name = QString::fromUtf8(names[i - 1]);
+        p.inGame = true;
+        p.imageId = i - 1;
+    }
+    st.StatusGameStart = true;
+}
+
 class RulesTest : public ::testing::Test {
 protected:
     GameState st;
@@ -123,18 +141,7 @@ protected:
     // Registers `players` players (names "Аня", "Борис", ...) and starts the game.
     void startGame(int players = 3)
     {
-        static const char *names[] = {"Аня", "Борис", "Вера", "Глеб", "Дина", "Егор"};
-        st.reset();
-        fillFixtureBoard(st);
-        st.PlayersCount = players;
-        for (int i = 1; i <= players; ++i) {
-            TPlayer &p = st.player(i);
-            p.id = i;
-            p.name = QString::fromUtf8(names[i - 1]);
-            p.inGame = true;
-            p.imageId = i - 1;
-        }
-        st.StatusGameStart = true;
+        seatFixturePlayers(st, players);
         run(eng.StartGame());
         link.clear();
         pres.clear();

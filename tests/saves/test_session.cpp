@@ -482,3 +482,30 @@ TEST_F(Session, SavingAndLoadingWaitForTheWalkAndItsLanding)
 }
 
 } // namespace
+
+// The sections other parts of the table keep in the saved game: written after the positions
+// by a save, handed back whole by a load; a save and a load are told as events.
+TEST_F(Session, SectionsAfterThePositionsAreSavedAndHandedBackOnLoad)
+{
+    QStringList readBack{"nothing yet"};
+    session->addSection({[] {
+                             return QStringList{"[Mine]", "a=1"};
+                         },
+                         [&readBack](const QStringList &lines) { readBack = lines; }});
+    state.StatusGameStart = true;
+    run(session->SavingGame("s"));
+    EXPECT_TRUE(link.story.contains("Sohranenie|s"));
+    QFile file(dir.filePath("Saves/s.smg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[lines.size() - 3], "[Mine]\r");
+    EXPECT_EQ(lines[lines.size() - 2], "a=1\r");
+    run(session->LoadingGame("s"));
+    EXPECT_EQ(readBack, (QStringList{"[Mine]", "a=1"}));
+    EXPECT_TRUE(link.story.contains("Zagruzka|s"));
+    // A file without sections hands back none.
+    writeSlot("plain", encodeSavedGame(gameInTheMiddle(), false, false));
+    run(session->LoadingGame("plain"));
+    EXPECT_EQ(readBack, QStringList{});
+}

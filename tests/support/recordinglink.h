@@ -1,4 +1,6 @@
-// Link double: records every message the engine sends, in order.
+// Link double: records every message the engine sends, in order. The game's
+// events ("Sobytie", an addition to the protocol) go to a list of their own,
+// so that the exchanges of the protocol compare as they stand.
 #pragma once
 
 #include "link.h"
@@ -22,6 +24,10 @@ class RecordingLink : public Link {
 public:
     void SendMess(const QString &tit, const QString &param) override
     {
+        if (tit == QStringLiteral("Sobytie")) {
+            story.append(param);
+            return;
+        }
         sent.append({tit, param, {}, false, {}});
         if (onSend)
             onSend(sent.back());
@@ -51,13 +57,18 @@ public:
                 out << m;
         return out;
     }
-    void clear() { sent.clear(); }
+    void clear()
+    {
+        sent.clear();
+        story.clear();
+    }
 
     // Called after each broadcast is recorded, inside the call (as a socket that fails while
     // written to ends its pairing there).
     std::function<void(const SentMessage &)> onSend;
 
     QList<SentMessage> sent;
+    QStringList story; // the values of "Sobytie", in order
 };
 
 } // namespace estatica::test

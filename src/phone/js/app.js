@@ -517,6 +517,63 @@ function MenuScreen() {
   </div>`;
 }
 
+// The game's events, newest first; the player's own stand out.
+function LogTab() {
+  const entries = client.log.view(client.id);
+  return html`<section class="log">
+    <h2>Журнал</h2>
+    ${entries.length === 0 ? html`<p class="muted">Событий пока нет.</p>` : null}
+    <ol class="events">${entries.map((e) => html`<li class=${e.mine ? 'mine' : ''}>${e.text}</li>`)}</ol>
+  </section>`;
+}
+
+const CHART_COLORS = ['#b73636', '#344fb9', '#b838ab', '#35b2b2', '#34b73d', '#bdb939'];
+
+// Every player's worth by round, a line each in the players' colours.
+function WorthChart({ ranking }) {
+  const series = ranking.filter((p) => p.worthByRound.length > 0);
+  const rounds = Math.max(1, ...series.map((p) => p.worthByRound.length - 1));
+  const top = Math.max(1, ...series.flatMap((p) => p.worthByRound));
+  const W = 320, H = 180, L = 44, B = 22;
+  const x = (i) => L + (i / rounds) * (W - L - 6);
+  const y = (v) => H - B - (Math.max(0, v) / top) * (H - B - 8);
+  return html`<svg class="chart" viewBox="0 0 ${W} ${H}" role="img" aria-label="Состояние игроков по кругам">
+    <line x1=${L} y1=${H - B} x2=${W - 4} y2=${H - B} stroke="#888" />
+    <line x1=${L} y1="6" x2=${L} y2=${H - B} stroke="#888" />
+    <text x=${L - 4} y="14" text-anchor="end" fill="#bbb" font-size="11">${top}$</text>
+    <text x=${L - 4} y=${H - B} text-anchor="end" fill="#bbb" font-size="11">0</text>
+    <text x=${W - 4} y=${H - 6} text-anchor="end" fill="#bbb" font-size="11">${rounds} кр.</text>
+    ${series.map((p) => html`<polyline fill="none" stroke-width="2.5" stroke=${CHART_COLORS[(p.id - 1) % 6]}
+      points=${p.worthByRound.map((v, i) => `${x(i).toFixed(1)},${y(v).toFixed(1)}`).join(' ')} />`)}
+  </svg>`;
+}
+
+// The results of a finished game: ranking, awards, and the player's own figures.
+function Results() {
+  const r = client.log.finalResults();
+  if (!r) return null;
+  const mine = r.ranking.find((p) => p.id === client.id);
+  return html`<section class="results card">
+    <h2>Итоги игры</h2>
+    <${WorthChart} ranking=${r.ranking} />
+    <ol class="ranking">${r.ranking.map((p) => html`<li class=${p.id === client.id ? 'mine' : ''}>
+      <span class="dot" style=${`background:${CHART_COLORS[(p.id - 1) % 6]}`}></span>${p.name} — ${p.worth}$</li>`)}</ol>
+    ${r.awards.map((a) => html`<p class="award"><b>${a.title}</b> — ${a.name}, ${a.figure}</p>`)}
+    ${mine
+      ? html`<h2>Ваши итоги</h2><dl class="figures">
+          <dt>Место</dt><dd>${mine.place}</dd>
+          <dt>Состояние</dt><dd>${mine.worth}$</dd>
+          <dt>Рента получена</dt><dd>${mine.rentIn}$</dd>
+          <dt>Рента уплачена</dt><dd>${mine.rentOut}$</dd>
+          <dt>Покупки</dt><dd>${mine.purchases}</dd>
+          <dt>Постройки</dt><dd>${mine.buildings}</dd>
+          <dt>Аукционы выиграны</dt><dd>${mine.auctions}</dd>
+          <dt>Обмены</dt><dd>${mine.trades}</dd>
+          <dt>Ходы в тюрьме</dt><dd>${mine.prisonTurns}</dd></dl>`
+      : null}
+  </section>`;
+}
+
 function GameScreen() {
   const [tab, setTab] = useState('turn');
   const g = client.g;
@@ -531,13 +588,14 @@ function GameScreen() {
   }, [client.notice]);
   // A trade keeps its tab in front (the holdings stay reachable).
   const current = g.trade && tab !== 'props' ? 'trade' : tab;
-  const tabs = [['turn', 'Ход'], ['props', `Имущество`], ['trade', 'Обмен'], ['menu', 'Меню']];
+  const tabs = [['turn', 'Ход'], ['props', `Имущество`], ['trade', 'Обмен'], ['log', 'Журнал'], ['menu', 'Меню']];
   return html`<div class="screen">
     ${client.notice ? html`<p class="notice" role="status" onClick=${() => { client.notice = ''; client.changed(); }}>${client.notice}</p>` : null}
     ${current !== 'trade' ? html`<${TradeAsk} />` : null}
     ${current === 'turn' ? html`<${TurnTab} />` : null}
     ${current === 'props' ? html`<${PropertyTab} />` : null}
     ${current === 'trade' ? html`<${TradeTab} />` : null}
+    ${current === 'log' ? html`<${LogTab} />` : null}
     <nav class="tabs"><div class="inner">
       ${tabs.map(([key, label]) => html`<button class=${current === key ? 'on' : ''} aria-pressed=${current === key}
         onClick=${() => (key === 'menu' ? client.openMenu() : setTab(key))}><span class="label">${label}</span>${key === 'props' ? html`<span class="badge">${g.props.size}</span>` : null}</button>`)}
@@ -549,7 +607,9 @@ function OutScreen({ over }) {
   return html`<div class="screen center">
     <h1>${over ? (client.won ? 'Вы победили!' : 'Игра окончена') : 'Вы банкрот'}</h1>
     <p class="muted">${over ? (client.won ? 'Все соперники выбыли.' : 'Победитель показан на экране стола.') : 'Ваше имущество вернулось банку. Игра для вас окончена.'}</p>
+    ${over ? html`<${Results} />` : null}
     ${over || client.menuVisible ? html`<button class="big" onClick=${() => client.openMenu()}>Меню игры</button>` : null}
+    <${LogTab} />
   </div>`;
 }
 

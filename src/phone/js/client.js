@@ -6,6 +6,7 @@
 
 import { parseInteger, parsePosition, parseOfferList, encodeOffer, validManagerId } from './protocol.js';
 import * as rules from './rules.js';
+import { GameLog } from './log.js';
 
 export const START_MONEY = 1500;
 export const FIGURES = 12;
@@ -97,6 +98,8 @@ export class Client {
     // The running auction's bids and the trade of the last session (the table tells a
     // returning controller only that they run), taken back when the state push says so.
     this.kept = keptDealings(identity.dealings);
+    // The game's log and, once it is over, its results.
+    this.log = new GameLog(identity.log);
     this.listeners = new Set();
   }
 
@@ -119,6 +122,7 @@ export class Client {
     return {
       ...this.identity,
       dealings: { auction: now.auction ?? this.kept.auction, trade: now.trade ?? this.kept.trade },
+      log: this.log.saved(),
     };
   }
 
@@ -235,6 +239,7 @@ export class Client {
   // ---------------------------------------------------------------- receiving
 
   receive(title, value) {
+    this.log.receive(String(title), value == null ? '' : String(value));
     this.handle(String(title), value == null ? '' : String(value));
     this.changed();
   }
