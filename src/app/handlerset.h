@@ -99,6 +99,11 @@ public:
     {
         return m_dealings->ObmenPred(id, std::move(offer));
     }
+    QCoro::Task<> HouseRulesAsk(int id) override { return m_rules->HouseRulesAsk(id); }
+    QCoro::Task<> HouseRule(int id, QString v) override
+    {
+        return m_rules->HouseRule(id, std::move(v));
+    }
 
 private:
     GameHandlers m_none;

@@ -40,6 +40,7 @@ Table::Table(Settings settings, DataFolders folders, QObject *parent)
       m_dice(diceSeed(m_settings)), m_presentation(std::make_unique<HeadlessPresentation>(m_clock))
 {
     m_state.reset();
+    m_state.houseRules = m_settings.houseRules;
     m_dice.script(m_settings.diceScript);
 
     TableLink::Options link;
@@ -73,6 +74,8 @@ void Table::makeRules()
     // A new or loaded game ends the auction and trade of the last one with the rules' steps.
     m_rules->setOnAbort([dealings = m_dealings.get()] { dealings->reset(); });
     m_rules->setOnPlayerOut([dealings = m_dealings.get()](int id) { dealings->playerLeft(id); });
+    m_rules->setAuctionLot(
+        [dealings = m_dealings.get()](int pos) { return dealings->auctionFromBank(pos); });
     makeSession();
 }
 
@@ -178,6 +181,7 @@ std::optional<QString> Table::start()
         return *error;
 
     m_started = true;
+    m_presentation->setHouseRules(m_state.houseRules);
     startMusic();
     if (m_settings.bots > 0) {
         m_bots = std::make_unique<BotSeats>(m_settings, m_link->port(), m_link->lobby().model());

@@ -49,6 +49,8 @@ const std::array<Dispatcher::Branch, Dispatcher::kBranches> kBranchTable{{
     {"ObmenAtHandsNo", M::Prefix, S::Player},    // 35
     {"Bankrot", M::Prefix, S::Player},           // 36
     {"ObmenPred", M::Prefix, S::Player},         // 37
+    {"HouseRulesAsk", M::Prefix, S::Player},     // 38
+    {"HouseRule", M::Prefix, S::Player},         // 39
 }};
 
 // A title as the branches test it: whole, and the word before its first bar (found once,
@@ -330,6 +332,12 @@ QCoro::Task<> Dispatcher::route(int branch, int id, const QString &manager,
         break;
     case 37:
         co_await h.ObmenPred(id, resource.asBytes());
+        break;
+    case 38:
+        co_await h.HouseRulesAsk(id);
+        break;
+    case 39:
+        co_await h.HouseRule(id, value);
         break;
     default:
         break;

@@ -1,5 +1,5 @@
 // Incoming messages: the frame (title, sender's id from the title, value),
-// the 37 titles in the order they are tested, the seat of each title, and
+// the 39 titles in the order they are tested, the seat of each title, and
 // the routing to the lobby or to the engine's handlers. The messages of one
 // controller are handled one after another; those of different controllers
 // may interleave where a handler waits.
@@ -38,7 +38,7 @@ public:
         Match match;
         Seat seat;
     };
-    static constexpr int kBranches = 37;
+    static constexpr int kBranches = 39;
     // Messages one controller may have waiting; more are dropped until its queue drains.
     static constexpr int kMaxQueued = 512;
     static const std::array<Branch, kBranches> &branches();

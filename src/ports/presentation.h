@@ -5,6 +5,7 @@
 // durations) and the recording double of the tests.
 #pragma once
 
+#include "houserules.h"
 #include "records.h"
 
 #include <QCoroTask>
@@ -181,6 +182,23 @@ public:
     // Something of position `pos` changed (owner, buildings, mortgage): the information
     // panel shows it again if it is showing that position, without sliding or fading.
     virtual void refreshPosInfo(int pos) { (void)pos; }
+
+    // ---- house rules: added by the rules engine's house rules below this line
+    // The rules of the coming game, shown read-only on the lobby screen.
+    virtual void setHouseRules(const HouseRules &rules) { (void)rules; }
+    // What is left of a limited game: rounds, or seconds of a game of minutes; Limit::None
+    // hides it.
+    virtual void setGameLimit(HouseRules::Limit kind, int left)
+    {
+        (void)kind;
+        (void)left;
+    }
+    // The jackpot on the parking field; hidden when `shown` is false.
+    virtual void setJackpot(bool shown, int amount)
+    {
+        (void)shown;
+        (void)amount;
+    }
 };
 
 } // namespace estatica

@@ -19,7 +19,6 @@ const QString kPrison = QStringLiteral("Prison");
 const QString kNextTurnOk = QStringLiteral("NextTurnOk");
 const QString k111 = QStringLiteral("111");
 
-constexpr int kStartBonus = 200;
 constexpr int kTax = 200;
 constexpr int kPrisonFine = 50;
 constexpr int kPrisonField = 10;
@@ -58,7 +57,7 @@ struct RulesEngine::Step {
 RulesEngine::RulesEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock,
                          Dice &dice)
     : m_state(state), m_link(link), m_pres(presentation), m_clock(clock), m_dice(dice),
-      m_endGameTimer(clock)
+      m_endGameTimer(clock), m_houseClock(clock)
 {
 }
 
@@ -152,6 +151,7 @@ QCoro::Task<> RulesEngine::StartGame()
         m_link.SendMess(QStringLiteral("AddObmenPlayer|%1").arg(i),
                         m_state.player(i).name + QStringLiteral("|-1"));
     m_link.SendMess(QStringLiteral("StartGame"), QStringLiteral("1"));
+    startHouseGame();
     TPlayer &first = m_state.player(1);
     first.inTurn = true;
     first.brosok = true;
@@ -172,12 +172,16 @@ void RulesEngine::ActivePlayer(const TPlayer &player)
     m_state.PlayerDouble = false;
     m_choicePending = false;
     m_utilityPending = false;
+    m_offeredLot = -1;
+    resumeHouseClock();
     sendId(QStringLiteral("Active"), player.id);
 }
 
 QCoro::Task<> RulesEngine::EndTurn(int id)
 {
     if (!isCurrent(id))
+        co_return;
+    if (m_state.houseRules.auctionDeclined && (!co_await auctionDeclinedLot() || !isCurrent(id)))
         co_return;
     m_pres.restoreStatisticsPanel();
     // The game fields of the working copy go back to the table entry; the
@@ -209,6 +213,7 @@ QCoro::Task<> RulesEngine::NextTurn()
     m_utilityPending = false;
 
     int k = cur;
+    bool roundCounted = false;
     for (;;) {
         // The walk: the next id in the game, wrapping round; the current player
         // itself when nobody else is left.
@@ -223,6 +228,14 @@ QCoro::Task<> RulesEngine::NextTurn()
         }
         if (found == 0 || m_state.GameOver)
             co_return;
+        // The turn goes back to the start of the order: a round has ended.
+        if (!roundCounted && found <= cur) {
+            roundCounted = true;
+            if (roundEndsTheGame()) {
+                co_await endOnLimit();
+                co_return;
+            }
+        }
         co_await Soob(TStatus::Turn, found);
         if (epoch != m_epoch || !gameOn() || m_state.CurrentPlayer.id != cur)
             co_return;
@@ -253,6 +266,8 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
         m_state.GameOver = true;
     if (m_onPlayerOut)
         m_onPlayerOut(id);
+    if (m_state.houseRules.bankruptcyToCreditor)
+        handOverToCreditor(id);
     // A bankrupt prisoner gives up his cell: the others close up.
     if (m_state.player(id).Prison)
         co_await leavePrisonCell(id);
@@ -285,6 +300,10 @@ QCoro::Task<> RulesEngine::Brosok(int id, QString value)
     if (value == kPeredv) {
         // One throw per permission, and none from a prison cell.
         if (cur.Prison || !m_state.player(id).brosok || m_state.TokenMoving)
+            co_return;
+        // After a double, a lot offered and not bought goes to auction before the next throw.
+        if (m_state.houseRules.auctionDeclined &&
+            (!co_await auctionDeclinedLot() || !isCurrent(id) || !m_state.player(id).brosok))
             co_return;
         co_await Peredvijenie();
     } else if (value == kRenta) {
@@ -352,7 +371,7 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
         if (!alive(s))
             co_return;
         if (p == 0)
-            MoneyCash(kStartBonus, id);
+            MoneyCash(m_state.houseRules.salary, id);
     }
     m_pres.stopSound();
     co_await m_clock.sleep(kAfterWalkMs);
@@ -386,6 +405,7 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
         else if (m_state.CurrentPlayer.Money >= 0)
             sendId(kNextTurnOk, id);
     } else if (pole == kParkingField) {
+        takeJackpot(id);
         if (m_state.PlayerDouble)
             m_link.SendMess(QStringLiteral("DoubleBezPole|%1").arg(id), QStringLiteral("1"));
         else if (m_state.CurrentPlayer.Money >= 0)
@@ -398,16 +418,17 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
         if (m_state.CurrentPlayer.Money < kTax) {
             Dolg(kTax, id, 0);
         } else {
-            MoneyCash(-kTax, id);
+            payToBank(kTax, id);
             nextTurnOkRule();
         }
     } else if (pole == kGoToPrisonField) {
         co_await Soob(TStatus::YouInPrison, 0);
     } else if (field.isProperty()) {
         const int owner = field.SobstvennikId;
-        if (owner == 0)
+        if (owner == 0) {
             m_link.SendMess(QStringLiteral("NedvijBuy|%1").arg(id), EncodeNedv(field));
-        else if (owner != id && !field.InZalog)
+            m_offeredLot = pole;
+        } else if (owner != id && !field.InZalog)
             co_await Soob(TStatus::Renta, pole);
         else
             nextTurnOkRule();
@@ -440,6 +461,8 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
 
 void RulesEngine::Dolg(qint32 sum, int id, int comId)
 {
+    if (GameState::validId(id))
+        m_creditor[static_cast<size_t>(id)] = comId;
     m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),
                     QStringLiteral("%1|%2").arg(comId).arg(sum));
 }
@@ -482,8 +505,11 @@ QCoro::Task<> RulesEngine::OplataDolga(int id, QString value)
         co_return;
     if (!MoneyCash(-*sum, id))
         co_return;
+    m_creditor[static_cast<size_t>(id)] = 0;
     if (*creditor != 0)
         MoneyCash(*sum, *creditor);
+    else
+        addToJackpot(*sum); // the debts to the bank are taxes and fines
     nextTurnOkRule();
 }
 
@@ -616,7 +642,7 @@ QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
     // Freed by the fine or a card, the player then throws normally from field 10.
     m_state.player(id).brosok = true;
     if (value == QStringLiteral("50")) {
-        MoneyCash(-kPrisonFine, id);
+        payToBank(kPrisonFine, id);
         co_await OutPrison();
     } else {
         co_await OutPrison();
@@ -822,21 +848,22 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
                             EncodeNedv(m_state.pos(m_state.LotAuktion)));
         break;
     case TStatus::Bankrot:
-        if (m_state.GameOver)
-            co_await winnerScreen();
+        if (m_state.GameOver) {
+            int winner = 0; // the last player in the game
+            for (int i = 1; i <= kMaxPlayers; ++i)
+                if (m_state.player(i).inGame)
+                    winner = i;
+            co_await winnerScreen(winner);
+        }
         break;
     default:
         break;
     }
 }
 
-QCoro::Task<> RulesEngine::winnerScreen()
+QCoro::Task<> RulesEngine::winnerScreen(int winner)
 {
     const quint64 epoch = m_epoch;
-    int winner = 0;
-    for (int i = 1; i <= kMaxPlayers; ++i)
-        if (m_state.player(i).inGame)
-            winner = i;
     co_await m_pres.showWinnerScreen(winner);
     if (epoch != m_epoch)
         co_return;
@@ -855,7 +882,7 @@ QCoro::Task<> RulesEngine::payCard(qint32 sum)
     if (m_state.CurrentPlayer.Money < sum) {
         Dolg(sum, id, 0);
     } else {
-        MoneyCash(-sum, id);
+        payToBank(sum, id);
         nextTurnOkRule();
     }
     co_return;
@@ -1032,7 +1059,7 @@ QCoro::Task<> RulesEngine::Shtraf()
     if (!gameOn() || !m_choicePending)
         co_return;
     m_choicePending = false;
-    MoneyCash(-10, m_state.CurrentPlayer.id);
+    payToBank(10, m_state.CurrentPlayer.id);
     nextTurnOkRule();
 }
 

@@ -21,7 +21,7 @@ TEST(DispatchFrame, IdIsTheSingleDigitAfterTheFirstBar)
 TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
 {
     const auto &b = Dispatcher::branches();
-    ASSERT_EQ(b.size(), 37u);
+    ASSERT_EQ(b.size(), 39u);
     // Every word in its own form matches its own branch and no other.
     for (int i = 0; i < Dispatcher::kBranches; ++i) {
         const auto &branch = b[static_cast<size_t>(i)];
@@ -33,6 +33,8 @@ TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
     EXPECT_EQ(QString::fromLatin1(b[0].word), QStringLiteral("AddManager2"));
     EXPECT_EQ(QString::fromLatin1(b[29].word), QStringLiteral("CancelObmenAll"));
     EXPECT_EQ(QString::fromLatin1(b[36].word), QStringLiteral("ObmenPred"));
+    EXPECT_EQ(QString::fromLatin1(b[37].word), QStringLiteral("HouseRulesAsk"));
+    EXPECT_EQ(QString::fromLatin1(b[38].word), QStringLiteral("HouseRule"));
 
     const std::vector<std::pair<const char *, QList<int>>> cases = {
         {"Ready", {}},     // a prefixed word needs its bar

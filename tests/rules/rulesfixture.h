@@ -123,6 +123,14 @@ protected:
     // Registers `players` players (names "Аня", "Борис", ...) and starts the game.
     void startGame(int players = 3)
     {
+        registerPlayers(players);
+        run(eng.StartGame());
+        link.clear();
+        pres.clear();
+    }
+    // The state of a fixture board whose lobby countdown has just run out.
+    void registerPlayers(int players)
+    {
         static const char *names[] = {"Аня", "Борис", "Вера", "Глеб", "Дина", "Егор"};
         st.reset();
         fillFixtureBoard(st);
@@ -135,9 +143,6 @@ protected:
             p.imageId = i - 1;
         }
         st.StatusGameStart = true;
-        run(eng.StartGame());
-        link.clear();
-        pres.clear();
     }
 
     // Runs one step to its end on the virtual clock, then checks the whole state.
