@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "decimal.h"
 #include "dice.h"
 
 #include <QCommandLineParser>
@@ -24,6 +25,83 @@ bool isPassword(const QString &text)
 SettingsExit error(const QString &text)
 {
     return SettingsExit{text, 2};
+}
+
+// The house-rule options: their values give the lobby's defaults.
+struct HouseRuleOptions {
+    QCommandLineOption startMoney{QStringLiteral("start-money"),
+                                  QStringLiteral("Money of each player at the start (1..100000, "
+                                                 "default 1500)."),
+                                  QStringLiteral("N")};
+    QCommandLineOption salary{QStringLiteral("salary"),
+                              QStringLiteral("Paid for passing the start field (0..10000, "
+                                             "default 200)."),
+                              QStringLiteral("N")};
+    QCommandLineOption jackpot{QStringLiteral("free-parking-jackpot"),
+                               QStringLiteral("Taxes and fines go into a pot on the parking "
+                                              "field; who lands there takes it.")};
+    QCommandLineOption auction{QStringLiteral("auction-declined"),
+                               QStringLiteral("A declined purchase always goes to auction.")};
+    QCommandLineOption creditor{QStringLiteral("bankruptcy-to-creditor"),
+                                QStringLiteral("A bankrupt player's money and positions go to "
+                                               "his creditor.")};
+    QCommandLineOption rounds{QStringLiteral("game-rounds"),
+                              QStringLiteral("The game ends after N rounds (1..1000)."),
+                              QStringLiteral("N")};
+    QCommandLineOption minutes{QStringLiteral("game-minutes"),
+                               QStringLiteral("The game ends after N minutes, the round under way "
+                                              "finished (1..1440)."),
+                               QStringLiteral("N")};
+};
+
+HouseRuleOptions addHouseRuleOptions(QCommandLineParser &parser)
+{
+    HouseRuleOptions o;
+    parser.addOptions(
+        {o.startMoney, o.salary, o.jackpot, o.auction, o.creditor, o.rounds, o.minutes});
+    return o;
+}
+
+// A number option within [low, high], or the one-line error.
+std::optional<QString> readNumber(const QCommandLineParser &parser, const QCommandLineOption &o,
+                                  qint32 low, qint32 high, qint32 &into)
+{
+    if (!parser.isSet(o))
+        return std::nullopt;
+    const QString text = parser.value(o);
+    const auto value = parseDecimal(text);
+    if (!value || *value < low || *value > high)
+        return QStringLiteral("--%1: \"%2\" is not a number %3..%4")
+            .arg(o.names().constFirst(), text)
+            .arg(low)
+            .arg(high);
+    into = *value;
+    return std::nullopt;
+}
+
+std::optional<QString> readHouseRuleOptions(const QCommandLineParser &parser,
+                                            const HouseRuleOptions &o, HouseRules &rules)
+{
+    if (auto failed = readNumber(parser, o.startMoney, 1, HouseRules::kMaxMoney, rules.startMoney))
+        return failed;
+    if (auto failed = readNumber(parser, o.salary, 0, HouseRules::kMaxSalary, rules.salary))
+        return failed;
+    rules.freeParkingJackpot = parser.isSet(o.jackpot);
+    rules.auctionDeclined = parser.isSet(o.auction);
+    rules.bankruptcyToCreditor = parser.isSet(o.creditor);
+    if (parser.isSet(o.rounds) && parser.isSet(o.minutes))
+        return QStringLiteral("--game-rounds and --game-minutes: choose one length of the game");
+    qint32 length = 0;
+    if (auto failed = readNumber(parser, o.rounds, 1, HouseRules::kMaxRounds, length))
+        return failed;
+    if (parser.isSet(o.rounds))
+        rules.limit = HouseRules::Limit::Rounds;
+    if (auto failed = readNumber(parser, o.minutes, 1, HouseRules::kMaxMinutes, length))
+        return failed;
+    if (parser.isSet(o.minutes))
+        rules.limit = HouseRules::Limit::Minutes;
+    rules.limitValue = length;
+    return std::nullopt;
 }
 
 // Longer waits than a hundred times the normal ones serve nobody, and keep
@@ -80,6 +158,7 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("N"));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
                        timeScale, heartbeat, dice, seed, bots});
+    const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
         return error(parser.errorText());
@@ -162,6 +241,8 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
                              .arg(kMaxPlayers));
         s.bots = value;
     }
+    if (auto failed = readHouseRuleOptions(parser, house, s.houseRules))
+        return error(*failed);
     return s;
 }
 
