@@ -1,6 +1,7 @@
 #include "savefile.h"
 
 #include "boardfile.h"
+#include "houserulessection.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,6 +277,8 @@ SavedGame snapshotGame(const GameState &s, bool auktionOpen, bool obmenOpen)
         g.players.append(stored);
     }
     g.board = s.Nedvij;
+    g.houseRules = s.houseRules;
+    g.houseGame = s.houseGame;
     return g;
 }
 
@@ -295,6 +298,8 @@ GameState withSavedGame(const SavedGame &g, GameState base)
     for (int k = 1; k <= g.PlayersCount; ++k)
         base.player(k) = g.players[k - 1];
     base.Nedvij = g.board;
+    base.houseRules = g.houseRules;
+    base.houseGame = g.houseGame;
     // The working copy is the active player's record.
     if (base.registeredId(g.ActivePlayer))
         base.CurrentPlayer = base.player(g.ActivePlayer);
@@ -320,6 +325,7 @@ QByteArray encodeSavedGame(const SavedGame &g)
     lines << kBuildingsInfo;
     for (const TNedv &n : g.board)
         lines << positionLine(n);
+    lines << houseRulesLines(g.houseRules, g.houseGame);
     QString text;
     for (const QString &l : lines)
         text += l + QStringLiteral("\r\n");
@@ -413,9 +419,13 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
     }
     if (in.error)
         return *in.error;
-    if (lines.size() > 57 + P)
-        return SaveFileError{Kind::ExtraLines, 58 + P,
-                             QStringLiteral("line %1: text after the last position").arg(58 + P)};
+    int after = 57 + P; // the sections after the positions
+    if (const auto bad = readHouseRulesLines(lines, after, g.houseRules, g.houseGame))
+        return SaveFileError{Kind::OutOfRange, bad->line, bad->message};
+    if (lines.size() > after)
+        return SaveFileError{
+            Kind::ExtraLines, after + 1,
+            QStringLiteral("line %1: text after the last position").arg(after + 1)};
 
     // The game as a whole: every invariant the rules rely on.
     const QStringList broken = checkConsistency(withSavedGame(g, GameState{}));

@@ -44,6 +44,9 @@ struct SavedGame {
     qint32 PlayerObmen2 = 0;
     QList<TPlayer> players; // index k-1 is player k
     std::array<TNedv, kBoardSize> board{};
+    // The section after the positions (houserulessection.h).
+    HouseRules houseRules;
+    HouseGame houseGame;
 
     bool operator==(const SavedGame &) const = default;
 };

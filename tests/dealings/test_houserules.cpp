@@ -241,6 +241,26 @@ TEST_F(HouseRulesTest, AGameOfMinutesFinishesTheRoundUnderWayWhenTheTimeIsUp)
     EXPECT_TRUE(pres.ops.contains("winner 3"));
 }
 
+TEST_F(HouseRulesTest, ALoadedGameOfMinutesGoesOnWithTheTimeItHadLeft)
+{
+    // As a load leaves the state: the rules and their state from the file, then the player
+    // on turn made current.
+    registerPlayers(2);
+    st.houseRules = rules({{"GameMinutes", "10"}});
+    st.houseGame.msLeft = 30000;
+    st.houseGame.roundsPlayed = 4;
+    st.player(2).inTurn = true;
+    eng.ActivePlayer(st.player(2));
+    EXPECT_TRUE(eng.houseClockActive());
+    EXPECT_TRUE(pres.ops.contains("limit minutes 30"));
+    clock.advance(30000);
+    EXPECT_TRUE(st.houseGame.limitReached);
+    EXPECT_FALSE(eng.houseClockActive());
+    endTurn(2); // the round ends with player 2
+    EXPECT_TRUE(st.GameOver);
+    EXPECT_EQ(st.houseGame.roundsPlayed, 5);
+}
+
 TEST_F(HouseRulesTest, TheFirstPlayerChangesTheRulesInTheLobbyAndABadValueChangesNothing)
 {
     st.reset();
