@@ -864,6 +864,9 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
 QCoro::Task<> RulesEngine::winnerScreen(int winner)
 {
     const quint64 epoch = m_epoch;
+    // What was left of a limited game, and the pot, leave with the game.
+    m_pres.setGameLimit(HouseRules::Limit::None, 0);
+    m_pres.setJackpot(false, 0);
     co_await m_pres.showWinnerScreen(winner);
     if (epoch != m_epoch)
         co_return;

@@ -664,6 +664,12 @@ Item {
             joinInfo: root.joinInfo
             fontFamily: root.fontFamily
         }
+        GameLimit {
+            anchors.fill: parent
+            model: root.screensModel ? root.screensModel.houseRules : null
+            inLobby: root.screensModel !== null && root.screensModel.lobbyShown
+            fontFamily: root.fontFamily
+        }
         Rectangle {
             id: rLayCard
             objectName: "rLayCard"

@@ -378,4 +378,19 @@ QCoro::Task<> QuickPresentation::hideTrade()
     co_await HeadlessPresentation::hideTrade();
 }
 
+void QuickPresentation::setHouseRules(const HouseRules &rules)
+{
+    m_screens.houseRules()->setRules(rules);
+}
+
+void QuickPresentation::setGameLimit(HouseRules::Limit kind, int left)
+{
+    m_screens.houseRules()->setLimit(kind, left);
+}
+
+void QuickPresentation::setJackpot(bool shown, int amount)
+{
+    m_screens.houseRules()->setJackpot(shown, amount);
+}
+
 } // namespace estatica

@@ -80,6 +80,11 @@ public:
     QCoro::Task<> closeScreensAfterLoad() override;
     void showNotice(const QString &text) override;
 
+    // ---- house rules: the lobby's list, what is left of a limited game, the jackpot
+    void setHouseRules(const HouseRules &rules) override;
+    void setGameLimit(HouseRules::Limit kind, int left) override;
+    void setJackpot(bool shown, int amount) override;
+
     // ---- dealings: the auction and trade panels
     void setDealingsModels(QObject *bids, QObject *trade) override;
     void restoreHouses(int pos) override;

@@ -4,6 +4,8 @@
 // from the build.
 #pragma once
 
+#include "houserulesmodel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +24,7 @@ class ScreensModel : public QObject {
     Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingChanged)
     Q_PROPERTY(qreal loadingProgress READ loadingProgress NOTIFY loadingChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(HouseRulesModel *houseRules READ houseRules CONSTANT)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -59,6 +62,9 @@ public:
     QString notice() const { return m_notice; }
     Q_INVOKABLE void setNotice(const QString &text);
 
+    // The house rules as the lobby screen and the board show them.
+    HouseRulesModel *houseRules() { return &m_houseRules; }
+
 Q_SIGNALS:
     void splashChanged();
     void lobbyChanged();
@@ -74,6 +80,7 @@ private:
     bool m_loadingShown = false;
     qreal m_loadingProgress = 0;
     QString m_notice;
+    HouseRulesModel m_houseRules;
 };
 
 } // namespace estatica

@@ -1,0 +1,98 @@
+// The house rules on the table's screen: on the lobby screen the rules of the
+// coming game, read-only, each with its explanation (only when a rule is set:
+// the plain game shows nothing new); during a limited game what is left of
+// it, and the jackpot of the parking field. Everything comes from
+// estatica::HouseRulesModel.
+import QtQuick
+
+Item {
+    id: limit
+
+    property var model: null
+    // Whether the lobby screen is up (the rules) or the game runs (the limit).
+    property bool inLobby: false
+    property string fontFamily: ""
+
+    Rectangle {
+        id: rulesCard
+        objectName: "houseRulesCard"
+        visible: limit.inLobby && limit.model !== null && !limit.model.plain
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 40
+        width: 620
+        height: rulesColumn.implicitHeight + 40
+        radius: 16
+        color: "#B40D0D0D"
+        border.color: "#64FFFFFF"
+        Column {
+            id: rulesColumn
+            x: 20
+            y: 20
+            width: parent.width - 40
+            spacing: 6
+            Text {
+                text: "Правила этой игры"
+                color: "#FFFFD54F"
+                font.family: limit.fontFamily
+                font.pixelSize: 30
+            }
+            Repeater {
+                model: limit.model ? limit.model.ruleLines : []
+                Column {
+                    width: rulesColumn.width
+                    required property string modelData
+                    required property int index
+                    Text {
+                        objectName: "houseRuleLine"
+                        width: parent.width
+                        text: modelData
+                        color: "white"
+                        font.family: limit.fontFamily
+                        font.pixelSize: 24
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        width: parent.width
+                        text: limit.model ? limit.model.explanations[index] : ""
+                        color: "#FFB2A7A7"
+                        font.family: limit.fontFamily
+                        font.pixelSize: 17
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+
+    Column {
+        objectName: "gameLimit"
+        visible: !limit.inLobby && limit.model !== null &&
+                 (limit.model.limitShown || limit.model.jackpotShown)
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 175
+        spacing: 4
+        Text {
+            objectName: "gameLimitText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: limit.model !== null && limit.model.limitShown
+            text: limit.model ? limit.model.limitText : ""
+            color: "#FFFFD54F"
+            style: Text.Outline
+            styleColor: "#C0000000"
+            font.family: limit.fontFamily
+            font.pixelSize: 34
+        }
+        Text {
+            objectName: "jackpotText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: limit.model !== null && limit.model.jackpotShown
+            text: limit.model ? limit.model.jackpotText : ""
+            color: "white"
+            style: Text.Outline
+            styleColor: "#C0000000"
+            font.family: limit.fontFamily
+            font.pixelSize: 26
+        }
+    }
+}
