@@ -156,8 +156,11 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("bots"),
         QStringLiteral("Automated players that take seats in the lobby (0..6, default 0)."),
         QStringLiteral("N"));
+    const QCommandLineOption noAutosave(
+        QStringLiteral("no-autosave"),
+        QStringLiteral("Does not write the game to the slot \"Автосохранение\" after every turn."));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed, bots});
+                       timeScale, heartbeat, dice, seed, bots, noAutosave});
     const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
@@ -175,6 +178,7 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
 
     Settings s;
     s.headless = parser.isSet(headless);
+    s.autosave = !parser.isSet(noAutosave);
     if (parser.isSet(port)) {
         bool ok = false;
         const uint value = parser.value(port).toUInt(&ok, 10);

@@ -26,6 +26,7 @@ struct Settings {
     std::optional<quint64> seed; // fixed seed of the dice; random when absent
     int bots = 0;                // automated players that take seats, 0..6
     HouseRules houseRules;       // the lobby's defaults; the plain game when untouched
+    bool autosave = true;        // the game is written to the autosave slot after every turn
 };
 
 // The command line asked for something other than running the table: help,

@@ -74,6 +74,8 @@ void Table::makeRules()
     // A new or loaded game ends the auction and trade of the last one with the rules' steps.
     m_rules->setOnAbort([dealings = m_dealings.get()] { dealings->reset(); });
     m_rules->setOnPlayerOut([dealings = m_dealings.get()](int id) { dealings->playerLeft(id); });
+    if (m_settings.autosave)
+        m_rules->setOnTurnPassed([this] { autosave(); });
     m_rules->setAuctionLot(
         [dealings = m_dealings.get()](int pos) { return dealings->auctionFromBank(pos); });
     makeSession();
@@ -121,6 +123,19 @@ QCoro::Task<> Table::reopenDealings(bool auction, bool trade)
         m_presentation->setAuctionRing(-360, 0);
         co_await m_presentation->showAuction(s.LotAuktion, lot.name, lot.Kvartal);
     }
+}
+
+void Table::autosave()
+{
+    if (!m_session)
+        return;
+    if (const auto error = m_session->SaveGame(SessionEngine::kAutosaveSlot)) {
+        if (!m_autosaveFailShown)
+            m_presentation->showGameNotice(QStringLiteral("Автосохранение не удалось: ") + *error);
+        m_autosaveFailShown = true;
+        return;
+    }
+    m_autosaveFailShown = false;
 }
 
 Table::~Table()

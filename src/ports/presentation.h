@@ -175,6 +175,8 @@ public:
     virtual QCoro::Task<> closeScreensAfterLoad() = 0;
     // A short notice on the table's screen: what went wrong with a save or a load.
     virtual void showNotice(const QString &text) = 0;
+    // The same during a game, over the board (a failed autosave); it goes by itself.
+    virtual void showGameNotice(const QString &text) { showNotice(text); }
     // The background music's volume, 0..1.
     virtual void setMusicVolume(double volume) = 0;
 

@@ -247,6 +247,8 @@ QCoro::Task<> RulesEngine::NextTurn()
         next.inTurn = true;
         next.brosok = true;
         ActivePlayer(next);
+        if (m_onTurnPassed)
+            m_onTurnPassed();
         co_return;
     }
 }

@@ -88,6 +88,11 @@ public:
     {
         m_onPlayerOut = std::move(onPlayerOut);
     }
+    // Called when a turn has been handed on and the next player is current (the autosave).
+    void setOnTurnPassed(std::function<void()> onTurnPassed)
+    {
+        m_onTurnPassed = std::move(onTurnPassed);
+    }
     // A card-15 choice is waiting for "Shance" or "Shtraf"; a utility throw for "Brosok" "Renta".
     bool choicePending() const { return m_choicePending; }
     bool utilityThrowPending() const { return m_utilityPending; }
@@ -160,6 +165,7 @@ private:
     quint64 m_epoch = 0;
     std::function<void()> m_onAbort;
     std::function<void(int)> m_onPlayerOut;
+    std::function<void()> m_onTurnPassed;
     bool m_choicePending = false;
     bool m_utilityPending = false;
     // ---- house rules

@@ -29,6 +29,8 @@ public:
     static constexpr double kLoadedMusicVolume = 0.07;
     static inline const QString kNoGameText = QStringLiteral("Нет идущей игры для сохранения");
     static inline const QString kSavedText = QStringLiteral("Игра сохранена");
+    // The slot the table writes after every turn; listed and loaded like any other.
+    static inline const QString kAutosaveSlot = QStringLiteral("Автосохранение");
 
     // What the dealings own of a running game: whether the auction and trade panels are
     // open, ending them before a load or a new game, and showing them again after a load.

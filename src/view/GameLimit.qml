@@ -1,7 +1,8 @@
 // The house rules on the table's screen: on the lobby screen the rules of the
 // coming game, read-only, each with its explanation (only when a rule is set:
 // the plain game shows nothing new); during a limited game what is left of
-// it, and the jackpot of the parking field. Everything comes from
+// it, and the jackpot of the parking field; and a notice over the board (a
+// failed autosave) for a few seconds. Everything comes from
 // estatica::HouseRulesModel.
 import QtQuick
 
@@ -61,6 +62,39 @@ Item {
                         wrapMode: Text.Wrap
                     }
                 }
+            }
+        }
+    }
+
+    Rectangle {
+        id: gameNotice
+        objectName: "gameNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 190
+        width: noticeText.implicitWidth + 48
+        height: noticeText.implicitHeight + 24
+        radius: 12
+        color: "#E6930000"
+        visible: false
+        Text {
+            id: noticeText
+            anchors.centerIn: parent
+            text: limit.model ? limit.model.gameNotice : ""
+            color: "white"
+            font.family: limit.fontFamily
+            font.pixelSize: 26
+        }
+        Timer {
+            id: noticeTimer
+            interval: 6000
+            onTriggered: gameNotice.visible = false
+        }
+        Connections {
+            target: limit.model
+            function onGameNoticeChanged() {
+                gameNotice.visible = true
+                noticeTimer.restart()
             }
         }
     }

@@ -85,6 +85,13 @@ QString HouseRulesModel::limitText() const
     return {};
 }
 
+void HouseRulesModel::showGameNotice(const QString &text)
+{
+    m_gameNotice = text;
+    ++m_gameNotices;
+    Q_EMIT gameNoticeChanged();
+}
+
 QString HouseRulesModel::jackpotText() const
 {
     return QStringLiteral("Джекпот стоянки: %1$").arg(m_jackpot);

@@ -23,6 +23,8 @@ class HouseRulesModel : public QObject {
     Q_PROPERTY(QString limitText READ limitText NOTIFY limitChanged)
     Q_PROPERTY(bool jackpotShown READ jackpotShown NOTIFY limitChanged)
     Q_PROPERTY(QString jackpotText READ jackpotText NOTIFY limitChanged)
+    Q_PROPERTY(QString gameNotice READ gameNotice NOTIFY gameNoticeChanged)
+    Q_PROPERTY(int gameNotices READ gameNotices NOTIFY gameNoticeChanged)
 public:
     explicit HouseRulesModel(QObject *parent = nullptr);
 
@@ -39,6 +41,11 @@ public:
     void setRules(const HouseRules &rules);
     void setLimit(HouseRules::Limit kind, int left);
     void setJackpot(bool shown, int amount);
+    // A notice over the board during a game (a failed autosave); the item hides it after a
+    // while. Counted, so that the same text shown again shows again.
+    QString gameNotice() const { return m_gameNotice; }
+    int gameNotices() const { return m_gameNotices; }
+    void showGameNotice(const QString &text);
 
     // The Russian line of one rule's value.
     static QString line(const HouseRules &rules, const QString &key);
@@ -46,6 +53,7 @@ public:
 Q_SIGNALS:
     void rulesChanged();
     void limitChanged();
+    void gameNoticeChanged();
 
 private:
     HouseRules m_rules;
@@ -54,6 +62,8 @@ private:
     int m_left = 0;
     bool m_jackpotShown = false;
     int m_jackpot = 0;
+    QString m_gameNotice;
+    int m_gameNotices = 0;
 };
 
 } // namespace estatica

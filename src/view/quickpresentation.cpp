@@ -388,6 +388,11 @@ void QuickPresentation::setGameLimit(HouseRules::Limit kind, int left)
     m_screens.houseRules()->setLimit(kind, left);
 }
 
+void QuickPresentation::showGameNotice(const QString &text)
+{
+    m_screens.houseRules()->showGameNotice(text);
+}
+
 void QuickPresentation::setJackpot(bool shown, int amount)
 {
     m_screens.houseRules()->setJackpot(shown, amount);

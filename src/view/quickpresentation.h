@@ -84,6 +84,7 @@ public:
     void setHouseRules(const HouseRules &rules) override;
     void setGameLimit(HouseRules::Limit kind, int left) override;
     void setJackpot(bool shown, int amount) override;
+    void showGameNotice(const QString &text) override;
 
     // ---- dealings: the auction and trade panels
     void setDealingsModels(QObject *bids, QObject *trade) override;

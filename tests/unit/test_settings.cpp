@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Settings &s) { return s.seed == quint64{18446744073709551615ULL}; }},
         GoodCase{"bots", {"--bots", "3"}, [](const Settings &s) { return s.bots == 3; }},
         GoodCase{"six bots", {"--bots", "6"}, [](const Settings &s) { return s.bots == 6; }},
+        GoodCase{"autosave by default", {}, [](const Settings &s) { return s.autosave; }},
+        GoodCase{"no autosave", {"--no-autosave"}, [](const Settings &s) { return !s.autosave; }},
         GoodCase{"no house rule is the plain game",
                  {},
                  [](const Settings &s) { return s.houseRules.plain(); }},
