@@ -99,7 +99,12 @@ public:
     {
         return m_dealings->ObmenPred(id, std::move(offer));
     }
-    QCoro::Task<> HouseRulesAsk(int id) override { return m_rules->HouseRulesAsk(id); }
+    // The rules, then (to the first phone of a table started anew) the autosave to go on with.
+    QCoro::Task<> HouseRulesAsk(int id) override
+    {
+        co_await m_rules->HouseRulesAsk(id);
+        co_await m_session->HouseRulesAsk(id);
+    }
     QCoro::Task<> HouseRule(int id, QString v) override
     {
         return m_rules->HouseRule(id, std::move(v));

@@ -65,6 +65,9 @@ public:
     QCoro::Task<> LoadingGame(QString name) override;
     QCoro::Task<> DeleteGame(QString name) override;
     QCoro::Task<> SavingGame(QString name) override;
+    // The first phone in the lobby of a table started anew is offered the autosave
+    // ("AutosaveOffer|1" = the slot), when there is one (autosaveoffer.cpp).
+    QCoro::Task<> HouseRulesAsk(int id) override;
 
     // ---- operations
     // Writes the running game into slot `name`; the error text for the screen on failure.

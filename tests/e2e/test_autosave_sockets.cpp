@@ -98,5 +98,55 @@ TEST_F(AutosaveOverSockets, AFailedAutosaveIsShownOnceAndTheGameGoesOn)
     ASSERT_TRUE(runTask(body(), 60000));
 }
 
+TEST_F(AutosaveOverSockets, ATableStartedAnewOffersTheFirstPhoneTheEveningUpToItsLastTurn)
+{
+    makeTable("1,3 3,4 2,2");
+    startTable();
+    auto evening = [this]() -> QCoro::Task<> {
+        CO_ASSERT_TRUE(co_await seatPlayers(2));
+        CO_ASSERT_TRUE(co_await order(1, "Brosok|1", "Peredv", "OutWaitPlayer", "111"));
+        CO_ASSERT_TRUE(co_await order(1, "EndTurn|1", "", "Active", "2"));
+        // Player 2's turn is under way when the table goes (no save on the way out).
+        CO_ASSERT_TRUE(co_await order(2, "Brosok|2", "Peredv", "OutWaitPlayer", "111"));
+    };
+    ASSERT_TRUE(runTask(evening(), 60000));
+    controllers.clear();
+    stopTable(table);
+
+    // The same folder, a table started anew.
+    const auto parsed =
+        parseSettings({"estatica", "--headless", "--time-scale", "0", "--bind", "127.0.0.1",
+                       "--port", "0", "--game-password", gamePass, "--connect-password", peerPass});
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+    table = std::make_unique<Table>(std::get<Settings>(parsed), dir->path());
+    startTable();
+    auto again = [this]() -> QCoro::Task<> {
+        QUrl base;
+        base.setScheme("ws");
+        base.setHost("127.0.0.1");
+        base.setPort(table->tableLink().port());
+        for (int i = 0; i < 2; ++i) {
+            controllers.push_back(std::make_unique<TestController>(base));
+            CO_ASSERT_TRUE(co_await controllers.back()->pairBoth(gamePass, peerPass));
+            CO_ASSERT_EQ(
+                co_await controllers.back()->registerPlayer(i ? "Борис" : "Аня", i + 1, false),
+                i + 1);
+        }
+        CO_ASSERT_TRUE(co_await order(1, "HouseRulesAsk|1", "", "AutosaveOffer|1",
+                                      SessionEngine::kAutosaveSlot));
+        const qsizetype asked = c(2).count();
+        CO_ASSERT_TRUE(co_await order(2, "HouseRulesAsk|2", "", "HouseRules", HouseRules{}.text()));
+        CO_ASSERT_TRUE(!gameLines(2, asked).join(',').contains("AutosaveOffer|2"));
+        const qsizetype from = c(1).count();
+        c(1).send("LoadingGame", SessionEngine::kAutosaveSlot);
+        CO_ASSERT_TRUE(co_await c(1).waitFor("PlayerInGame", from, 10000));
+        // Up to the last completed turn: player 2 to throw, player 1 after his tax.
+        CO_ASSERT_EQ(st().CurrentPlayer.id, 2);
+        CO_ASSERT_EQ(st().player(1).Money, 1300);
+        CO_ASSERT_EQ(st().player(2).Position, 0);
+    };
+    ASSERT_TRUE(runTask(again(), 60000));
+}
+
 } // namespace
 } // namespace estatica::test

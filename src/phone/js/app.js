@@ -214,6 +214,9 @@ function LobbyScreen() {
       : html`<${Act} big kind="primary" label="Я готов" why=${!me.name ? 'Введите имя' : !me.icon ? 'Выберите фигуру' : null}
           onClick=${() => client.setReady(true)} />`}
     ${client.menuVisible ? html`<button onClick=${() => client.openMenu()}>Меню игры</button>` : null}
+    ${client.house.autosave
+      ? html`<button class="big" data-testid="continue" onClick=${() => client.continueAutosave()}>Продолжить игру</button>`
+      : null}
     <${HouseRulesSection} />
   </div>`;
 }

@@ -608,9 +608,25 @@ export class Client {
     return !reason;
   }
 
+  // Goes on with the last evening: the offered autosave is loaded, and every phone claims its
+  // player from the loaded game's list.
+  continueAutosave() {
+    const slot = this.house.autosave;
+    if (!slot || this.phase !== 'lobby') return false;
+    this.house.autosave = '';
+    this.identity.inGame = false;
+    this.send('LoadingGame', slot);
+    this.changed();
+    return true;
+  }
+
   houseMessage(word, value, forMe) {
     if (word === 'HouseRuleRefused') {
       if (forMe) receiveHouse(this.house, word, value);
+      return true;
+    }
+    if (word === 'AutosaveOffer') {
+      if (forMe && this.phase === 'lobby') this.house.autosave = value;
       return true;
     }
     if (word === 'HouseGameOver') {

@@ -34,6 +34,7 @@ export function freshHouse() {
     limit: null, // {kind: 'rounds'|'minutes', left}
     jackpot: null, // the pot, with the jackpot rule
     winner: 0, // the game ended on its limit: who won
+    autosave: '', // the slot of the last evening, offered to the first phone of a table started anew
   };
 }
 

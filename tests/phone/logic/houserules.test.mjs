@@ -75,3 +75,14 @@ test('a limited game: what is left, the jackpot, and the end with the richest pl
     assert.equal(client.won, won);
   }
 });
+
+test('the first phone of a table started anew is offered the last evening and goes on with it', () => {
+  const { client, sent } = inLobby(1);
+  client.receive('AutosaveOffer|2', 'Автосохранение');
+  assert.equal(client.house.autosave, '', 'addressed to another phone');
+  client.receive('AutosaveOffer|1', 'Автосохранение');
+  assert.equal(client.house.autosave, 'Автосохранение');
+  assert.ok(client.continueAutosave());
+  assert.deepEqual(sent, [['LoadingGame', 'Автосохранение']]);
+  assert.equal(client.continueAutosave(), false, 'once');
+});
