@@ -48,6 +48,10 @@ struct HouseRuleOptions {
     QCommandLineOption rounds{QStringLiteral("game-rounds"),
                               QStringLiteral("The game ends after N rounds (1..1000)."),
                               QStringLiteral("N")};
+    QCommandLineOption until{QStringLiteral("game-until"),
+                             QStringLiteral("The game ends at the clock time HH:MM, the round "
+                                            "under way finished."),
+                             QStringLiteral("HH:MM")};
     QCommandLineOption minutes{QStringLiteral("game-minutes"),
                                QStringLiteral("The game ends after N minutes, the round under way "
                                               "finished (1..1440)."),
@@ -58,7 +62,7 @@ HouseRuleOptions addHouseRuleOptions(QCommandLineParser &parser)
 {
     HouseRuleOptions o;
     parser.addOptions(
-        {o.startMoney, o.salary, o.jackpot, o.auction, o.creditor, o.rounds, o.minutes});
+        {o.startMoney, o.salary, o.jackpot, o.auction, o.creditor, o.rounds, o.minutes, o.until});
     return o;
 }
 
@@ -89,8 +93,9 @@ std::optional<QString> readHouseRuleOptions(const QCommandLineParser &parser,
     rules.freeParkingJackpot = parser.isSet(o.jackpot);
     rules.auctionDeclined = parser.isSet(o.auction);
     rules.bankruptcyToCreditor = parser.isSet(o.creditor);
-    if (parser.isSet(o.rounds) && parser.isSet(o.minutes))
-        return QStringLiteral("--game-rounds and --game-minutes: choose one length of the game");
+    if (int(parser.isSet(o.rounds)) + int(parser.isSet(o.minutes)) + int(parser.isSet(o.until)) > 1)
+        return QStringLiteral(
+            "--game-rounds, --game-minutes and --game-until: choose one length of the game");
     qint32 length = 0;
     if (auto failed = readNumber(parser, o.rounds, 1, HouseRules::kMaxRounds, length))
         return failed;
@@ -101,6 +106,11 @@ std::optional<QString> readHouseRuleOptions(const QCommandLineParser &parser,
     if (parser.isSet(o.minutes))
         rules.limit = HouseRules::Limit::Minutes;
     rules.limitValue = length;
+    if (parser.isSet(o.until)) {
+        const QString text = parser.value(o.until);
+        if (text == QLatin1String("0") || rules.set(QStringLiteral("GameUntil"), text))
+            return QStringLiteral("--game-until: \"%1\" is not a clock time HH:MM").arg(text);
+    }
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "ownership.h"
 #include "rulesengine.h"
 
+#include <QTime>
 #include <algorithm>
 #include <utility>
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int kHouseClockTickMs = 1000;
 constexpr int kFirstPlayer = 1;            // the controller that may change the rules
 constexpr qint64 kMaxJackpot = 1000000000; // the pot stays well inside a balance
+constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
 QString limitText(HouseRules::Limit kind, int left)
 {
@@ -112,6 +114,15 @@ void RulesEngine::startHouseGame()
             MoneyCash(r.startMoney - kStartMoney, i);
     if (r.limit == HouseRules::Limit::Minutes)
         m_state.houseGame.msLeft = qint64(r.limitValue) * 60000;
+    if (r.limit == HouseRules::Limit::Until) {
+        // Up to the next time the clock shows it: a game begun at 23:00 to end at 01:00 has
+        // two hours.
+        const int now = m_timeOfDay ? m_timeOfDay() : QTime::currentTime().msecsSinceStartOfDay();
+        qint64 left = (qint64(r.limitValue) * 60000 - now) % kDayMs;
+        if (left <= 0)
+            left += kDayMs;
+        m_state.houseGame.msLeft = left;
+    }
     if (r.limit != HouseRules::Limit::None)
         publishGameLimit(true);
     else
@@ -126,8 +137,8 @@ void RulesEngine::startHouseGame()
 void RulesEngine::resumeHouseClock()
 {
     const HouseGame &h = m_state.houseGame;
-    if (m_state.houseRules.limit != HouseRules::Limit::Minutes || !gameOn() || h.msLeft <= 0 ||
-        h.limitReached || m_houseClock.isActive())
+    if (!m_state.houseRules.timed() || !gameOn() || h.msLeft <= 0 || h.limitReached ||
+        m_houseClock.isActive())
         return;
     publishGameLimit(false);
     m_houseClock.start(kHouseClockTickMs, true, [this] { houseClockTick(); });
@@ -154,16 +165,18 @@ void RulesEngine::publishGameLimit(bool tellControllers)
 {
     const HouseRules &r = m_state.houseRules;
     const HouseGame &h = m_state.houseGame;
+    // A game that ends at a clock time runs down like a game of minutes.
+    const HouseRules::Limit kind = r.timed() ? HouseRules::Limit::Minutes : r.limit;
     int left = 0;
-    if (r.limit == HouseRules::Limit::Rounds)
+    if (kind == HouseRules::Limit::Rounds)
         left = std::max(0, r.limitValue - h.roundsPlayed);
-    else if (r.limit == HouseRules::Limit::Minutes)
+    else if (kind == HouseRules::Limit::Minutes)
         left = static_cast<int>((std::max<qint64>(0, h.msLeft) + 999) / 1000);
-    m_pres.setGameLimit(r.limit, left);
-    if (tellControllers && r.limit != HouseRules::Limit::None)
+    m_pres.setGameLimit(kind, left);
+    if (tellControllers && kind != HouseRules::Limit::None)
         m_link.SendMess(
             QStringLiteral("GameLimit"),
-            limitText(r.limit, r.limit == HouseRules::Limit::Rounds ? left : (left + 59) / 60));
+            limitText(kind, kind == HouseRules::Limit::Rounds ? left : (left + 59) / 60));
 }
 
 bool RulesEngine::roundEndsTheGame()

@@ -116,6 +116,9 @@ public:
     // The player in the game with the greatest worth (more cash, then the lower id, on a tie).
     int richestPlayer() const;
     bool houseClockActive() const { return m_houseClock.isActive(); }
+    // The time of day in ms after midnight, for a game that ends at a clock time (tests give
+    // their own).
+    void setTimeOfDay(std::function<int()> msOfDay) { m_timeOfDay = std::move(msOfDay); }
 
 private:
     struct Step; // what a waiting step checks after each wait
@@ -171,6 +174,7 @@ private:
     // ---- house rules
     ClockTimer m_houseClock;
     std::function<QCoro::Task<>(int)> m_auctionLot;
+    std::function<int()> m_timeOfDay;
     int m_offeredLot = -1;                         // the position offered for sale this step
     std::array<int, kMaxPlayers + 1> m_creditor{}; // the last debt of each player: to whom
 };

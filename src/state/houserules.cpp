@@ -2,6 +2,8 @@
 
 #include "decimal.h"
 
+#include <QRegularExpression>
+
 namespace estatica {
 
 namespace {
@@ -13,6 +15,7 @@ const QString kAuctionKey = QStringLiteral("AuctionDeclined");
 const QString kCreditorKey = QStringLiteral("BankruptcyToCreditor");
 const QString kRoundsKey = QStringLiteral("GameRounds");
 const QString kMinutesKey = QStringLiteral("GameMinutes");
+const QString kUntilKey = QStringLiteral("GameUntil");
 
 QString flag(bool on)
 {
@@ -49,7 +52,7 @@ QString outOfBounds(const QString &what, qint32 low, qint32 high)
 const QStringList &HouseRules::keys()
 {
     static const QStringList all = {kStartMoneyKey, kSalaryKey, kJackpotKey, kAuctionKey,
-                                    kCreditorKey,   kRoundsKey, kMinutesKey};
+                                    kCreditorKey,   kRoundsKey, kMinutesKey, kUntilKey};
     return all;
 }
 
@@ -69,7 +72,16 @@ QString HouseRules::value(const QString &key) const
         return QString::number(limit == Limit::Rounds ? limitValue : 0);
     if (key == kMinutesKey)
         return QString::number(limit == Limit::Minutes ? limitValue : 0);
+    if (key == kUntilKey)
+        return limit == Limit::Until ? clockText(limitValue) : QStringLiteral("0");
     return {};
+}
+
+QString HouseRules::clockText(int minutes)
+{
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QString> HouseRules::set(const QString &key, const QString &text)
@@ -108,6 +120,20 @@ std::optional<QString> HouseRules::set(const QString &key, const QString &text)
             limit = Limit::None;
             limitValue = 0;
         }
+    } else if (key == kUntilKey) {
+        if (t == QLatin1String("0")) {
+            if (limit == Limit::Until) {
+                limit = Limit::None;
+                limitValue = 0;
+            }
+            return std::nullopt;
+        }
+        static const QRegularExpression clock(QStringLiteral("^([01]?[0-9]|2[0-3]):([0-5][0-9])$"));
+        const QRegularExpressionMatch m = clock.match(t);
+        if (!m.hasMatch())
+            return QStringLiteral("Конец игры: нужно время ЧЧ:ММ (например 22:30) или 0");
+        limit = Limit::Until;
+        limitValue = m.captured(1).toInt() * 60 + m.captured(2).toInt();
     } else {
         return QStringLiteral("Нет такого правила: %1").arg(key.left(40));
     }
@@ -153,6 +179,9 @@ QString HouseRules::explanation(const QString &key)
     if (key == kMinutesKey)
         return QStringLiteral(
             "Игра кончается после стольких минут, круг доигрывается (0 — без предела).");
+    if (key == kUntilKey)
+        return QStringLiteral(
+            "Игра кончается в это время (ЧЧ:ММ), круг доигрывается (0 — без предела).");
     return {};
 }
 

@@ -18,7 +18,9 @@ namespace estatica {
 constexpr int kDefaultSalary = 200;
 
 struct HouseRules {
-    enum class Limit { None, Rounds, Minutes };
+    // Until: the game ends at a clock time (limitValue minutes after midnight); once the
+    // game starts it counts down like a game of minutes.
+    enum class Limit { None, Rounds, Minutes, Until };
 
     qint32 startMoney = kStartMoney;
     qint32 salary = kDefaultSalary;
@@ -26,7 +28,7 @@ struct HouseRules {
     bool auctionDeclined = false;
     bool bankruptcyToCreditor = false;
     Limit limit = Limit::None;
-    qint32 limitValue = 0; // rounds or minutes; 0 with no limit
+    qint32 limitValue = 0; // rounds, minutes, or the clock time in minutes; 0 with no limit
 
     // The bounds every value is checked against.
     static constexpr qint32 kMaxMoney = 100000;
@@ -35,6 +37,10 @@ struct HouseRules {
     static constexpr qint32 kMaxMinutes = 24 * 60;
 
     bool plain() const { return *this == HouseRules{}; }
+    // The game's time runs down (a game of minutes or one that ends at a clock time).
+    bool timed() const { return limit == Limit::Minutes || limit == Limit::Until; }
+    // "22:30" for minutes after midnight.
+    static QString clockText(int minutes);
     bool operator==(const HouseRules &) const = default;
 
     // The keys in their fixed order, as the lobby shows them and the file stores them.
@@ -42,8 +48,8 @@ struct HouseRules {
     // The value of `key` as text ("-1"/"0" for a switch); empty for an unknown key.
     QString value(const QString &key) const;
     // Sets `key` to `text`; the reason (Russian, one line) when the key is unknown or the
-    // value out of bounds, and then nothing has changed. GameRounds and GameMinutes share
-    // the length: setting one to a number replaces the other; 0 removes the limit.
+    // value out of bounds, and then nothing has changed. GameRounds, GameMinutes and
+    // GameUntil ("22:30") share the length: setting one replaces the others; 0 removes it.
     std::optional<QString> set(const QString &key, const QString &text);
     // "key=value" for every key, joined by "|".
     QString text() const;

@@ -38,6 +38,8 @@ QString HouseRulesModel::line(const HouseRules &rules, const QString &key)
         return QStringLiteral("Кругов в игре: ") + limit(v, QString());
     if (key == QLatin1String("GameMinutes"))
         return QStringLiteral("Длительность игры: ") + limit(v, QStringLiteral(" мин"));
+    if (key == QLatin1String("GameUntil"))
+        return QStringLiteral("Конец игры в: ") + limit(v, QString());
     return {};
 }
 

@@ -241,6 +241,44 @@ TEST_F(HouseRulesTest, AGameOfMinutesFinishesTheRoundUnderWayWhenTheTimeIsUp)
     EXPECT_TRUE(pres.ops.contains("winner 3"));
 }
 
+TEST_F(HouseRulesTest, AGameThatEndsAtAClockTimeRunsDownToItAndThenFinishesTheRound)
+{
+    struct Case {
+        const char *until;
+        int nowMinutes;
+        qint64 msLeft;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {"22:30", 22 * 60, 30 * 60000},        // the same evening
+             {"1:00", 23 * 60, 2 * 3600000},        // past midnight
+             {"22:30", 22 * 60 + 30, 24 * 3600000}, // the time now: the next day's
+         }) {
+        SCOPED_TRACE(c.until);
+        eng.setTimeOfDay([&c] { return c.nowMinutes * 60000; });
+        startWith(rules({{"GameUntil", c.until}}));
+        EXPECT_EQ(st.houseGame.msLeft, c.msLeft);
+        EXPECT_TRUE(wasSent(QStringLiteral("GameLimit=minutes|%1").arg(c.msLeft / 60000)));
+        EXPECT_TRUE(eng.houseClockActive());
+    }
+    eng.setTimeOfDay([] { return (22 * 60 + 29) * 60000; });
+    startWith(rules({{"GameUntil", "22:30"}}));
+    clock.advance(60000);
+    EXPECT_TRUE(st.houseGame.limitReached);
+    endTurn(1);
+    endTurn(2);
+    EXPECT_FALSE(st.GameOver);
+    endTurn(3);
+    EXPECT_TRUE(st.GameOver);
+    // The clock time shares the length with rounds and minutes, and is checked.
+    HouseRules r;
+    EXPECT_FALSE(r.set("GameUntil", "7:05"));
+    EXPECT_EQ(r.value("GameUntil"), "07:05");
+    EXPECT_FALSE(r.set("GameRounds", "3"));
+    EXPECT_EQ(r.value("GameUntil"), "0");
+    for (const char *bad : {"24:00", "22:60", "2230", "22:3", "вечер"})
+        EXPECT_TRUE(r.set("GameUntil", bad).has_value()) << bad;
+}
+
 TEST_F(HouseRulesTest, ALoadedGameOfMinutesGoesOnWithTheTimeItHadLeft)
 {
     // As a load leaves the state: the rules and their state from the file, then the player
@@ -311,7 +349,7 @@ TEST(HouseRulesRecord, TextRoundTripAndTheLengthOfTheGame)
     HouseRules r;
     EXPECT_TRUE(r.plain());
     EXPECT_EQ(r.text(), "StartMoney=1500|Salary=200|FreeParkingJackpot=0|AuctionDeclined=0|"
-                        "BankruptcyToCreditor=0|GameRounds=0|GameMinutes=0");
+                        "BankruptcyToCreditor=0|GameRounds=0|GameMinutes=0|GameUntil=0");
     EXPECT_FALSE(r.set("GameRounds", "10"));
     EXPECT_FALSE(r.set("GameMinutes", "45")); // one length at a time: minutes replace rounds
     EXPECT_EQ(r.limit, HouseRules::Limit::Minutes);

@@ -44,13 +44,13 @@ TEST(HouseRulesSection, ComesAfterThePositionsAndBackWithTheGame)
     const QByteArray bytes = encodeSavedGame(s);
     const QStringList lines = fileLines(bytes);
     const int P = s.PlayersCount;
-    ASSERT_EQ(lines.size(), 57 + P + 1 + 11);
+    ASSERT_EQ(lines.size(), 57 + P + 1 + 12);
     EXPECT_EQ(lines[57 + P], QStringLiteral("[HouseRules]"));
     EXPECT_EQ(
         lines.mid(58 + P),
         (QStringList{"StartMoney=2500", "Salary=200", "FreeParkingJackpot=-1", "AuctionDeclined=0",
-                     "BankruptcyToCreditor=0", "GameRounds=0", "GameMinutes=90", "Jackpot=450",
-                     "RoundsPlayed=7", "MsLeft=1234000", "LimitReached=0"}));
+                     "BankruptcyToCreditor=0", "GameRounds=0", "GameMinutes=90", "GameUntil=0",
+                     "Jackpot=450", "RoundsPlayed=7", "MsLeft=1234000", "LimitReached=0"}));
 
     const auto parsed = parseSavedGame(bytes);
     ASSERT_TRUE(std::holds_alternative<SavedGame>(parsed))
@@ -109,8 +109,8 @@ TEST(HouseRulesSection, ABadSectionIsRefusedWithItsLine)
              {"StartMoney=2500", "StartMoney=0", firstRule},
              {"Salary=200", "Salary", firstRule + 1},
              {"GameMinutes=90", "GameMinutes=9000", firstRule + 6},
-             {"Jackpot=450", "Jackpot=-5", firstRule + 7},
-             {"MsLeft=1234000", "Colour=red", firstRule + 9},
+             {"Jackpot=450", "Jackpot=-5", firstRule + 8},
+             {"MsLeft=1234000", "Colour=red", firstRule + 10},
          }) {
         SCOPED_TRACE(c.to);
         QString bad = text;

@@ -201,7 +201,7 @@ public:
     }
     void setGameLimit(HouseRules::Limit kind, int left) override
     {
-        static const char *kinds[] = {"none", "rounds", "minutes"};
+        static const char *kinds[] = {"none", "rounds", "minutes", "until"};
         rec(QStringLiteral("limit %1 %2").arg(QLatin1String(kinds[int(kind)])).arg(left));
     }
     void setJackpot(bool shown, int amount) override

@@ -136,6 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                      return s.houseRules.limit == HouseRules::Limit::Rounds &&
                             s.houseRules.limitValue == 12;
                  }},
+        GoodCase{"game until a clock time",
+                 {"--game-until", "22:30"},
+                 [](const Settings &s) {
+                     return s.houseRules.limit == HouseRules::Limit::Until &&
+                            s.houseRules.limitValue == 22 * 60 + 30;
+                 }},
         GoodCase{"game minutes",
                  {"--game-minutes=90"},
                  [](const Settings &s) {
@@ -192,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"rounds and minutes together",
                 {"--game-rounds", "5", "--game-minutes", "30"},
                 "choose one"},
+        BadCase{"until not a time", {"--game-until", "25:00"}, "--game-until"},
+        BadCase{"until zero", {"--game-until", "0"}, "--game-until"},
+        BadCase{"until and rounds", {"--game-until", "22:30", "--game-rounds", "3"}, "choose one"},
         BadCase{"a switch given a value", {"--free-parking-jackpot=1"}, "free-parking-jackpot"}),
     [](const auto &info) { return caseName(info.param.label); });
 

@@ -230,7 +230,8 @@ function HouseRuleEditor({ rule, value }) {
     return html`<button data-testid=${`rule-${rule.key}`} onClick=${() => client.setHouseRule(rule.key, value === '0' ? '-1' : '0')}>
       ${value === '0' ? 'Включить' : 'Выключить'}</button>`;
   return html`<div class="row">
-    <input type="number" inputmode="numeric" min=${rule.min} max=${rule.max} value=${text}
+    <input type=${rule.kind === 'time' ? 'text' : 'number'} inputmode=${rule.kind === 'time' ? 'text' : 'numeric'}
+      placeholder=${rule.kind === 'time' ? '22:30' : ''} min=${rule.min} max=${rule.max} value=${text}
       data-testid=${`rule-${rule.key}`} aria-label=${rule.name} onInput=${(e) => setText(e.target.value)} />
     <button disabled=${text.trim() === value} onClick=${() => client.setHouseRule(rule.key, text)}>Задать</button>
   </div>`;

@@ -24,6 +24,8 @@ export const RULES = [
     about: 'Игра кончается после стольких кругов (0 — без предела).' },
   { key: 'GameMinutes', name: 'Длительность игры, минут', kind: 'number', min: 0, max: 1440, plain: '0',
     about: 'Игра кончается после стольких минут, круг доигрывается (0 — без предела).' },
+  { key: 'GameUntil', name: 'Конец игры в', kind: 'time', plain: '0',
+    about: 'Игра кончается в это время (ЧЧ:ММ), круг доигрывается (0 — без предела).' },
 ];
 
 export function freshHouse() {
@@ -57,6 +59,8 @@ export function checkValue(rule, value) {
   const text = String(value).trim();
   if (rule.kind === 'switch')
     return text === '-1' || text === '0' ? null : `${rule.name}: нужно «вкл.» или «выкл.»`;
+  if (rule.kind === 'time')
+    return text === '0' || /^([01]?\d|2[0-3]):[0-5]\d$/.test(text) ? null : `${rule.name}: нужно время ЧЧ:ММ (например 22:30) или 0`;
   const n = parseInteger(text);
   if (n === null || n < rule.min || n > rule.max)
     return `${rule.name}: нужно целое число от ${rule.min} до ${rule.max}`;
@@ -66,7 +70,7 @@ export function checkValue(rule, value) {
 // What one rule reads like in the list.
 export function valueText(rule, value) {
   if (rule.kind === 'switch') return value === '0' ? 'выкл.' : 'вкл.';
-  if ((rule.key === 'GameRounds' || rule.key === 'GameMinutes') && value === '0') return 'без предела';
+  if (rule.key.startsWith('Game') && value === '0') return 'без предела';
   return rule.key === 'StartMoney' || rule.key === 'Salary' ? `${value}$` : value;
 }
 

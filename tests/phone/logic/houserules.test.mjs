@@ -55,6 +55,11 @@ test('only the first player changes a rule, only in the lobby, and a bad value i
   assert.equal(playingFirst.client.setHouseRule('GameRounds', '12'), false, 'not during the game');
   assert.deepEqual(playingFirst.sent, []);
   assert.equal(checkValue(RULES[0], ' 2500 '), null);
+  const until = RULES.find((r) => r.key === 'GameUntil');
+  for (const good of ['22:30', '7:05', '0']) assert.equal(checkValue(until, good), null, good);
+  for (const bad of ['24:00', '22:60', '2230', 'вечер']) assert.match(checkValue(until, bad), /ЧЧ:ММ/, bad);
+  assert.ok(first.client.setHouseRule('GameUntil', '22:30'));
+  assert.deepEqual(first.sent.at(-1), ['HouseRule|1', 'GameUntil=22:30']);
 });
 
 test('a limited game: what is left, the jackpot, and the end with the richest player as winner', () => {
