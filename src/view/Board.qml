@@ -667,7 +667,7 @@ Item {
         GameLimit {
             anchors.fill: parent
             model: root.screensModel ? root.screensModel.houseRules : null
-            inLobby: root.screensModel !== null && root.screensModel.lobbyShown
+            showRules: root.screensModel !== null && root.screensModel.lobbyShown
             fontFamily: root.fontFamily
         }
         Rectangle {

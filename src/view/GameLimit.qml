@@ -10,33 +10,37 @@ Item {
     id: limit
 
     property var model: null
-    // Whether the lobby screen is up (the rules) or the game runs (the limit).
-    property bool inLobby: false
+    // This instance shows the lobby's rules card (over the screen the players join on) and
+    // what is left of the game with the notices (over the board).
+    property bool showRules: true
+    property bool showGame: true
+    readonly property bool lobbyOpen: model !== null && model.lobbyOpen
     property string fontFamily: ""
 
     Rectangle {
         id: rulesCard
         objectName: "houseRulesCard"
-        visible: limit.inLobby && limit.model !== null && !limit.model.plain
+        visible: limit.showRules && limit.lobbyOpen && !limit.model.plain
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 40
-        width: 620
-        height: rulesColumn.implicitHeight + 40
+        anchors.rightMargin: 30
+        anchors.bottomMargin: 90
+        width: 480
+        height: rulesColumn.implicitHeight + 32
         radius: 16
-        color: "#B40D0D0D"
+        color: "#F0101418"
         border.color: "#64FFFFFF"
         Column {
             id: rulesColumn
-            x: 20
-            y: 20
-            width: parent.width - 40
-            spacing: 6
+            x: 18
+            y: 16
+            width: parent.width - 36
+            spacing: 5
             Text {
                 text: "Правила этой игры"
                 color: "#FFFFD54F"
                 font.family: limit.fontFamily
-                font.pixelSize: 30
+                font.pixelSize: 26
             }
             Repeater {
                 model: limit.model ? limit.model.ruleLines : []
@@ -50,7 +54,7 @@ Item {
                         text: modelData
                         color: "white"
                         font.family: limit.fontFamily
-                        font.pixelSize: 24
+                        font.pixelSize: 20
                         wrapMode: Text.Wrap
                     }
                     Text {
@@ -58,7 +62,7 @@ Item {
                         text: limit.model ? limit.model.explanations[index] : ""
                         color: "#FFB2A7A7"
                         font.family: limit.fontFamily
-                        font.pixelSize: 17
+                        font.pixelSize: 14
                         wrapMode: Text.Wrap
                     }
                 }
@@ -93,7 +97,7 @@ Item {
         Connections {
             target: limit.model
             function onGameNoticeChanged() {
-                gameNotice.visible = true
+                gameNotice.visible = limit.showGame
                 noticeTimer.restart()
             }
         }
@@ -101,7 +105,7 @@ Item {
 
     Column {
         objectName: "gameLimit"
-        visible: !limit.inLobby && limit.model !== null &&
+        visible: limit.showGame && limit.model !== null && !limit.lobbyOpen &&
                  (limit.model.limitShown || limit.model.jackpotShown)
         anchors.horizontalCenter: parent.horizontalCenter
         y: 175

@@ -65,6 +65,13 @@ Window {
             screensModel: window.screensModel
             joinInfo: window.joinInfo
         }
+        GameLimit {
+            anchors.fill: parent
+            model: window.screensModel ? window.screensModel.houseRules : null
+            showRules: window.screensModel !== null && window.screensModel.splashShown
+            showGame: false
+            fontFamily: "PF BeauSans Pro"
+        }
     }
     Shortcut {
         sequence: "Esc"

@@ -60,6 +60,14 @@ void HouseRulesModel::setRules(const HouseRules &rules)
     Q_EMIT rulesChanged();
 }
 
+void HouseRulesModel::setLobbyOpen(bool open)
+{
+    if (open == m_lobbyOpen)
+        return;
+    m_lobbyOpen = open;
+    Q_EMIT rulesChanged();
+}
+
 void HouseRulesModel::setLimit(HouseRules::Limit kind, int left)
 {
     m_limit = kind;

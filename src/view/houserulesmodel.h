@@ -19,6 +19,7 @@ class HouseRulesModel : public QObject {
     Q_PROPERTY(QStringList ruleLines READ ruleLines NOTIFY rulesChanged)
     Q_PROPERTY(QStringList explanations READ explanations NOTIFY rulesChanged)
     Q_PROPERTY(bool plain READ plain NOTIFY rulesChanged)
+    Q_PROPERTY(bool lobbyOpen READ lobbyOpen NOTIFY rulesChanged)
     Q_PROPERTY(bool limitShown READ limitShown NOTIFY limitChanged)
     Q_PROPERTY(QString limitText READ limitText NOTIFY limitChanged)
     Q_PROPERTY(bool jackpotShown READ jackpotShown NOTIFY limitChanged)
@@ -39,6 +40,9 @@ public:
     QString jackpotText() const;
 
     void setRules(const HouseRules &rules);
+    // The players are joining (the rules of the coming game are shown), or a game runs.
+    bool lobbyOpen() const { return m_lobbyOpen; }
+    void setLobbyOpen(bool open);
     void setLimit(HouseRules::Limit kind, int left);
     void setJackpot(bool shown, int amount);
     // A notice over the board during a game (a failed autosave); the item hides it after a
@@ -58,6 +62,7 @@ Q_SIGNALS:
 private:
     HouseRules m_rules;
     QStringList m_lines;
+    bool m_lobbyOpen = true; // the table starts with its lobby open
     HouseRules::Limit m_limit = HouseRules::Limit::None;
     int m_left = 0;
     bool m_jackpotShown = false;

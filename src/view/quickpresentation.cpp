@@ -260,6 +260,7 @@ void QuickPresentation::setMusicVolume(double volume)
 QCoro::Task<> QuickPresentation::fadeOutLobby()
 {
     m_screens.hideLobby(ScreensModel::kFadeMs);
+    m_screens.houseRules()->setLobbyOpen(false);
     // A game never plays under the splash screen, whoever showed it last.
     m_screens.hideSplash(ScreensModel::kFadeMs);
     co_await HeadlessPresentation::fadeOutLobby();
@@ -282,6 +283,7 @@ QCoro::Task<> QuickPresentation::showLobbyScreen()
     // The lobby fades in over the splash screen, which then goes; its panel is made
     // once the fade-in is over.
     m_screens.showLobby(ScreensModel::kFadeMs);
+    m_screens.houseRules()->setLobbyOpen(true);
     co_await HeadlessPresentation::showLobbyScreen();
     m_screens.hideSplash();
     m_screens.setNotice({});
@@ -303,6 +305,7 @@ QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
 {
     m_screens.hideLobby(ScreensModel::kFadeMs);
     m_screens.hideSplash(ScreensModel::kFadeMs);
+    m_screens.houseRules()->setLobbyOpen(false);
     co_await HeadlessPresentation::closeScreensAfterLoad();
     m_screens.hideLoading();
     m_screens.setNotice({});
