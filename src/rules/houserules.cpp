@@ -136,11 +136,17 @@ void RulesEngine::startHouseGame()
 
 void RulesEngine::resumeHouseClock()
 {
+    const HouseRules &r = m_state.houseRules;
     const HouseGame &h = m_state.houseGame;
-    if (!m_state.houseRules.timed() || !gameOn() || h.msLeft <= 0 || h.limitReached ||
-        m_houseClock.isActive())
+    if (r.plain() || !gameOn())
         return;
-    publishGameLimit(false);
+    // The screen shows the house state again (a loaded game brings its own).
+    if (r.freeParkingJackpot)
+        m_pres.setJackpot(true, h.jackpot);
+    if (r.limit != HouseRules::Limit::None && !m_houseClock.isActive())
+        publishGameLimit(false);
+    if (!r.timed() || h.msLeft <= 0 || h.limitReached || m_houseClock.isActive())
+        return;
     m_houseClock.start(kHouseClockTickMs, true, [this] { houseClockTick(); });
 }
 

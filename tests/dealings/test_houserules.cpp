@@ -288,9 +288,12 @@ TEST_F(HouseRulesTest, ALoadedGameOfMinutesGoesOnWithTheTimeItHadLeft)
     st.houseGame.msLeft = 30000;
     st.houseGame.roundsPlayed = 4;
     st.player(2).inTurn = true;
+    st.houseRules.freeParkingJackpot = true;
+    st.houseGame.jackpot = 120;
     eng.ActivePlayer(st.player(2));
     EXPECT_TRUE(eng.houseClockActive());
     EXPECT_TRUE(pres.ops.contains("limit minutes 30"));
+    EXPECT_TRUE(pres.ops.contains("jackpot 1 120")); // the screen shows the loaded pot
     clock.advance(30000);
     EXPECT_TRUE(st.houseGame.limitReached);
     EXPECT_FALSE(eng.houseClockActive());
