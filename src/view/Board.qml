@@ -668,6 +668,7 @@ Item {
             anchors.fill: parent
             model: root.screensModel ? root.screensModel.houseRules : null
             showRules: root.screensModel !== null && root.screensModel.lobbyShown
+            parkingField: lPos20
             fontFamily: root.fontFamily
         }
         Rectangle {

@@ -15,6 +15,13 @@ Item {
     property bool showRules: true
     property bool showGame: true
     readonly property bool lobbyOpen: model !== null && model.lobbyOpen
+    // The parking field, where the jackpot lies (none: it is shown under the limit).
+    property Item parkingField: null
+    readonly property point parkingCentre: parkingField
+        ? parkingField.mapToItem(limit, parkingField.width / 2, parkingField.height / 2)
+        : Qt.point(0, 0)
+    readonly property bool jackpotOnScreen: showGame && model !== null && !lobbyOpen &&
+                                            model.jackpotShown
     property string fontFamily: ""
 
     Rectangle {
@@ -106,7 +113,7 @@ Item {
     Column {
         objectName: "gameLimit"
         visible: limit.showGame && limit.model !== null && !limit.lobbyOpen &&
-                 (limit.model.limitShown || limit.model.jackpotShown)
+                 (limit.model.limitShown || (limit.model.jackpotShown && !limit.parkingField))
         anchors.horizontalCenter: parent.horizontalCenter
         y: 175
         spacing: 4
@@ -124,13 +131,34 @@ Item {
         Text {
             objectName: "jackpotText"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: limit.model !== null && limit.model.jackpotShown
+            visible: limit.jackpotOnScreen && !limit.parkingField
             text: limit.model ? limit.model.jackpotText : ""
             color: "white"
             style: Text.Outline
             styleColor: "#C0000000"
             font.family: limit.fontFamily
             font.pixelSize: 26
+        }
+    }
+
+    // The pot on the parking field itself.
+    Rectangle {
+        objectName: "parkingJackpot"
+        visible: limit.jackpotOnScreen && limit.parkingField !== null
+        x: limit.parkingCentre.x - width / 2
+        y: limit.parkingCentre.y + (limit.parkingField ? limit.parkingField.height / 2 : 0) - height - 4
+        width: potText.implicitWidth + 20
+        height: potText.implicitHeight + 8
+        radius: 8
+        color: "#E6B8860B"
+        Text {
+            id: potText
+            anchors.centerIn: parent
+            text: limit.model ? limit.model.jackpotAmount + "$" : ""
+            color: "white"
+            font.family: limit.fontFamily
+            font.bold: true
+            font.pixelSize: 24
         }
     }
 }

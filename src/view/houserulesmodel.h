@@ -24,6 +24,7 @@ class HouseRulesModel : public QObject {
     Q_PROPERTY(QString limitText READ limitText NOTIFY limitChanged)
     Q_PROPERTY(bool jackpotShown READ jackpotShown NOTIFY limitChanged)
     Q_PROPERTY(QString jackpotText READ jackpotText NOTIFY limitChanged)
+    Q_PROPERTY(int jackpotAmount READ jackpotAmount NOTIFY limitChanged)
     Q_PROPERTY(QString gameNotice READ gameNotice NOTIFY gameNoticeChanged)
     Q_PROPERTY(int gameNotices READ gameNotices NOTIFY gameNoticeChanged)
 public:
@@ -38,6 +39,7 @@ public:
     QString limitText() const;
     bool jackpotShown() const { return m_jackpotShown; }
     QString jackpotText() const;
+    int jackpotAmount() const { return m_jackpot; }
 
     void setRules(const HouseRules &rules);
     // The players are joining (the rules of the coming game are shown), or a game runs.
