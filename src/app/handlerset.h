@@ -99,6 +99,16 @@ public:
     {
         return m_dealings->ObmenPred(id, std::move(offer));
     }
+    // The rules, then (to the first phone of a table started anew) the autosave to go on with.
+    QCoro::Task<> HouseRulesAsk(int id) override
+    {
+        co_await m_rules->HouseRulesAsk(id);
+        co_await m_session->HouseRulesAsk(id);
+    }
+    QCoro::Task<> HouseRule(int id, QString v) override
+    {
+        return m_rules->HouseRule(id, std::move(v));
+    }
 
 private:
     GameHandlers m_none;

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "decimal.h"
 #include "dice.h"
 
 #include <QCommandLineParser>
@@ -24,6 +25,93 @@ bool isPassword(const QString &text)
 SettingsExit error(const QString &text)
 {
     return SettingsExit{text, 2};
+}
+
+// The house-rule options: their values give the lobby's defaults.
+struct HouseRuleOptions {
+    QCommandLineOption startMoney{QStringLiteral("start-money"),
+                                  QStringLiteral("Money of each player at the start (1..100000, "
+                                                 "default 1500)."),
+                                  QStringLiteral("N")};
+    QCommandLineOption salary{QStringLiteral("salary"),
+                              QStringLiteral("Paid for passing the start field (0..10000, "
+                                             "default 200)."),
+                              QStringLiteral("N")};
+    QCommandLineOption jackpot{QStringLiteral("free-parking-jackpot"),
+                               QStringLiteral("Taxes and fines go into a pot on the parking "
+                                              "field; who lands there takes it.")};
+    QCommandLineOption auction{QStringLiteral("auction-declined"),
+                               QStringLiteral("A declined purchase always goes to auction.")};
+    QCommandLineOption creditor{QStringLiteral("bankruptcy-to-creditor"),
+                                QStringLiteral("A bankrupt player's money and positions go to "
+                                               "his creditor.")};
+    QCommandLineOption rounds{QStringLiteral("game-rounds"),
+                              QStringLiteral("The game ends after N rounds (1..1000)."),
+                              QStringLiteral("N")};
+    QCommandLineOption until{QStringLiteral("game-until"),
+                             QStringLiteral("The game ends at the clock time HH:MM, the round "
+                                            "under way finished."),
+                             QStringLiteral("HH:MM")};
+    QCommandLineOption minutes{QStringLiteral("game-minutes"),
+                               QStringLiteral("The game ends after N minutes, the round under way "
+                                              "finished (1..1440)."),
+                               QStringLiteral("N")};
+};
+
+HouseRuleOptions addHouseRuleOptions(QCommandLineParser &parser)
+{
+    HouseRuleOptions o;
+    parser.addOptions(
+        {o.startMoney, o.salary, o.jackpot, o.auction, o.creditor, o.rounds, o.minutes, o.until});
+    return o;
+}
+
+// A number option within [low, high], or the one-line error.
+std::optional<QString> readNumber(const QCommandLineParser &parser, const QCommandLineOption &o,
+                                  qint32 low, qint32 high, qint32 &into)
+{
+    if (!parser.isSet(o))
+        return std::nullopt;
+    const QString text = parser.value(o);
+    const auto value = parseDecimal(text);
+    if (!value || *value < low || *value > high)
+        return QStringLiteral("--%1: \"%2\" is not a number %3..%4")
+            .arg(o.names().constFirst(), text)
+            .arg(low)
+            .arg(high);
+    into = *value;
+    return std::nullopt;
+}
+
+std::optional<QString> readHouseRuleOptions(const QCommandLineParser &parser,
+                                            const HouseRuleOptions &o, HouseRules &rules)
+{
+    if (auto failed = readNumber(parser, o.startMoney, 1, HouseRules::kMaxMoney, rules.startMoney))
+        return failed;
+    if (auto failed = readNumber(parser, o.salary, 0, HouseRules::kMaxSalary, rules.salary))
+        return failed;
+    rules.freeParkingJackpot = parser.isSet(o.jackpot);
+    rules.auctionDeclined = parser.isSet(o.auction);
+    rules.bankruptcyToCreditor = parser.isSet(o.creditor);
+    if (int(parser.isSet(o.rounds)) + int(parser.isSet(o.minutes)) + int(parser.isSet(o.until)) > 1)
+        return QStringLiteral(
+            "--game-rounds, --game-minutes and --game-until: choose one length of the game");
+    qint32 length = 0;
+    if (auto failed = readNumber(parser, o.rounds, 1, HouseRules::kMaxRounds, length))
+        return failed;
+    if (parser.isSet(o.rounds))
+        rules.limit = HouseRules::Limit::Rounds;
+    if (auto failed = readNumber(parser, o.minutes, 1, HouseRules::kMaxMinutes, length))
+        return failed;
+    if (parser.isSet(o.minutes))
+        rules.limit = HouseRules::Limit::Minutes;
+    rules.limitValue = length;
+    if (parser.isSet(o.until)) {
+        const QString text = parser.value(o.until);
+        if (text == QLatin1String("0") || rules.set(QStringLiteral("GameUntil"), text))
+            return QStringLiteral("--game-until: \"%1\" is not a clock time HH:MM").arg(text);
+    }
+    return std::nullopt;
 }
 
 // Longer waits than a hundred times the normal ones serve nobody, and keep
@@ -78,8 +166,12 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("bots"),
         QStringLiteral("Automated players that take seats in the lobby (0..6, default 0)."),
         QStringLiteral("N"));
+    const QCommandLineOption noAutosave(
+        QStringLiteral("no-autosave"),
+        QStringLiteral("Does not write the game to the slot \"Автосохранение\" after every turn."));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed, bots});
+                       timeScale, heartbeat, dice, seed, bots, noAutosave});
+    const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
         return error(parser.errorText());
@@ -96,6 +188,7 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
 
     Settings s;
     s.headless = parser.isSet(headless);
+    s.autosave = !parser.isSet(noAutosave);
     if (parser.isSet(port)) {
         bool ok = false;
         const uint value = parser.value(port).toUInt(&ok, 10);
@@ -162,6 +255,8 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
                              .arg(kMaxPlayers));
         s.bots = value;
     }
+    if (auto failed = readHouseRuleOptions(parser, house, s.houseRules))
+        return error(*failed);
     return s;
 }
 

@@ -2,6 +2,7 @@
 // With no arguments the table runs full screen with the defaults below.
 #pragma once
 
+#include "houserules.h"
 #include "records.h"
 
 #include <QHostAddress>
@@ -24,6 +25,8 @@ struct Settings {
     QList<TCube> diceScript;     // thrown first, then random
     std::optional<quint64> seed; // fixed seed of the dice; random when absent
     int bots = 0;                // automated players that take seats, 0..6
+    HouseRules houseRules;       // the lobby's defaults; the plain game when untouched
+    bool autosave = true;        // the game is written to the autosave slot after every turn
 };
 
 // The command line asked for something other than running the table: help,

@@ -42,6 +42,7 @@ Table::Table(Settings settings, DataFolders folders, QObject *parent)
       m_dice(diceSeed(m_settings)), m_presentation(std::make_unique<HeadlessPresentation>(m_clock))
 {
     m_state.reset();
+    m_state.houseRules = m_settings.houseRules;
     m_dice.script(m_settings.diceScript);
 
     TableLink::Options link;
@@ -75,6 +76,10 @@ void Table::makeRules()
     // A new or loaded game ends the auction and trade of the last one with the rules' steps.
     m_rules->setOnAbort([dealings = m_dealings.get()] { dealings->reset(); });
     m_rules->setOnPlayerOut([dealings = m_dealings.get()](int id) { dealings->playerLeft(id); });
+    if (m_settings.autosave)
+        m_rules->setOnTurnPassed([this] { autosave(); });
+    m_rules->setAuctionLot(
+        [dealings = m_dealings.get()](int pos) { return dealings->auctionFromBank(pos); });
     makeSession();
 }
 
@@ -122,6 +127,19 @@ QCoro::Task<> Table::reopenDealings(bool auction, bool trade)
         m_presentation->setAuctionRing(-360, 0);
         co_await m_presentation->showAuction(s.LotAuktion, lot.name, lot.Kvartal);
     }
+}
+
+void Table::autosave()
+{
+    if (!m_session)
+        return;
+    if (const auto error = m_session->SaveGame(SessionEngine::kAutosaveSlot)) {
+        if (!m_autosaveFailShown)
+            m_presentation->showGameNotice(QStringLiteral("Автосохранение не удалось: ") + *error);
+        m_autosaveFailShown = true;
+        return;
+    }
+    m_autosaveFailShown = false;
 }
 
 Table::~Table()
@@ -182,6 +200,7 @@ std::optional<QString> Table::start()
         return *error;
 
     m_started = true;
+    m_presentation->setHouseRules(m_state.houseRules);
     startMusic();
     if (m_settings.bots > 0) {
         m_bots = std::make_unique<BotSeats>(m_settings, m_link->port(), m_link->lobby().model());

@@ -123,6 +123,10 @@ private:
     // The dealings' panels as the session sees them: closed before a load or a new game,
     // shown again after a load.
     void resetDealings();
+    // The game written to the autosave slot after every turn (--no-autosave: never). A
+    // failure is shown once, until an autosave succeeds again; the game goes on.
+    void autosave();
+    bool m_autosaveFailShown = false;
     QCoro::Task<> reopenDealings(bool auction, bool trade);
 
 public:

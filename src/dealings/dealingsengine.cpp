@@ -373,6 +373,16 @@ QList<int> DealingsEngine::awaitedBidders() const
     return ids;
 }
 
+QCoro::Task<> DealingsEngine::auctionFromBank(int pos)
+{
+    const quint64 epoch = m_epoch;
+    if (!lotInAuction(pos))
+        co_await Auktion(0, QString::number(pos));
+    // The auction has no signal of its own: its settlement is awaited by looking.
+    while (epoch == m_epoch && gameOn() && lotInAuction(pos))
+        co_await m_clock.sleep(kAuctionPollMs, Clock::Scaling::Fixed);
+}
+
 QCoro::Task<> DealingsEngine::Auktion(int id, QString posText)
 {
     // One auction at a time: a second lot would inherit the first one's bids.

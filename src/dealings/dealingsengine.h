@@ -83,6 +83,11 @@ public:
     QList<int> awaitedBidders() const;
     // Position `pos` is the lot of an auction that has not been settled yet.
     bool lotInAuction(int pos) const;
+    // The bank puts the lot `pos` up for auction (every player in the game may bid), unless
+    // it is under auction already; returns when that auction is settled or cannot open.
+    // A declined purchase goes to auction this way under the house rule.
+    static constexpr int kAuctionPollMs = 100;
+    QCoro::Task<> auctionFromBank(int pos);
     // A trade is open from the accepted proposal until it completes or a side leaves.
     bool tradeOpen() const;
 

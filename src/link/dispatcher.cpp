@@ -60,6 +60,9 @@ const Dispatcher::Branch kBranchTable[] = {
     {"ObmenPred", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenPred(c.id, c.resource.asBytes()); }},
     // The first player removes a lobby seat that is not ready.
     {"KickPlayer", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.KickPlayer(c.id, c.value); co_return; }},
+    // The house rules of the coming game: asked for by any player, changed by the first.
+    {"HouseRulesAsk", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRulesAsk(c.id); }},
+    {"HouseRule", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRule(c.id, c.value); }},
 };
 // clang-format on
 

@@ -59,6 +59,10 @@ public:
     virtual QCoro::Task<> ObmenAtHandsYes(int /*id*/) { co_return; }
     virtual QCoro::Task<> ObmenAtHandsNo(int /*id*/) { co_return; }
     virtual QCoro::Task<> ObmenPred(int /*id*/, QByteArray /*offer*/) { co_return; }
+
+    // ---- house rules
+    virtual QCoro::Task<> HouseRulesAsk(int /*id*/) { co_return; }
+    virtual QCoro::Task<> HouseRule(int /*id*/, QString /*value*/) { co_return; }
 };
 
 } // namespace estatica

@@ -5,6 +5,7 @@
 // durations) and the recording double of the tests.
 #pragma once
 
+#include "houserules.h"
 #include "records.h"
 
 #include <QCoroTask>
@@ -175,6 +176,8 @@ public:
     virtual QCoro::Task<> closeScreensAfterLoad() = 0;
     // A short notice on the table's screen: what went wrong with a save or a load.
     virtual void showNotice(const QString &text) = 0;
+    // The same during a game, over the board (a failed autosave); it goes by itself.
+    virtual void showGameNotice(const QString &text) { showNotice(text); }
     // The background music's volume, 0..1.
     virtual void setMusicVolume(double volume) = 0;
 
@@ -185,6 +188,23 @@ public:
     // The player whose controller opened the game menu, named on the splash screen
     // while the menu is open; empty: nobody named.
     virtual void setMenuOpener(const QString &name) { (void)name; }
+
+    // ---- house rules: added by the rules engine's house rules below this line
+    // The rules of the coming game, shown read-only on the lobby screen.
+    virtual void setHouseRules(const HouseRules &rules) { (void)rules; }
+    // What is left of a limited game: rounds, or seconds of a game of minutes; Limit::None
+    // hides it.
+    virtual void setGameLimit(HouseRules::Limit kind, int left)
+    {
+        (void)kind;
+        (void)left;
+    }
+    // The jackpot on the parking field; hidden when `shown` is false.
+    virtual void setJackpot(bool shown, int amount)
+    {
+        (void)shown;
+        (void)amount;
+    }
 };
 
 } // namespace estatica

@@ -20,7 +20,6 @@ const QString kPrison = QStringLiteral("Prison");
 const QString kNextTurnOk = QStringLiteral("NextTurnOk");
 const QString k111 = QStringLiteral("111");
 
-constexpr int kStartBonus = 200;
 constexpr int kTax = 200;
 constexpr int kPrisonFine = 50;
 constexpr int kPrisonField = 10;
@@ -59,7 +58,7 @@ struct RulesEngine::Step {
 RulesEngine::RulesEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock,
                          Dice &dice)
     : m_state(state), m_link(link), m_pres(presentation), m_clock(clock), m_dice(dice),
-      m_endGameTimer(clock)
+      m_endGameTimer(clock), m_houseClock(clock)
 {
 }
 
@@ -160,6 +159,7 @@ QCoro::Task<> RulesEngine::StartGame()
         m_link.SendMess(QStringLiteral("AddObmenPlayer|%1").arg(i),
                         m_state.player(i).name + QStringLiteral("|-1"));
     m_link.SendMess(QStringLiteral("StartGame"), QStringLiteral("1"));
+    startHouseGame();
     TPlayer &first = m_state.player(1);
     first.inTurn = true;
     first.brosok = true;
@@ -182,6 +182,8 @@ void RulesEngine::ActivePlayer(const TPlayer &player)
     m_utilityPending = false;
     // A fresh turn starts with its throw to come; a loaded one may stand after it.
     m_mayEndTurn = !player.brosok;
+    m_offeredLot = -1;
+    resumeHouseClock();
     sendId(QStringLiteral("Active"), player.id);
 }
 
@@ -248,6 +250,8 @@ QCoro::Task<> RulesEngine::passTurn(int id)
 {
     if (!isCurrent(id))
         co_return;
+    if (m_state.houseRules.auctionDeclined && (!co_await auctionDeclinedLot() || !isCurrent(id)))
+        co_return;
     m_mayEndTurn = false;
     m_pres.restoreStatisticsPanel();
     // The game fields of the working copy go back to the table entry; the
@@ -279,6 +283,7 @@ QCoro::Task<> RulesEngine::NextTurn()
     m_utilityPending = false;
 
     int k = cur;
+    bool roundCounted = false;
     for (;;) {
         // The walk: the next id in the game, wrapping round; the current player
         // itself when nobody else is left.
@@ -293,6 +298,14 @@ QCoro::Task<> RulesEngine::NextTurn()
         }
         if (found == 0 || m_state.GameOver)
             co_return;
+        // The turn goes back to the start of the order: a round has ended.
+        if (!roundCounted && found <= cur) {
+            roundCounted = true;
+            if (roundEndsTheGame()) {
+                co_await endOnLimit();
+                co_return;
+            }
+        }
         co_await Soob(TStatus::Turn, found);
         if (epoch != m_epoch || !gameOn() || m_state.CurrentPlayer.id != cur)
             co_return;
@@ -304,6 +317,8 @@ QCoro::Task<> RulesEngine::NextTurn()
         next.inTurn = true;
         next.brosok = true;
         ActivePlayer(next);
+        if (m_onTurnPassed)
+            m_onTurnPassed();
         co_return;
     }
 }
@@ -324,6 +339,8 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
     tell(QStringLiteral("Bankrot"), {QString::number(id)});
     if (m_onPlayerOut)
         m_onPlayerOut(id);
+    if (m_state.houseRules.bankruptcyToCreditor)
+        handOverToCreditor(id);
     // A bankrupt prisoner gives up his cell: the others close up.
     if (m_state.player(id).Prison)
         co_await leavePrisonCell(id);
@@ -357,6 +374,10 @@ QCoro::Task<> RulesEngine::Brosok(int id, QString value)
     if (value == kPeredv) {
         // One throw per permission, and none from a prison cell.
         if (cur.Prison || !m_state.player(id).brosok || m_state.TokenMoving)
+            co_return;
+        // After a double, a lot offered and not bought goes to auction before the next throw.
+        if (m_state.houseRules.auctionDeclined &&
+            (!co_await auctionDeclinedLot() || !isCurrent(id) || !m_state.player(id).brosok))
             co_return;
         m_mayEndTurn = false;
         co_await Peredvijenie();
@@ -434,8 +455,9 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
         if (!alive(s))
             co_return;
         if (p == 0) {
-            MoneyCash(kStartBonus, id);
-            tell(QStringLiteral("Start"), {QString::number(id), QString::number(kStartBonus)});
+            const qint32 salary = m_state.houseRules.salary;
+            MoneyCash(salary, id);
+            tell(QStringLiteral("Start"), {QString::number(id), QString::number(salary)});
         }
     }
     m_pres.stopSound();
@@ -470,6 +492,7 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
         else if (m_state.CurrentPlayer.Money >= 0)
             sendNextTurnOk(id);
     } else if (pole == kParkingField) {
+        takeJackpot(id);
         if (m_state.PlayerDouble) {
             toldTurn(id, false);
             m_link.SendMess(QStringLiteral("DoubleBezPole|%1").arg(id), QStringLiteral("1"));
@@ -484,7 +507,7 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
         if (m_state.CurrentPlayer.Money < kTax) {
             Dolg(kTax, id, 0);
         } else {
-            MoneyCash(-kTax, id);
+            payToBank(kTax, id);
             tell(QStringLiteral("Nalog"), {QString::number(id), QString::number(kTax)});
             nextTurnOkRule();
         }
@@ -497,6 +520,7 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
             // pending says otherwise below).
             toldTurn(id, true);
             m_link.SendMess(QStringLiteral("NedvijBuy|%1").arg(id), EncodeNedv(field));
+            m_offeredLot = pole;
         } else if (owner != id && !field.InZalog)
             co_await Soob(TStatus::Renta, pole);
         else
@@ -534,6 +558,8 @@ void RulesEngine::Dolg(qint32 sum, int id, int comId)
     m_rentDebt = {};     // a rent owed says so right after this
     tell(QStringLiteral("Dolg"),
          {QString::number(id), QString::number(comId), QString::number(sum)});
+    if (GameState::validId(id))
+        m_creditor[static_cast<size_t>(id)] = comId;
     m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),
                     QStringLiteral("%1|%2").arg(comId).arg(sum));
 }
@@ -612,8 +638,11 @@ QCoro::Task<> RulesEngine::OplataDolga(int id, QString value)
         co_return;
     if (!MoneyCash(-*sum, id))
         co_return;
+    m_creditor[static_cast<size_t>(id)] = 0;
     if (*creditor != 0)
         MoneyCash(*sum, *creditor);
+    else
+        addToJackpot(*sum); // the debts to the bank are taxes and fines
     tell(QStringLiteral("DolgOplachen"),
          {QString::number(id), QString::number(*creditor), QString::number(*sum)});
     if (*creditor != 0 && m_rentDebt == std::pair{id, *creditor})
@@ -767,7 +796,7 @@ QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
     // Freed by the fine or a card, the player then throws normally from field 10.
     m_state.player(id).brosok = true;
     if (value == QStringLiteral("50")) {
-        MoneyCash(-kPrisonFine, id);
+        payToBank(kPrisonFine, id);
         tell(QStringLiteral("IzTyurmy"), {QString::number(id), QStringLiteral("Shtraf")});
         co_await OutPrison();
     } else {
@@ -984,22 +1013,26 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
                             EncodeNedv(m_state.pos(m_state.LotAuktion)));
         break;
     case TStatus::Bankrot:
-        if (m_state.GameOver)
-            co_await winnerScreen();
+        if (m_state.GameOver) {
+            int winner = 0; // the last player in the game
+            for (int i = 1; i <= kMaxPlayers; ++i)
+                if (m_state.player(i).inGame)
+                    winner = i;
+            co_await winnerScreen(winner);
+        }
         break;
     default:
         break;
     }
 }
 
-QCoro::Task<> RulesEngine::winnerScreen()
+QCoro::Task<> RulesEngine::winnerScreen(int winner)
 {
     const quint64 epoch = m_epoch;
-    int winner = 0;
-    for (int i = 1; i <= kMaxPlayers; ++i)
-        if (m_state.player(i).inGame)
-            winner = i;
     tell(QStringLiteral("Pobeda"), {QString::number(winner)});
+    // What was left of a limited game, and the pot, leave with the game.
+    m_pres.setGameLimit(HouseRules::Limit::None, 0);
+    m_pres.setJackpot(false, 0);
     co_await m_pres.showWinnerScreen(winner);
     if (epoch != m_epoch)
         co_return;
@@ -1019,7 +1052,7 @@ QCoro::Task<> RulesEngine::payCard(qint32 sum)
     if (m_state.CurrentPlayer.Money < sum) {
         Dolg(sum, id, 0);
     } else {
-        MoneyCash(-sum, id);
+        payToBank(sum, id);
         nextTurnOkRule();
     }
     co_return;
@@ -1197,7 +1230,7 @@ QCoro::Task<> RulesEngine::Shtraf()
     if (!gameOn() || !m_choicePending)
         co_return;
     m_choicePending = false;
-    MoneyCash(-10, m_state.CurrentPlayer.id);
+    payToBank(10, m_state.CurrentPlayer.id);
     nextTurnOkRule();
 }
 

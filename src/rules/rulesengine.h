@@ -20,6 +20,7 @@
 
 #include <QCoroTask>
 #include <QLoggingCategory>
+#include <array>
 #include <functional>
 
 namespace estatica {
@@ -80,6 +81,7 @@ public:
     void abortSteps()
     {
         ++m_epoch;
+        m_houseClock.stop();
         if (m_onAbort)
             m_onAbort();
     }
@@ -91,11 +93,37 @@ public:
     {
         m_onPlayerOut = std::move(onPlayerOut);
     }
+    // Called when a turn has been handed on and the next player is current (the autosave).
+    void setOnTurnPassed(std::function<void()> onTurnPassed)
+    {
+        m_onTurnPassed = std::move(onTurnPassed);
+    }
     // A card-15 choice is waiting for "Shance" or "Shtraf"; a utility throw for "Brosok" "Renta".
     bool choicePending() const { return m_choicePending; }
     bool utilityThrowPending() const { return m_utilityPending; }
     // The winner screen's timer is running (10 s, then the splash screen).
     bool endGameTimerActive() const { return m_endGameTimer.isActive(); }
+
+    // ---- house rules (houserules.cpp); with the plain rules none of this acts
+    // The rules as the lobby shows them: asked for by any player's controller, changed
+    // only by the first player's, only in the lobby.
+    QCoro::Task<> HouseRulesAsk(int id) override;
+    QCoro::Task<> HouseRule(int id, QString value) override;
+    // Opens the auction of a lot and returns when it is settled: how a declined purchase
+    // goes to auction (the dealings engine's, wired by the table).
+    void setAuctionLot(std::function<QCoro::Task<>(int)> auctionLot)
+    {
+        m_auctionLot = std::move(auctionLot);
+    }
+    // What player `id` is worth at the end of a limited game: cash, the price of his
+    // positions (half where mortgaged) and of his buildings (a hotel stands on four houses).
+    qint64 worth(int id) const;
+    // The player in the game with the greatest worth (more cash, then the lower id, on a tie).
+    int richestPlayer() const;
+    bool houseClockActive() const { return m_houseClock.isActive(); }
+    // The time of day in ms after midnight, for a game that ends at a clock time (tests give
+    // their own).
+    void setTimeOfDay(std::function<int()> msOfDay) { m_timeOfDay = std::move(msOfDay); }
 
 private:
     struct Step;    // what a waiting step checks after each wait
@@ -128,7 +156,27 @@ private:
     QCoro::Task<> receiveCard(qint32 sum);
     QCoro::Task<> goBack();
     QCoro::Task<> leavePrisonCell(int id);
-    QCoro::Task<> winnerScreen();
+    QCoro::Task<> winnerScreen(int winner);
+
+    // ---- house rules
+    // A payment to the bank from a tax or a fine: into the jackpot when it is on.
+    void payToBank(qint32 sum, int id);
+    void addToJackpot(qint32 sum);
+    void takeJackpot(int id);
+    void startHouseGame();
+    // The minutes' timer runs while a game of minutes has time left (also after a load).
+    void resumeHouseClock();
+    void houseClockTick();
+    void publishGameLimit(bool tellControllers);
+    void publishJackpot();
+    // A round has just ended (the turn passes back to the start of the order): true when
+    // the game ends on its limit here.
+    bool roundEndsTheGame();
+    QCoro::Task<> endOnLimit();
+    // The lot the current player was offered and did not buy goes to auction first.
+    // False when the step has gone stale meanwhile.
+    QCoro::Task<bool> auctionDeclinedLot();
+    void handOverToCreditor(int debtor);
 
     GameState &m_state;
     Link &m_link;
@@ -140,6 +188,7 @@ private:
     quint64 m_epoch = 0;
     std::function<void()> m_onAbort;
     std::function<void(int)> m_onPlayerOut;
+    std::function<void()> m_onTurnPassed;
     bool m_choicePending = false;
     bool m_utilityPending = false;
     bool m_mayEndTurn = false;
@@ -147,6 +196,12 @@ private:
     quint64 m_stepsEpoch = 0;
     std::pair<int, int> m_rentDebt{}; // payer, owner
     int m_rentDebtPos = 0;
+    // ---- house rules
+    ClockTimer m_houseClock;
+    std::function<QCoro::Task<>(int)> m_auctionLot;
+    std::function<int()> m_timeOfDay;
+    int m_offeredLot = -1;                         // the position offered for sale this step
+    std::array<int, kMaxPlayers + 1> m_creditor{}; // the last debt of each player: to whom
 };
 
 } // namespace estatica

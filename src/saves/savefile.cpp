@@ -1,6 +1,7 @@
 #include "savefile.h"
 
 #include "boardfile.h"
+#include "houserulessection.h"
 
 #include <QDir>
 #include <QFile>
@@ -300,6 +301,8 @@ SavedGame snapshotGame(const GameState &s, bool auktionOpen, bool obmenOpen)
         g.players.append(stored);
     }
     g.board = s.Nedvij;
+    g.houseRules = s.houseRules;
+    g.houseGame = s.houseGame;
     return g;
 }
 
@@ -319,6 +322,8 @@ GameState withSavedGame(const SavedGame &g, GameState base)
     for (int k = 1; k <= g.PlayersCount; ++k)
         base.player(k) = g.players[k - 1];
     base.Nedvij = g.board;
+    base.houseRules = g.houseRules;
+    base.houseGame = g.houseGame;
     // The working copy is the active player's record.
     if (base.registeredId(g.ActivePlayer))
         base.CurrentPlayer = base.player(g.ActivePlayer);
@@ -344,6 +349,7 @@ QByteArray encodeSavedGame(const SavedGame &g)
     lines << kBuildingsInfo;
     for (const TNedv &n : g.board)
         lines << positionLine(n);
+    lines << houseRulesLines(g.houseRules, g.houseGame);
     lines << g.sections;
     QString text;
     for (const QString &l : lines)
@@ -439,10 +445,15 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
     if (in.error)
         return *in.error;
     // Lines after the last position (an empty one, a note) are no part of the game; from
-    // the first that opens a "[section]" on, they are the sections other parts of the
-    // table keep with the game.
+    // the first that opens a "[section]" on come the house rules, then the sections
+    // other parts of the table keep with the game.
     settleTheCells(g);
-    for (qsizetype k = 57 + P; k < lines.size(); ++k)
+    int after = 57 + P;
+    while (after < lines.size() && !lines[after].startsWith(QLatin1Char('[')))
+        ++after;
+    if (const auto bad = readHouseRulesLines(lines, after, g.houseRules, g.houseGame))
+        return SaveFileError{Kind::OutOfRange, bad->line, bad->message};
+    for (qsizetype k = after; k < lines.size(); ++k)
         if (lines[k].startsWith(QLatin1Char('['))) {
             g.sections = lines.mid(k);
             break;

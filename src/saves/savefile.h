@@ -50,6 +50,9 @@ struct SavedGame {
     // Further sections after the positions, each from its "[Header]" line on, as text:
     // written after the board and read back as they stand (their owners read them).
     QStringList sections;
+    // The section after the positions (houserulessection.h).
+    HouseRules houseRules;
+    HouseGame houseGame;
 
     bool operator==(const SavedGame &) const = default;
 };

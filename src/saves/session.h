@@ -37,6 +37,8 @@ public:
     static constexpr double kLoadedMusicVolume = 0.07;
     static inline const QString kNoGameText = QStringLiteral("Нет идущей игры для сохранения");
     static inline const QString kSavedText = QStringLiteral("Игра сохранена");
+    // The slot the table writes after every turn; listed and loaded like any other.
+    static inline const QString kAutosaveSlot = QStringLiteral("Автосохранение");
 
     // What the dealings own of a running game: whether the auction and trade panels are
     // open, ending them before a load or a new game, and showing them again after a load.
@@ -86,6 +88,9 @@ public:
     QCoro::Task<> LoadingGame(QString name) override;
     QCoro::Task<> DeleteGame(QString name) override;
     QCoro::Task<> SavingGame(QString name) override;
+    // The first phone in the lobby of a table started anew is offered the autosave
+    // ("AutosaveOffer|1" = the slot), when there is one (autosaveoffer.cpp).
+    QCoro::Task<> HouseRulesAsk(int id) override;
 
     // ---- operations
     // Writes the running game into slot `name`; the error text for the screen on failure.

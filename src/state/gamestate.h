@@ -3,6 +3,7 @@
 // owned by the composition root and handed by reference to the engine.
 #pragma once
 
+#include "houserules.h"
 #include "records.h"
 
 #include <QByteArray>
@@ -43,6 +44,10 @@ struct GameState {
     bool ObmenAgreed2 = false;
     QByteArray ObmenStream1;
     QByteArray ObmenStream2;
+
+    // The house rules of this game (the lobby's choice) and their state during it.
+    HouseRules houseRules;
+    HouseGame houseGame;
 
     qint32 StartCountdown = 0;
     qint32 ReadyCount = 0;

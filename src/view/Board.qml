@@ -696,6 +696,13 @@ Item {
             joinInfo: root.joinInfo
             fontFamily: root.fontFamily
         }
+        GameLimit {
+            anchors.fill: parent
+            model: root.screensModel ? root.screensModel.houseRules : null
+            showRules: root.screensModel !== null && root.screensModel.lobbyShown
+            parkingField: lPos20
+            fontFamily: root.fontFamily
+        }
         Rectangle {
             id: rLayCard
             objectName: "rLayCard"

@@ -76,6 +76,13 @@ Window {
             lobbyModel: window.lobbyModel
             joinInfo: window.joinInfo
         }
+        GameLimit {
+            anchors.fill: parent
+            model: window.screensModel ? window.screensModel.houseRules : null
+            showRules: window.screensModel !== null && window.screensModel.splashShown
+            showGame: false
+            fontFamily: "PF BeauSans Pro"
+        }
     }
     Shortcut {
         sequence: "Esc"

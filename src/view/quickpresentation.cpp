@@ -284,6 +284,7 @@ QCoro::Task<> QuickPresentation::fadeOutLobby()
     m_screens.setGameRunning(true);
     m_screens.setMenuOpener({});
     m_screens.hideLobby(ScreensModel::kFadeMs);
+    m_screens.houseRules()->setLobbyOpen(false);
     // A game never plays under the splash screen, whoever showed it last.
     m_screens.hideSplash(ScreensModel::kFadeMs);
     co_await HeadlessPresentation::fadeOutLobby();
@@ -309,6 +310,7 @@ QCoro::Task<> QuickPresentation::showLobbyScreen()
     // The lobby fades in over the splash screen, which then goes; its panel is made
     // once the fade-in is over.
     m_screens.showLobby(ScreensModel::kFadeMs);
+    m_screens.houseRules()->setLobbyOpen(true);
     co_await HeadlessPresentation::showLobbyScreen();
     m_screens.hideSplash();
     m_screens.setNotice({});
@@ -334,6 +336,7 @@ QCoro::Task<> QuickPresentation::closeScreensAfterLoad()
     m_screens.setMenuOpener({});
     m_screens.hideLobby(ScreensModel::kFadeMs);
     m_screens.hideSplash(ScreensModel::kFadeMs);
+    m_screens.houseRules()->setLobbyOpen(false);
     co_await HeadlessPresentation::closeScreensAfterLoad();
     m_screens.hideLoading();
     m_screens.setNotice({});
@@ -412,6 +415,26 @@ QCoro::Task<> QuickPresentation::hideTrade()
 {
     m_dealings.setTradeShown(false);
     co_await HeadlessPresentation::hideTrade();
+}
+
+void QuickPresentation::setHouseRules(const HouseRules &rules)
+{
+    m_screens.houseRules()->setRules(rules);
+}
+
+void QuickPresentation::setGameLimit(HouseRules::Limit kind, int left)
+{
+    m_screens.houseRules()->setLimit(kind, left);
+}
+
+void QuickPresentation::showGameNotice(const QString &text)
+{
+    m_screens.houseRules()->showGameNotice(text);
+}
+
+void QuickPresentation::setJackpot(bool shown, int amount)
+{
+    m_screens.houseRules()->setJackpot(shown, amount);
 }
 
 } // namespace estatica

@@ -81,6 +81,12 @@ public:
     void showNotice(const QString &text) override;
     void setMenuOpener(const QString &name) override;
 
+    // ---- house rules: the lobby's list, what is left of a limited game, the jackpot
+    void setHouseRules(const HouseRules &rules) override;
+    void setGameLimit(HouseRules::Limit kind, int left) override;
+    void setJackpot(bool shown, int amount) override;
+    void showGameNotice(const QString &text) override;
+
     // ---- dealings: the auction and trade panels
     void setDealingsModels(QObject *bids, QObject *trade) override;
     void restoreHouses(int pos) override;

@@ -4,6 +4,8 @@
 // from the build.
 #pragma once
 
+#include "houserulesmodel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -26,6 +28,7 @@ class ScreensModel : public QObject {
     Q_PROPERTY(QString menuOpener READ menuOpener NOTIFY menuOpenerChanged)
     // The story of the game (estatica::StoryBook): the last events and the results.
     Q_PROPERTY(QObject *story READ story WRITE setStory NOTIFY storyChanged)
+    Q_PROPERTY(HouseRulesModel *houseRules READ houseRules CONSTANT)
 public:
     static constexpr int kFadeMs = 300;
     // The splash screen after the winner screen.
@@ -80,6 +83,8 @@ public:
         m_story = story;
         Q_EMIT storyChanged();
     }
+    // The house rules as the lobby screen and the board show them.
+    HouseRulesModel *houseRules() { return &m_houseRules; }
 
 Q_SIGNALS:
     void storyChanged();
@@ -102,6 +107,7 @@ private:
     bool m_gameRunning = false;
     QString m_menuOpener;
     QObject *m_story = nullptr;
+    HouseRulesModel m_houseRules;
 };
 
 } // namespace estatica

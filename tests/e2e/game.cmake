@@ -5,4 +5,6 @@ estatica_add_gtest(test_game SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_game_road.cp
 target_include_directories(test_game PRIVATE ${PROJECT_SOURCE_DIR}/tests/rules)
 estatica_add_gtest(test_game_sockets SOURCES ${CMAKE_CURRENT_LIST_DIR}/sockettable.h
                                               ${CMAKE_CURRENT_LIST_DIR}/test_game_sockets.cpp
-                   LIBS estatica_app estatica_controller estatica_rules)
+                                              ${CMAKE_CURRENT_LIST_DIR}/test_houserules_sockets.cpp
+                                              ${CMAKE_CURRENT_LIST_DIR}/test_autosave_sockets.cpp
+                   LIBS estatica_app estatica_controller estatica_rules estatica_session)

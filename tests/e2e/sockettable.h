@@ -42,7 +42,8 @@ protected:
 
     // Makes the table on a fresh data directory; start() is separate so a test can give
     // it a presentation first.
-    void makeTable(const QString &dice, quint64 seed = 1, const QString &timeScale = "0")
+    void makeTable(const QString &dice, quint64 seed = 1, const QString &timeScale = "0",
+                   const QStringList &extraArgs = {})
     {
         controllers.clear();
         stopTable(table);
@@ -70,6 +71,7 @@ protected:
                          QString::number(seed)};
         if (!dice.isEmpty())
             args << "--dice" << dice;
+        args << extraArgs;
         const auto parsed = parseSettings(args);
         ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
         table = std::make_unique<Table>(std::get<Settings>(parsed), dir->path());

@@ -7,6 +7,7 @@
 #include "botseats.h"
 #include "coro.h"
 #include "lobby.h"
+#include "session.h"
 #include "settings.h"
 #include "soakgame.h"
 #include "sockettable.h"
@@ -362,7 +363,7 @@ TEST_F(BotGame, TheMenuSavesDeletesAndLoadsOnlyTheBotsOwnSlots)
     const QStringList files = QDir(dir->filePath("Saves")).entryList({"*.smg"}, QDir::Files);
     EXPECT_TRUE(files.contains("Аня.smg")) << "nobody else's slot is touched";
     for (const QString &file : files)
-        EXPECT_TRUE(file == "Аня.smg" ||
+        EXPECT_TRUE(file == "Аня.smg" || file == SessionEngine::kAutosaveSlot + ".smg" ||
                     QRegularExpression("^bot[12]-[0-2]\\.smg$").match(file).hasMatch())
             << file.toStdString();
     for (Bot *bot : {&first, &second})

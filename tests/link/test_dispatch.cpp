@@ -52,7 +52,7 @@ TEST(DispatchFrame, IdIsTheSingleDigitAfterTheFirstBar)
 TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
 {
     const auto &b = Dispatcher::branches();
-    ASSERT_EQ(b.size(), 38u);
+    ASSERT_EQ(b.size(), 40u);
     // Every word in its own form matches its own branch and no other.
     for (int i = 0; i < int(b.size()); ++i) {
         const auto &branch = b[static_cast<size_t>(i)];
@@ -65,6 +65,8 @@ TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
     EXPECT_EQ(QString::fromLatin1(b[29].word), QStringLiteral("CancelObmenAll"));
     EXPECT_EQ(QString::fromLatin1(b[36].word), QStringLiteral("ObmenPred"));
     EXPECT_EQ(QString::fromLatin1(b[37].word), QStringLiteral("KickPlayer"));
+    EXPECT_EQ(QString::fromLatin1(b[38].word), QStringLiteral("HouseRulesAsk"));
+    EXPECT_EQ(QString::fromLatin1(b[39].word), QStringLiteral("HouseRule"));
 
     const std::vector<std::pair<const char *, QList<int>>> cases = {
         {"Ready", {}},     // a prefixed word needs its bar

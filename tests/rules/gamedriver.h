@@ -5,6 +5,7 @@
 // of a turn. Used by the whole-game test and the benchmark.
 #pragma once
 
+#include "boardfile.h"
 #include "gamestate.h"
 #include "ownership.h"
 #include "recordinglink.h"
@@ -14,6 +15,23 @@
 #include <functional>
 
 namespace estatica::test {
+
+// The shipped board with `players` registered players "P1", "P2", ... whose lobby countdown has
+// just run out. False when the board file cannot be read.
+inline bool registerOnShippedBoard(GameState &st, int players)
+{
+    st.reset();
+    if (NedvijLoading(st, QString::fromLocal8Bit(qgetenv("ESTATICA_DATA_DIR"))))
+        return false;
+    st.PlayersCount = players;
+    for (int i = 1; i <= players; ++i) {
+        st.player(i).id = i;
+        st.player(i).name = QStringLiteral("P%1").arg(i);
+        st.player(i).inGame = true;
+    }
+    st.StatusGameStart = true;
+    return true;
+}
 
 class GameDriver {
 public:

@@ -15,15 +15,7 @@ TEST_F(WholeGame, FourPlayersPlayToTheWinnerScreen)
         SCOPED_TRACE(seed);
         Dice seeded(seed);
         RulesEngine engine(st, link, pres, clock, seeded);
-        st.reset();
-        ASSERT_FALSE(NedvijLoading(st, QString::fromLocal8Bit(qgetenv("ESTATICA_DATA_DIR"))));
-        st.PlayersCount = 4;
-        for (int i = 1; i <= 4; ++i) {
-            st.player(i).id = i;
-            st.player(i).name = QStringLiteral("P%1").arg(i);
-            st.player(i).inGame = true;
-        }
-        st.StatusGameStart = true;
+        ASSERT_TRUE(registerOnShippedBoard(st, 4));
         run(engine.StartGame());
         GameDriver driver(st, engine, link);
         int broken = 0;

@@ -195,6 +195,21 @@ public:
         rec(QStringLiteral("musicVolume %1").arg(volume));
     }
 
+    // ---- house rules
+    void setHouseRules(const HouseRules &rules) override
+    {
+        rec(QStringLiteral("houseRules ") + rules.text());
+    }
+    void setGameLimit(HouseRules::Limit kind, int left) override
+    {
+        static const char *kinds[] = {"none", "rounds", "minutes", "until"};
+        rec(QStringLiteral("limit %1 %2").arg(QLatin1String(kinds[int(kind)])).arg(left));
+    }
+    void setJackpot(bool shown, int amount) override
+    {
+        rec(QStringLiteral("jackpot %1 %2").arg(int(shown)).arg(amount));
+    }
+
 private:
     void rec(const QString &line) { ops << line; }
     QCoro::Task<> wait(QString line, int ms)

@@ -111,7 +111,43 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--seed", "18446744073709551615"},
                  [](const Settings &s) { return s.seed == quint64{18446744073709551615ULL}; }},
         GoodCase{"bots", {"--bots", "3"}, [](const Settings &s) { return s.bots == 3; }},
-        GoodCase{"six bots", {"--bots", "6"}, [](const Settings &s) { return s.bots == 6; }}),
+        GoodCase{"six bots", {"--bots", "6"}, [](const Settings &s) { return s.bots == 6; }},
+        GoodCase{"autosave by default", {}, [](const Settings &s) { return s.autosave; }},
+        GoodCase{"no autosave", {"--no-autosave"}, [](const Settings &s) { return !s.autosave; }},
+        GoodCase{"no house rule is the plain game",
+                 {},
+                 [](const Settings &s) { return s.houseRules.plain(); }},
+        GoodCase{"start money and salary",
+                 {"--start-money", "2000", "--salary", "0"},
+                 [](const Settings &s) {
+                     return s.houseRules.startMoney == 2000 && s.houseRules.salary == 0 &&
+                            s.houseRules.limit == HouseRules::Limit::None;
+                 }},
+        GoodCase{"the three switches",
+                 {"--free-parking-jackpot", "--auction-declined", "--bankruptcy-to-creditor"},
+                 [](const Settings &s) {
+                     const HouseRules &r = s.houseRules;
+                     return r.freeParkingJackpot && r.auctionDeclined && r.bankruptcyToCreditor &&
+                            r.startMoney == 1500 && r.salary == 200;
+                 }},
+        GoodCase{"game rounds",
+                 {"--game-rounds", "12"},
+                 [](const Settings &s) {
+                     return s.houseRules.limit == HouseRules::Limit::Rounds &&
+                            s.houseRules.limitValue == 12;
+                 }},
+        GoodCase{"game until a clock time",
+                 {"--game-until", "22:30"},
+                 [](const Settings &s) {
+                     return s.houseRules.limit == HouseRules::Limit::Until &&
+                            s.houseRules.limitValue == 22 * 60 + 30;
+                 }},
+        GoodCase{"game minutes",
+                 {"--game-minutes=90"},
+                 [](const Settings &s) {
+                     return s.houseRules.limit == HouseRules::Limit::Minutes &&
+                            s.houseRules.limitValue == 90;
+                 }}),
     [](const auto &info) { return caseName(info.param.label); });
 
 class BadSettings : public testing::TestWithParam<BadCase> {};
@@ -150,7 +186,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"seed negative", {"--seed", "-5"}, "--seed"},
         BadCase{"bots beyond the six seats", {"--bots", "7"}, "--bots"},
         BadCase{"bots negative", {"--bots", "-1"}, "--bots"},
-        BadCase{"bots not a number", {"--bots", "two"}, "--bots"}),
+        BadCase{"bots not a number", {"--bots", "two"}, "--bots"},
+        BadCase{"start money zero", {"--start-money", "0"}, "--start-money"},
+        BadCase{"start money letters", {"--start-money", "lots"}, "--start-money"},
+        BadCase{"start money too big", {"--start-money", "100001"}, "--start-money"},
+        BadCase{"salary negative", {"--salary", "-200"}, "--salary"},
+        BadCase{"salary with a plus", {"--salary", "+200"}, "--salary"},
+        BadCase{"rounds zero", {"--game-rounds", "0"}, "--game-rounds"},
+        BadCase{"minutes beyond a day", {"--game-minutes", "1441"}, "--game-minutes"},
+        BadCase{"minutes as a time", {"--game-minutes", "22:30"}, "--game-minutes"},
+        BadCase{"rounds and minutes together",
+                {"--game-rounds", "5", "--game-minutes", "30"},
+                "choose one"},
+        BadCase{"until not a time", {"--game-until", "25:00"}, "--game-until"},
+        BadCase{"until zero", {"--game-until", "0"}, "--game-until"},
+        BadCase{"until and rounds", {"--game-until", "22:30", "--game-rounds", "3"}, "choose one"},
+        BadCase{"a switch given a value", {"--free-parking-jackpot=1"}, "free-parking-jackpot"}),
     [](const auto &info) { return caseName(info.param.label); });
 
 TEST(Settings, PasswordsAreNeverEchoed)
@@ -238,6 +289,23 @@ TEST(Table, StartsInItsWorkingDirectory)
     ASSERT_TRUE(music.open(QIODevice::ReadOnly));
     EXPECT_EQ(table.musicBuffer(), music.readAll());
     EXPECT_EQ(table.clock().timeScale(), 0.0);
+}
+
+TEST(Table, HouseRuleSettingsAreTheLobbysRules)
+{
+    const auto parsed = parse({"--salary", "300", "--game-rounds", "8", "--free-parking-jackpot"});
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+    Settings settings = std::get<Settings>(parsed);
+    settings.headless = true;
+    settings.port = 0;
+    settings.bind = QHostAddress(QHostAddress::LocalHost);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && makeWorkDir(dir, true));
+    Table table(settings, dir.path());
+    ASSERT_FALSE(table.start());
+    EXPECT_EQ(table.state().houseRules, settings.houseRules);
+    EXPECT_EQ(table.state().houseRules.salary, 300);
+    EXPECT_EQ(table.state().houseRules.limitValue, 8);
 }
 
 TEST(Table, StartFailures)

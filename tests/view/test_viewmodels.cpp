@@ -611,3 +611,41 @@ TEST(viewPosInfo, HidesForTheDealingsComesBackAfterAnAuctionAndStaysStillOverATr
 
 } // namespace
 } // namespace estatica
+
+namespace estatica {
+namespace {
+
+TEST_F(viewQuickPresentation, HouseRulesReachTheLobbyCardAndTheGameLimit)
+{
+    HouseRulesModel &m = *view.screens()->houseRules();
+    EXPECT_TRUE(m.plain());
+    HouseRules rules;
+    ASSERT_FALSE(rules.set(QStringLiteral("GameMinutes"), QStringLiteral("45")));
+    ASSERT_FALSE(rules.set(QStringLiteral("FreeParkingJackpot"), QStringLiteral("-1")));
+    QSignalSpy changed(&m, &HouseRulesModel::rulesChanged);
+    port.setHouseRules(rules);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_FALSE(m.plain());
+    EXPECT_EQ(m.ruleLines().size(), HouseRules::keys().size());
+    EXPECT_EQ(m.ruleLines()[0], QStringLiteral("Стартовые деньги: 1500$"));
+    EXPECT_EQ(m.ruleLines()[2], QStringLiteral("Джекпот на стоянке: вкл."));
+    EXPECT_EQ(m.ruleLines()[5], QStringLiteral("Кругов в игре: без предела"));
+    EXPECT_EQ(m.ruleLines()[6], QStringLiteral("Длительность игры: 45 мин"));
+    EXPECT_EQ(m.explanations().size(), m.ruleLines().size());
+
+    EXPECT_FALSE(m.limitShown());
+    port.setGameLimit(HouseRules::Limit::Minutes, 125);
+    EXPECT_TRUE(m.limitShown());
+    EXPECT_EQ(m.limitText(), QStringLiteral("До конца игры: 2:05"));
+    port.setGameLimit(HouseRules::Limit::Rounds, 3);
+    EXPECT_EQ(m.limitText(), QStringLiteral("Осталось кругов: 3"));
+    port.setJackpot(true, 350);
+    EXPECT_TRUE(m.jackpotShown());
+    EXPECT_EQ(m.jackpotText(), QStringLiteral("Джекпот стоянки: 350$"));
+    port.setGameLimit(HouseRules::Limit::None, 0);
+    port.setJackpot(false, 0);
+    EXPECT_FALSE(m.limitShown() || m.jackpotShown());
+}
+
+} // namespace
+} // namespace estatica

@@ -9,6 +9,7 @@ import { Client, FIGURES } from './client.js';
 import { Link } from './link.js';
 import { newManagerId, parseFragment, validManagerId, validPin } from './protocol.js';
 import * as rules from './rules.js';
+import { RULES, isPlain, limitText, valueText } from './houserules.js';
 
 // ---------------------------------------------------------------- identity
 
@@ -216,7 +217,42 @@ function LobbyScreen() {
     ${client.id === 1 ? html`<h2>Убрать игрока, который не готов</h2>
       <div class="row">${[2, 3, 4, 5, 6].map((id) => html`<button aria-label=${`Убрать игрока ${id}`}
         onClick=${() => client.kick(id)}>${id}</button>`)}</div>` : null}
+    ${client.house.autosave
+      ? html`<button class="big" data-testid="continue" onClick=${() => client.continueAutosave()}>Продолжить игру</button>`
+      : null}
+    <${HouseRulesSection} />
   </div>`;
+}
+
+// The house rules of the coming game: the first player's phone may change them, the others
+// see them. The table checks every change again.
+function HouseRuleEditor({ rule, value }) {
+  const [text, setText] = useState(value);
+  useEffect(() => setText(value), [value]);
+  if (rule.kind === 'switch')
+    return html`<button data-testid=${`rule-${rule.key}`} onClick=${() => client.setHouseRule(rule.key, value === '0' ? '-1' : '0')}>
+      ${value === '0' ? 'Включить' : 'Выключить'}</button>`;
+  return html`<div class="row">
+    <input type=${rule.kind === 'time' ? 'text' : 'number'} inputmode=${rule.kind === 'time' ? 'text' : 'numeric'}
+      placeholder=${rule.kind === 'time' ? '22:30' : ''} min=${rule.min} max=${rule.max} value=${text}
+      data-testid=${`rule-${rule.key}`} aria-label=${rule.name} onInput=${(e) => setText(e.target.value)} />
+    <button disabled=${text.trim() === value} onClick=${() => client.setHouseRule(rule.key, text)}>Задать</button>
+  </div>`;
+}
+
+function HouseRulesSection() {
+  const h = client.house;
+  const editable = client.mayEditHouseRules;
+  return html`<section class="card" aria-label="Правила игры" data-testid="house-rules">
+    <h2>Правила игры${isPlain(h.values) ? ' — обычные' : ''}</h2>
+    ${editable ? html`<p class="muted">Вы первый игрок: правила задаёте вы.</p>` : null}
+    ${h.refused ? html`<p class="notice" role="alert">${h.refused}</p>` : null}
+    ${RULES.map((rule) => html`<div class="rule">
+      <div><b>${rule.name}:</b> <span data-testid=${`value-${rule.key}`}>${valueText(rule, h.values[rule.key])}</span></div>
+      <div class="muted">${rule.about}</div>
+      ${editable ? html`<${HouseRuleEditor} rule=${rule} value=${h.values[rule.key]} />` : null}
+    </div>`)}
+  </section>`;
 }
 
 function ClaimScreen() {
@@ -246,6 +282,9 @@ function StatusBar() {
     </div>
     <div class=${`balance ${g.money < 0 ? 'negative' : ''}`} data-testid="balance">${money(g.money)}</div>
   </header>
+  ${client.house.limit || client.house.jackpot !== null
+    ? html`<div class="strip muted" data-testid="game-limit">${limitText(client.house.limit)}${client.house.limit && client.house.jackpot !== null ? ' · ' : ''}${client.house.jackpot !== null ? `джекпот стоянки: ${money(client.house.jackpot)}` : ''}</div>`
+    : null}
   ${g.props.size
     ? html`<div class="strip" aria-label="Ваша собственность">${[...g.props.values()]
         .sort((a, b) => a.kvartal - b.kvartal || a.pole - b.pole)
@@ -606,7 +645,11 @@ function GameScreen() {
 function OutScreen({ over }) {
   return html`<div class="screen center">
     <h1>${over ? (client.won ? 'Вы победили!' : 'Игра окончена') : 'Вы банкрот'}</h1>
-    <p class="muted">${over ? (client.won ? 'Все соперники выбыли.' : 'Победитель показан на экране стола.') : 'Ваше имущество вернулось банку. Игра для вас окончена.'}</p>
+    <p class="muted">${over
+      ? client.house.winner
+        ? (client.won ? 'Время игры вышло — вы богаче всех.' : `Время игры вышло. Победил ${playerName(client.house.winner)}.`)
+        : (client.won ? 'Все соперники выбыли.' : 'Победитель показан на экране стола.')
+      : 'Ваше имущество вернулось банку. Игра для вас окончена.'}</p>
     ${over ? html`<${Results} />` : null}
     ${over || client.menuVisible ? html`<button class="big" onClick=${() => client.openMenu()}>Меню игры</button>` : null}
     <${LogTab} />

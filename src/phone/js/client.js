@@ -7,6 +7,7 @@
 import { parseInteger, parsePosition, parseOfferList, encodeOffer, validManagerId } from './protocol.js';
 import * as rules from './rules.js';
 import { GameLog } from './log.js';
+import { EDITOR_ID, RULES, checkValue, freshHouse, receiveHouse } from './houserules.js';
 
 export const START_MONEY = 1500;
 export const FIGURES = 12;
@@ -95,6 +96,7 @@ export class Client {
     this.loading = null; // a load this page asked for: {name, inGame before it}, until answered
     this.notice = '';
     this.g = freshGame();
+    this.house = freshHouse();
     // The running auction's bids and the trade of the last session (the table tells a
     // returning controller only that they run), taken back when the state push says so.
     this.kept = keptDealings(identity.dealings);
@@ -258,6 +260,7 @@ export class Client {
     const valueIsMe = me > 0 && parseInteger(value) === me;
 
     if (title === this.identity.game) return this.registered(value);
+    if (this.houseMessage(word, value, forMe)) return;
     switch (word) {
       case 'MenuVisible':
         this.menuVisible = value === 'true';
@@ -269,7 +272,7 @@ export class Client {
           else this.phase = 'start';
           return;
         }
-        if (value === 'true' && (this.phase === 'game' || this.phase === 'out')) {
+        if (value === 'true' && (this.phase === 'game' || this.phase === 'out') && !this.house.winner) {
           // The winner screen has closed: the game is over. It ends when one player
           // is left, so a player still in the game is the winner.
           this.won = this.phase === 'game';
@@ -339,6 +342,7 @@ export class Client {
       case 'StartGame':
         if (me > 0 && this.phase === 'lobby') {
           this.g = freshGame();
+          Object.assign(this.house, { limit: null, jackpot: null, winner: 0, refused: '' });
           this.phase = 'game';
           this.identity.inGame = true;
         }
@@ -611,8 +615,64 @@ export class Client {
     this.joinSentAt = 0;
     this.send('AddManager2', this.identity.connect);
     if (this.identity.name) this.send(`Name|${id}`, this.identity.name);
+    // The house rules of the coming game, which the lobby shows (an addition: a table
+    // without them does not answer, and the plain rules are shown).
+    this.send(`HouseRulesAsk|${id}`, '');
     // The figures already taken follow the answer: choose once they are in.
     this.figureAt = this.now();
+  }
+
+  // ---------------------------------------------------------------- house rules
+
+  // Only the first player's phone changes the rules, and only in the lobby.
+  get mayEditHouseRules() {
+    return this.id === EDITOR_ID && this.phase === 'lobby';
+  }
+
+  // Asks the table to set one rule; a value the table would refuse is not sent.
+  setHouseRule(key, value) {
+    const rule = RULES.find((r) => r.key === key);
+    if (!rule || !this.mayEditHouseRules) return false;
+    const reason = checkValue(rule, value);
+    this.house.refused = reason ?? '';
+    if (!reason) this.send(`HouseRule|${this.id}`, `${key}=${String(value).trim()}`);
+    this.changed();
+    return !reason;
+  }
+
+  // Goes on with the last evening: the offered autosave is loaded, and every phone claims its
+  // player from the loaded game's list.
+  continueAutosave() {
+    const slot = this.house.autosave;
+    if (!slot || this.phase !== 'lobby') return false;
+    this.house.autosave = '';
+    this.identity.inGame = false;
+    this.send('LoadingGame', slot);
+    this.changed();
+    return true;
+  }
+
+  houseMessage(word, value, forMe) {
+    if (word === 'HouseRuleRefused') {
+      if (forMe) receiveHouse(this.house, word, value);
+      return true;
+    }
+    if (word === 'AutosaveOffer') {
+      if (forMe && this.phase === 'lobby') this.house.autosave = value;
+      return true;
+    }
+    if (word === 'HouseGameOver') {
+      // The game has ended on its limit: the richest player has won.
+      const winner = parseInteger(value);
+      this.house.winner = winner ?? 0;
+      if (this.phase === 'game' || this.phase === 'out') {
+        this.won = this.phase === 'game' && winner === this.id;
+        this.phase = 'over';
+        this.identity.inGame = false;
+      }
+      return true;
+    }
+    return receiveHouse(this.house, word, value);
   }
 
   // My figure held by a player who registered before me: choose another.

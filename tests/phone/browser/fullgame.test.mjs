@@ -167,7 +167,8 @@ test('a whole game with the dealings, a reload, a save and a load', { timeout: b
   await boris.page.getByText('Игра сохранена').waitFor();
   await boris.page.getByText('вечер', { exact: true }).waitFor();
   await shot(boris, 'menu-saves');
-  await tap(boris, 'Загрузить');
+  // The slot of its own name: the table's autosave is listed too.
+  await boris.page.locator('.card', { hasText: 'вечер' }).getByRole('button', { name: 'Загрузить', exact: true }).tap();
   await myTurn(boris);
   await balance(boris, 1175);
   await balance(anna, 599);

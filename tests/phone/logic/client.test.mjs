@@ -14,14 +14,14 @@ test('registration: AddPlayer, then on the answer AddManager2 and Name; the figu
   client.receive(GAME_ID, '2');
   assert.equal(client.id, 2);
   assert.equal(client.phase, 'lobby');
-  assert.deepEqual(sent.slice(1), [['AddManager2', CONNECT_ID], ['Name|2', 'Аня']]);
+  assert.deepEqual(sent.slice(1), [['AddManager2', CONNECT_ID], ['Name|2', 'Аня'], ['HouseRulesAsk|2', '']]);
   client.receive('MenuVisible', 'false');
   client.receive('IconNumberReserved|1', '4|4');
   client.checkTimeouts();
-  assert.equal(sent.length, 3, 'not yet');
+  assert.equal(sent.length, 4, 'not yet');
   clock.t += 400;
   client.checkTimeouts();
-  assert.deepEqual(sent.slice(3), [['IconNumber|2', '3']]);
+  assert.deepEqual(sent.slice(4), [['IconNumber|2', '3']]);
   assert.equal(client.identity.ready, false);
   // Ready during the wait for the figures: sent again after the figure, which the table's
   // lobby shows with the ready mark.
@@ -44,7 +44,7 @@ test('a figure taken meanwhile is not sent; the player chooses again', () => {
   assert.equal(client.identity.icon, 0);
   assert.equal(client.identity.ready, false);
   assert.match(client.notice, /занята/);
-  assert.deepEqual(sent.map(([t]) => t), ['AddPlayer', 'AddManager2', 'Name|2']);
+  assert.deepEqual(sent.map(([t]) => t), ['AddPlayer', 'AddManager2', 'Name|2', 'HouseRulesAsk|2']);
 });
 
 test('figures: taken ones cannot be chosen, freed ones can; NewId renumbers', () => {

@@ -68,14 +68,14 @@ test('a returning phone registers not ready: on a table started anew and after a
     if (lobby === 'announced') back.client.receive('MenuVisible', 'true');
     else back.clock.t += 3500;
     back.client.checkTimeouts();
-    assert.deepEqual(answer(back, 2), [['AddManager2', CONNECT_ID], ['Name|2', 'Боря'], ['IconNumber|2', '5']], lobby);
+    assert.deepEqual(answer(back, 2), [['AddManager2', CONNECT_ID], ['Name|2', 'Боря'], ['HouseRulesAsk|2', ''], ['IconNumber|2', '5']], lobby);
     assert.equal(back.client.identity.ready, false, lobby);
     assert.equal(back.client.saved().ready, false, `${lobby}: nor is it kept ready`);
   }
 
   const reload = recordingClient({ id: 1, name: 'Аня', icon: 3, ready: true, inGame: false });
   reload.client.connected();
-  assert.deepEqual(answer(reload, 1), [['AddManager2', CONNECT_ID], ['Name|1', 'Аня'], ['IconNumber|1', '3']]);
+  assert.deepEqual(answer(reload, 1), [['AddManager2', CONNECT_ID], ['Name|1', 'Аня'], ['HouseRulesAsk|1', ''], ['IconNumber|1', '3']]);
   assert.equal(reload.client.identity.ready, false);
 });
 
@@ -83,7 +83,7 @@ test('after a new game every phone registers its name and figure again, under it
   const r = playing(2, { name: 'Боря', icon: 5 });
   r.client.receive('NewGame', 'Start');
   assert.equal(r.client.phase, 'joining');
-  assert.deepEqual(answer(r, 1), [['AddManager2', CONNECT_ID], ['Name|1', 'Боря'], ['IconNumber|1', '5']]);
+  assert.deepEqual(answer(r, 1), [['AddManager2', CONNECT_ID], ['Name|1', 'Боря'], ['HouseRulesAsk|1', ''], ['IconNumber|1', '5']]);
   assert.equal(r.client.phase, 'lobby');
   assert.ok(r.client.setReady(true));
 });
