@@ -78,8 +78,13 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("bots"),
         QStringLiteral("Automated players that take seats in the lobby (0..6, default 0)."),
         QStringLiteral("N"));
+    const QCommandLineOption standIn(
+        QStringLiteral("stand-in-seconds"),
+        QStringLiteral("An automated player plays for a player whose controller has been gone "
+                       "this long while the game waits for him (0..3600, 0 = never, default 60)."),
+        QStringLiteral("N"));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed, bots});
+                       timeScale, heartbeat, dice, seed, bots, standIn});
 
     if (!parser.parse(args))
         return error(parser.errorText());
@@ -161,6 +166,14 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
                              .arg(parser.value(bots))
                              .arg(kMaxPlayers));
         s.bots = value;
+    }
+    if (parser.isSet(standIn)) {
+        bool ok = false;
+        const int value = parser.value(standIn).toInt(&ok, 10);
+        if (!ok || value < 0 || value > 3600)
+            return error(QStringLiteral("--stand-in-seconds: \"%1\" is not a number 0..3600")
+                             .arg(parser.value(standIn)));
+        s.standInSeconds = value;
     }
     return s;
 }

@@ -24,6 +24,9 @@ struct Settings {
     QList<TCube> diceScript;     // thrown first, then random
     std::optional<quint64> seed; // fixed seed of the dice; random when absent
     int bots = 0;                // automated players that take seats, 0..6
+    // An automated player plays for a player whose controller has been gone this long
+    // (seconds, scaled by the time scale) while the game waits for him; 0 = never.
+    int standInSeconds = 60;
 };
 
 // The command line asked for something other than running the table: help,

@@ -27,6 +27,7 @@ class RulesEngine;
 class DealingsEngine;
 class SessionEngine;
 class BotSeats;
+class StandIns;
 
 class Table : public QObject {
     Q_OBJECT
@@ -133,6 +134,16 @@ private:
     void startMusic();
     // The automated players, seated once the table listens.
     std::unique_ptr<BotSeats> m_bots;
+
+public:
+    // The automated players that play for absent players; null when the setting is 0.
+    StandIns *standIns() { return m_standIns.get(); }
+
+private:
+    std::unique_ptr<StandIns> m_standIns;
+    // Whether the game waits for player `id`: his turn, his debt, an auction he may bid in,
+    // a trade he is a side of.
+    bool waitsFor(int id) const;
 };
 
 } // namespace estatica

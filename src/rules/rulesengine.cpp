@@ -309,6 +309,7 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
     const quint64 epoch = m_epoch;
     const bool wasCurrent = m_state.CurrentPlayer.id == id;
     both(id, [](TPlayer &p) { p.inGame = false; });
+    m_state.Debts[static_cast<size_t>(id)] = {};
     int left = 0;
     for (int i = 1; i <= kMaxPlayers; ++i)
         if (m_state.player(i).inGame)
@@ -514,6 +515,8 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
 void RulesEngine::Dolg(qint32 sum, int id, int comId)
 {
     toldTurn(id, false); // the turn ends only once the debt is paid
+    if (GameState::validId(id))
+        m_state.Debts[static_cast<size_t>(id)] = {comId, sum, true};
     m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),
                     QStringLiteral("%1|%2").arg(comId).arg(sum));
 }
@@ -556,6 +559,7 @@ QCoro::Task<> RulesEngine::OplataDolga(int id, QString value)
         co_return;
     if (!MoneyCash(-*sum, id))
         co_return;
+    m_state.Debts[static_cast<size_t>(id)] = {};
     if (*creditor != 0)
         MoneyCash(*sum, *creditor);
     nextTurnOkRule();

@@ -181,7 +181,12 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
         return slotErrorText(SlotError::BadName);
     if (!m_state.StatusGameStart || m_state.PlayersCount < 1)
         return kNoGameText;
-    const QByteArray bytes = encodeSavedGame(m_state, m_panels.auctionOpen(), m_panels.tradeOpen());
+    // A seat an automated player holds for its absent player is saved as his own.
+    GameState saved = m_state;
+    for (int k = 1; k <= saved.PlayersCount; ++k)
+        if (m_lobby.standIn(k))
+            saved.player(k).IdManager = m_lobby.seatOwner(k);
+    const QByteArray bytes = encodeSavedGame(saved, m_panels.auctionOpen(), m_panels.tradeOpen());
     // What is written must load again: a state the reader would refuse is not saved.
     const auto check = parseSavedGame(bytes);
     if (const auto *bad = std::get_if<SaveFileError>(&check)) {
@@ -252,6 +257,7 @@ void SessionEngine::applyLoaded(const SavedGame &game)
     m_panels.reset();
     m_lobby.clear();
     s = withSavedGame(game, s);
+    s.Debts = {}; // a loaded game starts between two steps
     s.StavkaCount = 0;
     s.TokenMoving = false;
     // The loaded game is not over, whatever the game before it was.

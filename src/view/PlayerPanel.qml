@@ -108,4 +108,19 @@ Item {
         font.weight: Font.Bold
         color: "#FF00AD30"
     }
+    Text {
+        textFormat: Text.PlainText
+        objectName: "tPlayer" + panel.playerId + "StandIn"
+        // Under the balance, at the right: an automated player plays for the absent player.
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 2
+        visible: panel.player ? panel.player.standIn : false
+        text: "за игрока играет бот"
+        font.family: panel.fontFamily
+        font.pixelSize: 13
+        font.italic: true
+        color: "#FFE0B050"
+    }
 }

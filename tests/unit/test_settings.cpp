@@ -61,6 +61,7 @@ TEST(Settings, NoArgumentsGiveTheDefaults)
     EXPECT_TRUE(s.diceScript.isEmpty());
     EXPECT_FALSE(s.seed);
     EXPECT_EQ(s.bots, 0);
+    EXPECT_EQ(s.standInSeconds, 60);
 }
 
 class GoodSettings : public testing::TestWithParam<GoodCase> {};
@@ -111,7 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--seed", "18446744073709551615"},
                  [](const Settings &s) { return s.seed == quint64{18446744073709551615ULL}; }},
         GoodCase{"bots", {"--bots", "3"}, [](const Settings &s) { return s.bots == 3; }},
-        GoodCase{"six bots", {"--bots", "6"}, [](const Settings &s) { return s.bots == 6; }}),
+        GoodCase{"six bots", {"--bots", "6"}, [](const Settings &s) { return s.bots == 6; }},
+        GoodCase{"stand-in off",
+                 {"--stand-in-seconds", "0"},
+                 [](const Settings &s) { return s.standInSeconds == 0; }},
+        GoodCase{"stand-in after five seconds",
+                 {"--stand-in-seconds", "5"},
+                 [](const Settings &s) { return s.standInSeconds == 5; }}),
     [](const auto &info) { return caseName(info.param.label); });
 
 class BadSettings : public testing::TestWithParam<BadCase> {};
@@ -150,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"seed negative", {"--seed", "-5"}, "--seed"},
         BadCase{"bots beyond the six seats", {"--bots", "7"}, "--bots"},
         BadCase{"bots negative", {"--bots", "-1"}, "--bots"},
-        BadCase{"bots not a number", {"--bots", "two"}, "--bots"}),
+        BadCase{"bots not a number", {"--bots", "two"}, "--bots"},
+        BadCase{"stand-in negative", {"--stand-in-seconds", "-1"}, "--stand-in-seconds"},
+        BadCase{"stand-in beyond an hour", {"--stand-in-seconds", "3601"}, "--stand-in-seconds"},
+        BadCase{"stand-in not a number", {"--stand-in-seconds", "1.5"}, "--stand-in-seconds"}),
     [](const auto &info) { return caseName(info.param.label); });
 
 TEST(Settings, PasswordsAreNeverEchoed)
