@@ -98,6 +98,7 @@ Item {
     }
     Text {
         textFormat: Text.PlainText
+        id: balanceValue
         objectName: "tPlayer" + panel.playerId + "Balance"
         anchors.left: balanceLabel.right
         anchors.leftMargin: 8
@@ -111,11 +112,10 @@ Item {
     Text {
         textFormat: Text.PlainText
         objectName: "tPlayer" + panel.playerId + "StandIn"
-        // Under the balance, at the right: an automated player plays for the absent player.
-        anchors.right: parent.right
-        anchors.rightMargin: 10
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 2
+        // Beside the balance: an automated player plays for the absent player.
+        anchors.left: balanceValue.right
+        anchors.leftMargin: 10
+        anchors.baseline: balanceLabel.baseline
         visible: panel.player ? panel.player.standIn : false
         text: "за игрока играет бот"
         font.family: panel.fontFamily
