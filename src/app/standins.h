@@ -37,6 +37,8 @@ public:
     qint64 delayMs() const { return m_delayMs; }
     // The automated player that plays for player `id`; null when none does.
     Bot *standIn(int id) const { return m_bots[static_cast<size_t>(id)].get(); }
+    // No new stand-in from now on (the table stops); those playing go on to the end.
+    void stopStarting() { m_check.stop(); }
     // Whether `manager` is one of the stand-ins' identifiers on `channel`.
     bool isOwn(Channel channel, const QString &manager) const;
 

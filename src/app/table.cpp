@@ -237,6 +237,8 @@ void Table::stop(std::function<void()> stopped)
         return;
     m_stopping = true;
     m_link->stopTaking();
+    if (m_standIns)
+        m_standIns->stopStarting();
     m_clock.finishWaits();
     auto *poll = new QTimer(this);
     QElapsedTimer since;
