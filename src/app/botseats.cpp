@@ -9,20 +9,26 @@
 
 namespace estatica {
 
-BotSeats::BotSeats(const Settings &settings, quint16 port, const LobbyModel &lobby, QObject *parent)
-    : QObject(parent), m_settings(settings), m_lobby(lobby),
-      // Seeded from the table's seed, so a game with --seed replays with the same bots.
-      m_seed(settings.seed ? *settings.seed : std::random_device{}())
+QUrl ownTableUrl(const Settings &settings, quint16 port)
 {
-    // The table's own address: loopback unless it listens on one address only.
     QHostAddress host = settings.bind;
     if (host == QHostAddress(QHostAddress::Any) || host == QHostAddress(QHostAddress::AnyIPv4))
         host = QHostAddress(QHostAddress::LocalHost);
     else if (host == QHostAddress(QHostAddress::AnyIPv6))
         host = QHostAddress(QHostAddress::LocalHostIPv6);
-    m_base.setScheme(QStringLiteral("ws"));
-    m_base.setHost(host.toString());
-    m_base.setPort(port);
+    QUrl url;
+    url.setScheme(QStringLiteral("ws"));
+    url.setHost(host.toString());
+    url.setPort(port);
+    return url;
+}
+
+BotSeats::BotSeats(const Settings &settings, quint16 port, const LobbyModel &lobby, QObject *parent)
+    : QObject(parent), m_settings(settings), m_lobby(lobby),
+      // Seeded from the table's seed, so a game with --seed replays with the same bots.
+      m_seed(settings.seed ? *settings.seed : std::random_device{}())
+{
+    m_base = ownTableUrl(settings, port);
     makeBots();
     connect(&m_lobby, &LobbyModel::dataChanged, this, &BotSeats::followPeople);
     connect(&m_lobby, &LobbyModel::rowsInserted, this, &BotSeats::followPeople);

@@ -19,6 +19,10 @@ namespace estatica {
 
 class LobbyModel;
 
+// The address the table's own automated players pair with: loopback, unless the table
+// listens on one address only.
+QUrl ownTableUrl(const Settings &settings, quint16 port);
+
 class BotSeats final : public QObject {
     Q_OBJECT
 public:

@@ -169,8 +169,13 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
     const QCommandLineOption noAutosave(
         QStringLiteral("no-autosave"),
         QStringLiteral("Does not write the game to the slot \"Автосохранение\" after every turn."));
+    const QCommandLineOption standIn(
+        QStringLiteral("stand-in-seconds"),
+        QStringLiteral("An automated player plays for a player whose controller has been gone "
+                       "this long while the game waits for him (0..3600, 0 = never, default 60)."),
+        QStringLiteral("N"));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed, bots, noAutosave});
+                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn});
     const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
@@ -257,6 +262,14 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
     }
     if (auto failed = readHouseRuleOptions(parser, house, s.houseRules))
         return error(*failed);
+    if (parser.isSet(standIn)) {
+        bool ok = false;
+        const int value = parser.value(standIn).toInt(&ok, 10);
+        if (!ok || value < 0 || value > 3600)
+            return error(QStringLiteral("--stand-in-seconds: \"%1\" is not a number 0..3600")
+                             .arg(parser.value(standIn)));
+        s.standInSeconds = value;
+    }
     return s;
 }
 

@@ -27,6 +27,9 @@ struct Settings {
     int bots = 0;                // automated players that take seats, 0..6
     HouseRules houseRules;       // the lobby's defaults; the plain game when untouched
     bool autosave = true;        // the game is written to the autosave slot after every turn
+    // An automated player plays for a player whose controller has been gone this long
+    // (seconds, scaled by the time scale) while the game waits for him; 0 = never.
+    int standInSeconds = 60;
 };
 
 // The command line asked for something other than running the table: help,

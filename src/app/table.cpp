@@ -7,6 +7,7 @@
 #include "headlesspresentation.h"
 #include "rulesengine.h"
 #include "session.h"
+#include "standins.h"
 #include "storybook.h"
 #include "tablelink.h"
 
@@ -145,6 +146,7 @@ void Table::autosave()
 Table::~Table()
 {
     // The bots leave first, while the table still listens.
+    m_standIns.reset();
     m_bots.reset();
     // The engine goes before the link: the link must not reach it on the way out.
     if (m_link) {
@@ -202,15 +204,35 @@ std::optional<QString> Table::start()
     m_started = true;
     m_presentation->setHouseRules(m_state.houseRules);
     startMusic();
-    if (m_settings.bots > 0) {
+    if (m_settings.bots > 0)
         m_bots = std::make_unique<BotSeats>(m_settings, m_link->port(), m_link->lobby().model());
-        m_link->server().setOwnControllers(
-            [bots = QPointer<BotSeats>(m_bots.get())](Channel channel, const QString &manager) {
-                return bots && bots->isOwn(channel, manager);
-            });
+    if (m_settings.standInSeconds > 0)
+        m_standIns =
+            std::make_unique<StandIns>(m_settings, m_link->port(), m_state, m_link->lobby(),
+                                       [this](int id) { return waitsFor(id); });
+    if (m_bots || m_standIns)
+        m_link->server().setOwnControllers([bots = QPointer<BotSeats>(m_bots.get()),
+                                            standIns = QPointer<StandIns>(m_standIns.get())](
+                                               Channel channel, const QString &manager) {
+            return (bots && bots->isOwn(channel, manager)) ||
+                   (standIns && standIns->isOwn(channel, manager));
+        });
+    if (m_bots)
         m_bots->start();
-    }
     return std::nullopt;
+}
+
+bool Table::waitsFor(int id) const
+{
+    const GameState &s = m_state;
+    if (!s.registeredId(id))
+        return false;
+    const TPlayer &p = s.player(id);
+    if (p.inTurn || s.CurrentPlayer.id == id || s.Debts[static_cast<size_t>(id)].due)
+        return true;
+    if (p.inAuktion && m_dealings->auctionOpen())
+        return true;
+    return m_dealings->tradeOpen() && (s.PlayerObmen1 == id || s.PlayerObmen2 == id);
 }
 
 void Table::setAudio(std::unique_ptr<Audio> audio)
@@ -237,6 +259,8 @@ void Table::stop(std::function<void()> stopped)
         return;
     m_stopping = true;
     m_link->stopTaking();
+    if (m_standIns)
+        m_standIns->stopStarting();
     m_clock.finishWaits();
     auto *poll = new QTimer(this);
     QElapsedTimer since;

@@ -28,6 +28,7 @@ class DealingsEngine;
 class SessionEngine;
 class BotSeats;
 class StoryBook;
+class StandIns;
 
 class Table : public QObject {
     Q_OBJECT
@@ -144,6 +145,14 @@ private:
 public:
     // The story of the game: every engine message passes through it to the link.
     StoryBook &story() { return *m_story; }
+    // The automated players that play for absent players; null when the setting is 0.
+    StandIns *standIns() { return m_standIns.get(); }
+
+private:
+    std::unique_ptr<StandIns> m_standIns;
+    // Whether the game waits for player `id`: his turn, his debt, an auction he may bid in,
+    // a trade he is a side of.
+    bool waitsFor(int id) const;
 };
 
 } // namespace estatica

@@ -80,22 +80,8 @@ QCoro::Task<bool> Bot::reconnect()
     TestController &c = *m_controller;
     if (!co_await c.pairBoth(options().gamePassword, options().connectPassword))
         co_return false;
-    const qsizetype from = c.count();
-    c.send(QStringLiteral("AddPlayer"), c.managerId(Channel::Game));
-    const QString mine = QString::number(id) + QLatin1Char('|');
-    QDeadlineTimer deadline(kClaimWaitMs);
-    for (;;) {
-        bool offered = false;
-        for (qsizetype k = from; k < c.count() && !offered; ++k)
-            offered = c.messages()[k].title == QLatin1String("PlayerInGame") &&
-                      c.messages()[k].value.startsWith(mine);
-        if (offered)
-            break;
-        if (deadline.hasExpired())
-            co_return false;
-        co_await c.waitFor(QStringLiteral("PlayerInGame"), c.count(),
-                           int(std::max<qint64>(1, deadline.remainingTime())));
-    }
+    if (!co_await askForSeat(c, id))
+        co_return false;
     ++m_player.stats().reconnects;
     const qsizetype claimed = c.count();
     c.claim(id);
@@ -109,6 +95,40 @@ QCoro::Task<bool> Bot::reconnect()
     if (!push && c.paired(Channel::Game))
         m_player.assumeTurn();
     co_return true;
+}
+
+QCoro::Task<bool> Bot::askForSeat(TestController &c, int seat)
+{
+    const qsizetype from = c.count();
+    c.send(QStringLiteral("AddPlayer"), c.managerId(Channel::Game));
+    const QString wanted = QString::number(seat) + QLatin1Char('|');
+    QDeadlineTimer deadline(kClaimWaitMs);
+    for (;;) {
+        for (qsizetype k = from; k < c.count(); ++k)
+            if (c.messages()[k].title == QLatin1String("PlayerInGame") &&
+                c.messages()[k].value.startsWith(wanted))
+                co_return true;
+        if (deadline.hasExpired() || !c.paired(Channel::Game))
+            co_return false;
+        co_await c.waitFor(QStringLiteral("PlayerInGame"), c.count(),
+                           int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+QCoro::Task<bool> Bot::standIn(int seat, std::function<void(const QString &)> beforeClaim)
+{
+    attach();
+    TestController &c = *m_controller;
+    if (!co_await c.pairBoth(options().gamePassword, options().connectPassword))
+        co_return false;
+    if (!co_await askForSeat(c, seat))
+        co_return false;
+    if (beforeClaim)
+        beforeClaim(c.managerId(Channel::Game));
+    const qsizetype claimed = c.count();
+    c.claim(seat);
+    co_return bool(co_await c.waitFor(QStringLiteral("idChoise|%1").arg(seat), claimed,
+                                      std::max(kClaimWaitMs, options().stallMs)));
 }
 
 void Bot::drop()

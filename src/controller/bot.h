@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace estatica {
@@ -43,6 +44,16 @@ public:
     // A new connection, with the bot's identifiers, that claims the bot's player back from
     // the running game ("AddPlayer", then "RequestId" when the player is offered).
     QCoro::Task<bool> reconnect();
+    // A new connection, with identifiers of its own, that claims player `seat` of the running
+    // game, whose controller is gone, and plays for him ("AddPlayer", then "RequestId" when
+    // the seat is offered). False when the table did not give it the seat.
+    // `beforeClaim` hears the bot's game manager identifier right before it claims.
+    QCoro::Task<bool> standIn(int seat, std::function<void(const QString &)> beforeClaim);
+    // The identifier of the bot's manager on `channel`; empty before it has a connection.
+    QString managerId(Channel channel) const
+    {
+        return m_controller ? m_controller->managerId(channel) : QString();
+    }
     // Closes both sockets without a word (a lost connection).
     void drop();
     // Opens the game menu, saves the game under `name` and loads it again at once; every
@@ -88,6 +99,8 @@ Q_SIGNALS:
 
 private:
     void attach();
+    // Asks a running game for its absent players ("AddPlayer") until seat `seat` is offered.
+    static QCoro::Task<bool> askForSeat(TestController &c, int seat);
     void onMessage(const TestController::Message &m);
 
     // The outbox of the player.

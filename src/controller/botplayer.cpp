@@ -350,6 +350,8 @@ void BotPlayer::hearOwn(const QString &word, const Heard &m)
         m_money += v.toLongLong();
     } else if (word == QLatin1String("idChoise")) {
         // A state push follows: everything is told again.
+        if (m_options.leavesTrades)
+            m_leaveTradeAfterLoad = true; // a trade the seat is in is left once told
         m_money = 1500;
         m_cards = 0;
         m_inPrison = false;
@@ -706,7 +708,9 @@ void BotPlayer::answerTrade()
     const int asker = m_tradeAsker;
     m_tradeAsker = 0;
     ++m_stats.tradeAnswers;
-    const auto deal = m_strategy.acceptedDeal(m_mirror.view(id()), asker, id());
+    const auto deal = m_options.leavesTrades
+                          ? std::nullopt
+                          : m_strategy.acceptedDeal(m_mirror.view(id()), asker, id());
     if (!deal) {
         send(QStringLiteral("ObmenAnsver"), QStringLiteral("0"));
         return;

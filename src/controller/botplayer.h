@@ -51,6 +51,9 @@ public:
         int stallMs = 1500;
         // Marks itself ready right after it has registered; otherwise only markReady() does.
         bool readyOnJoin = true;
+        // Plays for an absent player: answers no to every trade and leaves the one it finds
+        // the seat in, so that nothing of his is traded away while he is gone.
+        bool leavesTrades = false;
     };
 
     // What the bot did, for the soak report and the tests.

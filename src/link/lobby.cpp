@@ -212,7 +212,8 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
             return;
         for (int k = 1; k <= s.PlayersCount; ++k) {
             const TPlayer &p = s.player(k);
-            if (p.Error == kGone && p.inGame) {
+            // A seat an automated player holds for its absent player is his to claim back.
+            if ((p.Error == kGone || m_standIns[static_cast<size_t>(k)]) && p.inGame) {
                 m_link.SendMess(QStringLiteral("GameInProgress"), QString::number(s.PlayersCount));
                 m_link.SendMess(QStringLiteral("PlayerInGame"),
                                 QString::number(p.id) + QLatin1Char('|') + p.name);
@@ -274,9 +275,19 @@ QCoro::Task<> Lobby::RequestId(int id, const QString &value)
     // One seat per controller: it may claim back its own player only.
     if (const int held = seatOf(value); held > 0 && held != id)
         co_return;
+    if (standIn(id) && value != seatOwner(id) && value != m_state.player(id).IdManager)
+        co_return;
     TPlayer &p = m_state.player(id);
     p.InNetwork = true;
     p.IdManager = value;
+    if (standIn(id) && value == seatOwner(id)) {
+        // The absent player is back: he plays on from the state push below.
+        setStandIn(id, false);
+        m_standInManagers[static_cast<size_t>(id)].clear();
+        Q_EMIT standInEnded(id);
+    } else if (!value.isEmpty() && value == m_standInManagers[static_cast<size_t>(id)]) {
+        setStandIn(id, true);
+    }
     // Present again from now on, so that the heartbeat counts its silence afresh.
     p.Error = 0;
     m_grace[static_cast<size_t>(id)]->stop();
@@ -391,6 +402,7 @@ void Lobby::clear()
         m_owners[k].clear();
         m_grace[k]->stop();
     }
+    endStandIns();
     showWaiting();
     syncPanels();
 }
@@ -572,11 +584,15 @@ bool Lobby::mayClaim(int id, const QString &manager, bool controllerGone) const
     // Its own controller, or the one that holds it now (asking for its state again).
     if (manager == seatOwner(id) || manager == m_state.player(id).IdManager)
         return true;
+    if (standIn(id))
+        return false; // an automated player holds it for its owner alone
     return controllerGone && !seatReserved(id) && !addressFull(manager);
 }
 
 void Lobby::seatsLoaded()
 {
+    // The loaded game's seats go to the controllers it names, none to an automated player.
+    endStandIns();
     for (int k = 1; k <= kMaxPlayers; ++k) {
         const bool seat = m_state.registeredId(k);
         m_owners[static_cast<size_t>(k)] = seat ? m_state.player(k).IdManager : QString();
@@ -584,6 +600,46 @@ void Lobby::seatsLoaded()
         if (seat && m_state.player(k).inGame)
             reserveSeat(k);
     }
+}
+
+void Lobby::setStandIn(int id, bool on)
+{
+    if (!GameState::validId(id) || m_standIns[static_cast<size_t>(id)] == on)
+        return;
+    m_standIns[static_cast<size_t>(id)] = on;
+    m_pres->markStandIn(id, on);
+    m_link.SendMess(QStringLiteral("StandIn|") + QString::number(id),
+                    on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Lobby::expectStandIn(int id, const QString &manager)
+{
+    if (GameState::validId(id))
+        m_standInManagers[static_cast<size_t>(id)] = manager;
+}
+
+void Lobby::endStandIn(int id)
+{
+    if (!GameState::validId(id))
+        return;
+    m_standInManagers[static_cast<size_t>(id)].clear();
+    setStandIn(id, false);
+}
+
+void Lobby::endStandIns()
+{
+    for (int k = 1; k <= kMaxPlayers; ++k) {
+        m_standInManagers[static_cast<size_t>(k)].clear();
+        if (m_standIns[static_cast<size_t>(k)]) {
+            setStandIn(k, false);
+            Q_EMIT standInEnded(k);
+        }
+    }
+}
+
+bool Lobby::standIn(int id) const
+{
+    return m_state.registeredId(id) && m_standIns[static_cast<size_t>(id)];
 }
 
 void Lobby::reserveSeat(int id)

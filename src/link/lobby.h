@@ -204,6 +204,20 @@ public:
     // A saved game has been loaded: every seat goes first to the controller it names.
     void seatsLoaded();
 
+    // ---- stand-ins
+    // The table's own automated player with game manager `manager` is about to claim the
+    // seat of absent player `id`: from its claim on it holds the seat for him. Only the
+    // seat's owner may claim a seat held this way, and his claim ends the stand-in; the seat
+    // is still offered as absent. The board and every controller are told ("StandIn").
+    void expectStandIn(int id, const QString &manager);
+    // The stand-in for `id` stops (its connection went, the player is out of the game).
+    void endStandIn(int id);
+    bool standIn(int id) const;
+
+Q_SIGNALS:
+    // The seat's owner has claimed it back: the stand-in stops playing for him.
+    void standInEnded(int id);
+
 private:
     // The player whose controller is `manager`; 0 when none.
     int seatOf(const QString &manager) const;
@@ -211,9 +225,13 @@ private:
     // Whether the controllers at `manager`'s address hold all the seats they may.
     bool addressFull(const QString &manager) const;
     void reserveSeat(int id);
-    QHash<QString, qint64> m_offers;               // the last offer to each controller
-    std::array<QString, kMaxPlayers + 1> m_owners; // 1..6
+    void endStandIns();
+    void setStandIn(int id, bool on);
+    std::array<QString, kMaxPlayers + 1> m_standInManagers; // 1..6: the expected stand-ins
+    QHash<QString, qint64> m_offers;                        // the last offer to each controller
+    std::array<QString, kMaxPlayers + 1> m_owners;          // 1..6
     std::array<std::unique_ptr<ClockTimer>, kMaxPlayers + 1> m_grace; // 1..6: running = reserved
+    std::array<bool, kMaxPlayers + 1> m_standIns{};                   // 1..6
 };
 
 } // namespace estatica

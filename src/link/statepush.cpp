@@ -43,6 +43,10 @@ void SendDataToId(GameState &state, Link &link, int id)
     for (int k = 0; k < kBoardSize; ++k)
         if (state.pos(k).SobstvennikId == id)
             link.SendMess(QStringLiteral("AddLot") + bar, EncodeNedv(state.pos(k)));
+    // A debt he was told of and has not paid: told again before where his turn stands.
+    if (const GameState::Debt &debt = state.Debts[static_cast<size_t>(id)]; debt.due && p.inGame)
+        link.SendMess(QStringLiteral("Oplata") + bar,
+                      QStringLiteral("%1|%2").arg(debt.creditor).arg(debt.sum));
     if (p.inTurn) {
         const TNedv *here = GameState::validPosition(p.Position) ? &state.pos(p.Position) : nullptr;
         if (here && here->SobstvennikId <= 0 && here->Kvartal >= 1) {

@@ -19,6 +19,7 @@ public:
     void placeTokenInPrison(int, int) override {}
     void setTokenVisible(int, bool) override {}
     void showPlayerPanel(int, bool) override {}
+    void markStandIn(int, bool) override {}
     void setPlayerPanel(int, const QString &, int, quint32, int) override {}
     void setPlayerBalance(int, int) override {}
 

@@ -35,6 +35,8 @@ public:
                                 int imageId) = 0;
     // Sets the displayed balance at once (no count).
     virtual void setPlayerBalance(int id, int balance) = 0;
+    // An automated player plays for this absent player, or no longer does: his panel says so.
+    virtual void markStandIn(int id, bool on) = 0;
 
     // ---- rules: added by the rules engine below this line
     // Durations (ms, before the time scale) of the waiting operations below.

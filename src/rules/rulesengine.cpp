@@ -330,6 +330,7 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
     const quint64 epoch = m_epoch;
     const bool wasCurrent = m_state.CurrentPlayer.id == id;
     both(id, [](TPlayer &p) { p.inGame = false; });
+    m_state.Debts[static_cast<size_t>(id)] = {};
     int left = 0;
     for (int i = 1; i <= kMaxPlayers; ++i)
         if (m_state.player(i).inGame)
@@ -560,6 +561,8 @@ void RulesEngine::Dolg(qint32 sum, int id, int comId)
          {QString::number(id), QString::number(comId), QString::number(sum)});
     if (GameState::validId(id))
         m_creditor[static_cast<size_t>(id)] = comId;
+    if (GameState::validId(id))
+        m_state.Debts[static_cast<size_t>(id)] = {comId, sum, true};
     m_link.SendMess(QStringLiteral("Oplata|%1").arg(id),
                     QStringLiteral("%1|%2").arg(comId).arg(sum));
 }
@@ -639,6 +642,7 @@ QCoro::Task<> RulesEngine::OplataDolga(int id, QString value)
     if (!MoneyCash(-*sum, id))
         co_return;
     m_creditor[static_cast<size_t>(id)] = 0;
+    m_state.Debts[static_cast<size_t>(id)] = {};
     if (*creditor != 0)
         MoneyCash(*sum, *creditor);
     else

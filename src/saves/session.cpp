@@ -185,7 +185,12 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
         return slotErrorText(SlotError::BadName);
     if (!m_state.StatusGameStart || m_state.PlayersCount < 1)
         return kNoGameText;
-    SavedGame game = snapshotGame(m_state, m_panels.auctionOpen(), m_panels.tradeOpen());
+    // A seat an automated player holds for its absent player is saved as his own.
+    GameState saved = m_state;
+    for (int k = 1; k <= saved.PlayersCount; ++k)
+        if (m_lobby.standIn(k))
+            saved.player(k).IdManager = m_lobby.seatOwner(k);
+    SavedGame game = snapshotGame(saved, m_panels.auctionOpen(), m_panels.tradeOpen());
     for (const Section &section : m_sections)
         game.sections << section.write();
     const QByteArray bytes = encodeSavedGame(game);
@@ -265,6 +270,7 @@ void SessionEngine::applyLoaded(const SavedGame &game)
     m_panels.reset();
     m_lobby.clear();
     s = withSavedGame(game, s);
+    s.Debts = {}; // a loaded game starts between two steps
     s.StavkaCount = 0;
     s.TokenMoving = false;
     // The loaded game is not over, whatever the game before it was.

@@ -48,6 +48,14 @@ struct GameState {
     // The house rules of this game (the lobby's choice) and their state during it.
     HouseRules houseRules;
     HouseGame houseGame;
+    // The debt each player has been told of ("Oplata") and has not paid or given up over
+    // (creditor 0 = the bank): a controller that comes back is told it again. Not saved.
+    struct Debt {
+        qint32 creditor = 0;
+        qint32 sum = 0;
+        bool due = false;
+    };
+    std::array<Debt, kMaxPlayers + 1> Debts{}; // 1..6
 
     qint32 StartCountdown = 0;
     qint32 ReadyCount = 0;

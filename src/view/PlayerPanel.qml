@@ -98,6 +98,7 @@ Item {
     }
     Text {
         textFormat: Text.PlainText
+        id: balanceValue
         objectName: "tPlayer" + panel.playerId + "Balance"
         anchors.left: balanceLabel.right
         anchors.leftMargin: 8
@@ -107,5 +108,19 @@ Item {
         font.pixelSize: 21
         font.weight: Font.Bold
         color: "#FF00AD30"
+    }
+    Text {
+        textFormat: Text.PlainText
+        objectName: "tPlayer" + panel.playerId + "StandIn"
+        // Beside the balance: an automated player plays for the absent player.
+        anchors.left: balanceValue.right
+        anchors.leftMargin: 10
+        anchors.baseline: balanceLabel.baseline
+        visible: panel.player ? panel.player.standIn : false
+        text: "за игрока играет бот"
+        font.family: panel.fontFamily
+        font.pixelSize: 13
+        font.italic: true
+        color: "#FFE0B050"
     }
 }

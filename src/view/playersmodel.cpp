@@ -175,6 +175,15 @@ bool PlayersModel::setLobbyBalance(int id, bool lobby)
     return true;
 }
 
+bool PlayersModel::setStandIn(int id, bool on)
+{
+    if (!validId(id))
+        return false;
+    at(id).m_standIn = on;
+    changed(id);
+    return true;
+}
+
 bool PlayersModel::walkToken(int id, int pos)
 {
     if (!placeToken(id, pos))
@@ -240,6 +249,7 @@ void PlayersModel::clear()
         p.m_shadow = true;
         p.m_released = false;
         p.m_lobbyBalance = false;
+        p.m_standIn = false;
         changed(id);
     }
 }

@@ -33,6 +33,7 @@ class PlayerView : public QObject {
     Q_PROPERTY(bool active READ active NOTIFY changed)
     Q_PROPERTY(bool shadow READ shadow NOTIFY changed)
     Q_PROPERTY(bool releasedFromPrison READ releasedFromPrison NOTIFY changed)
+    Q_PROPERTY(bool standIn READ standIn NOTIFY changed)
 public:
     PlayerView(int id, QObject *parent);
     int playerId() const { return m_id; }
@@ -66,6 +67,8 @@ public:
     // Just out of prison: on the prison field, 45 below its top instead of centred.
     bool releasedFromPrison() const { return m_released; }
     bool lobbyBalance() const { return m_lobbyBalance; }
+    // An automated player plays for this absent player.
+    bool standIn() const { return m_standIn; }
 
 Q_SIGNALS:
     void changed();
@@ -88,6 +91,7 @@ private:
     bool m_shadow = true;
     bool m_released = false;
     bool m_lobbyBalance = false;
+    bool m_standIn = false;
 };
 
 class PlayersModel : public QAbstractListModel {
@@ -143,6 +147,8 @@ public:
     Q_INVOKABLE bool endWalk(int id);
     // The balance reads as the lobby writes it (no "$") until the panel is set for a game.
     Q_INVOKABLE bool setLobbyBalance(int id, bool lobby);
+    // The panel says that an automated player plays for the absent player.
+    Q_INVOKABLE bool setStandIn(int id, bool on);
     // Draws the token over the other five.
     Q_INVOKABLE bool raiseToken(int id);
     // Every panel and token hidden, back to the start of the table.

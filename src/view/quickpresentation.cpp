@@ -51,6 +51,11 @@ void QuickPresentation::showPlayerPanel(int id, bool visible)
     m_players.showPanel(id, visible);
 }
 
+void QuickPresentation::markStandIn(int id, bool on)
+{
+    m_players.setStandIn(id, on);
+}
+
 void QuickPresentation::setPlayerPanel(int id, const QString &name, int balance, quint32 argb,
                                        int imageId)
 {

@@ -34,6 +34,7 @@ public:
     void placeTokenInPrison(int id, int cell) override;
     void setTokenVisible(int id, bool visible) override;
     void showPlayerPanel(int id, bool visible) override;
+    void markStandIn(int id, bool on) override;
     void setPlayerPanel(int id, const QString &name, int balance, quint32 argb,
                         int imageId) override;
     void setPlayerBalance(int id, int balance) override;

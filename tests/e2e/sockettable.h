@@ -39,6 +39,8 @@ protected:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Table> table;
     std::vector<std::unique_ptr<TestController>> controllers;
+    // Further options of the table; the stand-ins are off unless a test asks for them.
+    QStringList tableArgs{"--stand-in-seconds", "0"};
 
     // Makes the table on a fresh data directory; start() is separate so a test can give
     // it a presentation first.
@@ -71,7 +73,7 @@ protected:
                          QString::number(seed)};
         if (!dice.isEmpty())
             args << "--dice" << dice;
-        args << extraArgs;
+        args << tableArgs << extraArgs;
         const auto parsed = parseSettings(args);
         ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
         table = std::make_unique<Table>(std::get<Settings>(parsed), dir->path());
@@ -88,6 +90,15 @@ protected:
         stopTable(table);
     }
     GameState &st() { return table->state(); }
+    // The table's address for a controller.
+    QUrl tableUrl() const
+    {
+        QUrl url;
+        url.setScheme("ws");
+        url.setHost("127.0.0.1");
+        url.setPort(table->tableLink().port());
+        return url;
+    }
     TestController &c(int id) { return *controllers[size_t(id - 1)]; }
 
     // Pairs and registers `players` players, marks all ready and waits for player 1's turn.

@@ -19,14 +19,7 @@ protected:
         makeTable({}, 1, QStringLiteral("0.3"));
         startTable();
     }
-    QUrl base() const
-    {
-        QUrl url;
-        url.setScheme("ws");
-        url.setHost("127.0.0.1");
-        url.setPort(table->tableLink().port());
-        return url;
-    }
+    QUrl base() const { return tableUrl(); }
     // A controller paired on both channels that registers nothing.
     QCoro::Task<std::unique_ptr<TestController>> stranger()
     {

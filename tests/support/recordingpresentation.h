@@ -54,6 +54,10 @@ public:
     {
         rec(QStringLiteral("tokenVisible %1 %2").arg(id).arg(visible));
     }
+    void markStandIn(int id, bool on) override
+    {
+        rec(QStringLiteral("markStandIn %1 %2").arg(id).arg(on));
+    }
     void showPlayerPanel(int id, bool visible) override
     {
         rec(QStringLiteral("playerPanel %1 %2").arg(id).arg(visible));

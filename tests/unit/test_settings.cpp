@@ -61,6 +61,7 @@ TEST(Settings, NoArgumentsGiveTheDefaults)
     EXPECT_TRUE(s.diceScript.isEmpty());
     EXPECT_FALSE(s.seed);
     EXPECT_EQ(s.bots, 0);
+    EXPECT_EQ(s.standInSeconds, 60);
 }
 
 class GoodSettings : public testing::TestWithParam<GoodCase> {};
@@ -147,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Settings &s) {
                      return s.houseRules.limit == HouseRules::Limit::Minutes &&
                             s.houseRules.limitValue == 90;
-                 }}),
+                 }},
+        GoodCase{"stand-in off",
+                 {"--stand-in-seconds", "0"},
+                 [](const Settings &s) { return s.standInSeconds == 0; }},
+        GoodCase{"stand-in after five seconds",
+                 {"--stand-in-seconds", "5"},
+                 [](const Settings &s) { return s.standInSeconds == 5; }}),
     [](const auto &info) { return caseName(info.param.label); });
 
 class BadSettings : public testing::TestWithParam<BadCase> {};
@@ -201,7 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"until not a time", {"--game-until", "25:00"}, "--game-until"},
         BadCase{"until zero", {"--game-until", "0"}, "--game-until"},
         BadCase{"until and rounds", {"--game-until", "22:30", "--game-rounds", "3"}, "choose one"},
-        BadCase{"a switch given a value", {"--free-parking-jackpot=1"}, "free-parking-jackpot"}),
+        BadCase{"a switch given a value", {"--free-parking-jackpot=1"}, "free-parking-jackpot"},
+        BadCase{"stand-in negative", {"--stand-in-seconds", "-1"}, "--stand-in-seconds"},
+        BadCase{"stand-in beyond an hour", {"--stand-in-seconds", "3601"}, "--stand-in-seconds"},
+        BadCase{"stand-in not a number", {"--stand-in-seconds", "1.5"}, "--stand-in-seconds"}),
     [](const auto &info) { return caseName(info.param.label); });
 
 TEST(Settings, PasswordsAreNeverEchoed)

@@ -116,22 +116,17 @@ GameResult playGame(const GameOptions &options)
         result.error = QStringLiteral("cannot prepare the data directory from ") + options.dataDir;
         return result;
     }
-    QStringList arguments{QStringLiteral("estatica"),
-                          QStringLiteral("--headless"),
-                          QStringLiteral("--time-scale"),
-                          options.timeScale,
-                          QStringLiteral("--bind"),
-                          QStringLiteral("127.0.0.1"),
-                          QStringLiteral("--port"),
-                          QStringLiteral("0"),
-                          QStringLiteral("--heartbeat-ms"),
-                          QString::number(kHeartbeatMs),
-                          QStringLiteral("--seed"),
-                          QString::number(options.tableSeed ? options.tableSeed : options.seed),
-                          QStringLiteral("--game-password"),
-                          kGamePass,
-                          QStringLiteral("--connect-password"),
-                          kPeerPass};
+    QStringList arguments{
+        QStringLiteral("estatica"), QStringLiteral("--headless"), QStringLiteral("--time-scale"),
+        options.timeScale, QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+        QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--heartbeat-ms"),
+        QString::number(kHeartbeatMs), QStringLiteral("--seed"),
+        QString::number(options.tableSeed ? options.tableSeed : options.seed),
+        QStringLiteral("--game-password"), kGamePass, QStringLiteral("--connect-password"),
+        kPeerPass,
+        // The bots' own reconnections are what the trouble tests: no
+        // stand-in takes a dropped bot's seat.
+        QStringLiteral("--stand-in-seconds"), QStringLiteral("0")};
     if (!options.dice.isEmpty())
         arguments << QStringLiteral("--dice") << options.dice;
     const auto parsed = parseSettings(arguments);

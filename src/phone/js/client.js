@@ -91,6 +91,7 @@ export class Client {
     this.menuVisible = false;
     this.taken = new Map(); // figure (1..12) -> player id
     this.players = new Map(); // id -> {name, inGame}
+    this.standIns = new Set(); // absent players the table's automated player plays for
     this.claimable = new Map(); // id -> name
     this.menu = { open: false, saves: [], notice: '' };
     this.loading = null; // a load this page asked for: {name, inGame before it}, until answered
@@ -262,6 +263,13 @@ export class Client {
     if (title === this.identity.game) return this.registered(value);
     if (this.houseMessage(word, value, forMe)) return;
     switch (word) {
+      case 'StandIn':
+        // The table's automated player plays for absent player `addressed` (1), or no longer.
+        if (addressed >= 1 && addressed <= 6) {
+          if (value === '1') this.standIns.add(addressed);
+          else this.standIns.delete(addressed);
+        }
+        return;
       case 'MenuVisible':
         this.menuVisible = value === 'true';
         if (value === 'true' && this.claimSentAt) {
@@ -332,6 +340,7 @@ export class Client {
         this.g = freshGame();
         this.kept = keptDealings(null);
         this.players.clear();
+        this.standIns.clear();
         this.taken.clear();
         this.identity.inGame = false;
         this.identity.ready = false;

@@ -37,12 +37,15 @@ function chromiumPath() {
 // Starts `estatica --headless` on a free loopback port (or on `port`, for a table started
 // anew where an earlier one was), with `bots` automated players and every animation and game
 // timer at `timeScale`; resolves when it listens.
-export async function startTable({ dice = '', seed = 1, port: wanted = 0, bots = 0, timeScale = 0 } = {}) {
+// The stand-ins for absent players are off unless a test gives `standIn` seconds: at time
+// scale 0 one would take every reloaded page's seat at once.
+export async function startTable({ dice = '', seed = 1, port: wanted = 0, bots = 0, timeScale = 0, standIn = 0 } = {}) {
   const bin = process.env.ESTATICA_BIN ?? join(root, 'build/src/app/estatica');
   const data = mkdtempSync(join(tmpdir(), 'estatica-phone-'));
   cpSync(process.env.ESTATICA_DATA_DIR ?? join(root, 'data'), data, { recursive: true });
   const args = ['--headless', '--bind', '127.0.0.1', '--port', String(wanted), '--time-scale', String(timeScale),
-    '--game-password', GAME_PIN, '--connect-password', CONNECT_PIN, '--seed', String(seed)];
+    '--game-password', GAME_PIN, '--connect-password', CONNECT_PIN, '--seed', String(seed),
+    '--stand-in-seconds', String(standIn)];
   if (dice) args.push('--dice', dice);
   if (bots) args.push('--bots', String(bots));
   const child = spawn(bin, args, { cwd: data, stdio: ['ignore', 'pipe', 'pipe'] });

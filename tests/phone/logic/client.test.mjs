@@ -502,3 +502,16 @@ test('kick: only the first player, in the lobby, names another seat', () => {
   client.receive('StartGame', '1');
   assert.equal(client.kick(2), false, 'not during a game');
 });
+
+test('a stand-in for an absent player is kept while the table says so, and a new game forgets it', () => {
+  const { client } = playing(1);
+  client.receive('StandIn|2', '1');
+  client.receive('StandIn|3', '1');
+  client.receive('StandIn|9', '1'); // no such player
+  client.receive('StandIn|x', '1');
+  assert.deepEqual([...client.standIns].sort(), [2, 3]);
+  client.receive('StandIn|2', '0');
+  assert.deepEqual([...client.standIns], [3]);
+  client.receive('NewGame', 'Start');
+  assert.equal(client.standIns.size, 0);
+});

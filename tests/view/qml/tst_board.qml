@@ -133,6 +133,31 @@ Item {
                 compare(item("rPlayer" + k + "Color").color, Qt.color(colours[k - 1]))
         }
 
+        function test_stand_in_mark() {
+            playersModel.setPanel(2, "Борис", 1500, 0, 1)
+            playersModel.showPanel(2, true)
+            const mark = item("tPlayer2StandIn")
+            verify(mark !== null)
+            verify(!mark.visible)
+            verify(playersModel.setStandIn(2, true))
+            verify(mark.visible)
+            compare(mark.text, "за игрока играет бот")
+            // Inside the panel beside the balance, also for a five-digit one.
+            playersModel.setBalance(2, 99999)
+            const panel = item("lPlayer2Info")
+            const box = mark.mapToItem(panel, 0, 0)
+            verify(box.x + mark.width <= panel.width && box.y + mark.height <= panel.height)
+            const balance = item("tPlayer2Balance")
+            verify(balance.mapToItem(panel, 0, 0).x + balance.width < box.x)
+            verify(!item("tPlayer3StandIn").visible)
+            verify(!playersModel.setStandIn(7, true))
+            verify(playersModel.setStandIn(2, false))
+            verify(!mark.visible)
+            playersModel.setStandIn(2, true)
+            playersModel.clear()
+            verify(!playersModel.player(2).standIn)
+        }
+
         function test_font() {
             const name = item("tPlayer1Name")
             compare(name.font.family, "PF BeauSans Pro")
