@@ -5,16 +5,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { startTable, launchBrowser, phone, reopen, bound, button, tap, balance, controllerBin, GAME_PIN, CONNECT_PIN } from './harness.mjs';
+import { startTable, launchBrowser, phone, joinTable, reopen, bound, button, tap, balance, controllerBin, GAME_PIN, CONNECT_PIN } from './harness.mjs';
 
 const sees = (p, text) => p.page.getByText(text, { exact: false }).first().waitFor();
-
-async function joinTable(p, name, icon) {
-  await p.page.getByLabel('Ваше имя').fill(name);
-  await tap(p, `Фигура ${icon}`);
-  await tap(p, 'За стол');
-  await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
-}
 
 let table;
 const phones = [];

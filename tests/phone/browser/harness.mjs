@@ -142,6 +142,13 @@ export const balance = (p, amount) =>
   p.page.getByTestId('balance').filter({ hasText: new RegExp(`^${amount}\\$$`) }).waitFor();
 export const myTurn = (p) => p.page.getByTestId('turn').filter({ hasText: /^Ваш ход/ }).waitFor();
 export const tab = (p, name) => p.page.getByRole('navigation').getByRole('button', { name: new RegExp(`^${name}`) }).tap();
+// Names the player, picks the figure and sits down at the table: the lobby shows.
+export async function joinTable(p, name, icon) {
+  await p.page.getByLabel('Ваше имя').fill(name);
+  await tap(p, `Фигура ${icon}`);
+  await tap(p, 'За стол');
+  await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+}
 
 // A picture of the phone's screen for docs/phone, into ESTATICA_SCREENSHOT_DIR when it is set.
 export async function shot(p, name) {

@@ -3,16 +3,9 @@
 // and the game ends on its limit with the richest player as the winner.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTable, launchBrowser, phone, bound, tap } from './harness.mjs';
+import { startTable, launchBrowser, phone, joinTable, bound, tap } from './harness.mjs';
 
 const sees = (p, text) => p.page.getByText(text, { exact: false }).first().waitFor();
-
-async function joinTable(p, name, icon) {
-  await p.page.getByLabel('Ваше имя').fill(name);
-  await tap(p, `Фигура ${icon}`);
-  await tap(p, 'За стол');
-  await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
-}
 
 let table;
 let browser;

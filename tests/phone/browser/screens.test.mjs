@@ -4,14 +4,11 @@
 // that fits 320 pixels, and a new game that both phones join again.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTable, launchBrowser, phone, bound, button, tap, balance, myTurn, tab, shot } from './harness.mjs';
+import { startTable, launchBrowser, phone, joinTable, bound, button, tap, balance, myTurn, tab, shot } from './harness.mjs';
 
 
-async function joinTable(p, name, icon) {
-  await p.page.getByLabel('Ваше имя').fill(name);
-  await tap(p, `Фигура ${icon}`);
-  await tap(p, 'За стол');
-  await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
+async function joinReady(p, name, icon) {
+  await joinTable(p, name, icon);
   await tap(p, 'Я готов');
 }
 
@@ -49,8 +46,8 @@ test('a proposal on any tab, an agreement taken back, a reload in a trade, a sal
     const anna = await phone(browser, table.debugUrl);
     const boris = await phone(browser, table.debugUrl, { width: 320 });
     phones.push(anna, boris);
-    await joinTable(anna, 'Аня', 3);
-    await joinTable(boris, 'Боря', 5);
+    await joinReady(anna, 'Аня', 3);
+    await joinReady(boris, 'Боря', 5);
 
     await myTurn(anna);
     await tap(anna, 'Бросить кубики');
