@@ -152,7 +152,7 @@ QCoro::Task<> SessionEngine::SavingGame(QString name)
         fail(*error);
     else
         m_pres.showNotice(kSavedText);
-    if (error && validSlotName(name) && m_state.StatusGameStart)
+    if (error && validSlotName(name) && m_state.StatusGameStart && !m_state.GameOver)
         ++m_savesFailed;
     m_link.SendMess(QStringLiteral("MessSave"), error ? QStringLiteral("0") : QStringLiteral("1"));
 }
@@ -183,7 +183,8 @@ std::optional<QString> SessionEngine::SaveGame(const QString &name)
 {
     if (!validSlotName(name))
         return slotErrorText(SlotError::BadName);
-    if (!m_state.StatusGameStart || m_state.PlayersCount < 1)
+    // A finished game has one player left in it: loaded again, he would play alone for ever.
+    if (!m_state.StatusGameStart || m_state.GameOver || m_state.PlayersCount < 1)
         return kNoGameText;
     // A seat an automated player holds for its absent player is saved as his own.
     GameState saved = m_state;

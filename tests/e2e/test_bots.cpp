@@ -58,8 +58,12 @@ TEST_P(ShortSoak, GamesEndWithTheStateWhole)
     o.timeoutMs = 40000;
     o.dataDir = dataDir();
     const soak::GameResult r = soak::playGame(o);
-    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    EXPECT_TRUE(r.finished);
+    // What the driver did last, to see why a game that went wrong went so.
+    const auto lastEvents = [&r] {
+        return r.events.mid(std::max<qsizetype>(0, r.events.size() - 30)).join("\n").toStdString();
+    };
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString() << "\n" << lastEvents();
+    EXPECT_TRUE(r.finished) << lastEvents();
     EXPECT_TRUE(r.broken.isEmpty()) << r.broken.join("\n").toStdString();
     EXPECT_GE(r.winner, 1);
     EXPECT_GE(r.turns, c.players) << "every bot had a turn";

@@ -241,6 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
                     s.pos(4).SobstvennikId = 1;
                     return encodeSavedGame(s);
                 },
+                Kind::Inconsistent, 0},
+        BadFile{"a started game with one player left in it",
+                [] {
+                    GameState s = gameInTheMiddle();
+                    for (int k = 2; k <= s.PlayersCount; ++k)
+                        s.player(k).inGame = false;
+                    return encodeSavedGame(s);
+                },
                 Kind::Inconsistent, 0}),
     [](const ::testing::TestParamInfo<BadFile> &info) {
         std::string name(info.param.label);

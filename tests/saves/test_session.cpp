@@ -308,7 +308,15 @@ TEST_F(Session, SavesThatFailAnswerZero)
     run(session->SavingGame("b"));
     EXPECT_EQ(link.lines(), QStringList{"MessSave=0"});
     EXPECT_FALSE(QFile::exists(dir.filePath("Saves/b.smg")));
-    // Neither that nor a refused name is a game that failed to save.
+    // Nor is a game that is over: loaded again, its last player would play alone.
+    clear();
+    state.StatusGameStart = true;
+    state.GameOver = true;
+    run(session->SavingGame("c"));
+    EXPECT_EQ(link.lines(), QStringList{"MessSave=0"});
+    EXPECT_FALSE(QFile::exists(dir.filePath("Saves/c.smg")));
+    state.GameOver = false;
+    // Neither those nor a refused name is a game that failed to save.
     state.StatusGameStart = true;
     run(session->SavingGame("../b"));
     EXPECT_EQ(session->savesFailed(), 1);
