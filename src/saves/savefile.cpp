@@ -460,9 +460,8 @@ std::variant<SavedGame, SaveFileError> parseSavedGame(const QByteArray &bytes)
         }
 
     // A started game has two players in it at least; with one left it was over.
-    if (g.StatusGameStart &&
-        std::count_if(g.players.cbegin(), g.players.cend(),
-                      [](const TPlayer &p) { return p.inGame; }) < 2)
+    if (g.StatusGameStart && std::count_if(g.players.cbegin(), g.players.cend(),
+                                           [](const TPlayer &p) { return p.inGame; }) < 2)
         return SaveFileError{Kind::Inconsistent, 0,
                              QStringLiteral("a started game with fewer than two players in it")};
     // The game as a whole: every invariant the rules rely on.
