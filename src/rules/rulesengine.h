@@ -82,6 +82,8 @@ public:
     {
         ++m_epoch;
         m_houseClock.stop();
+        // The winner screen of the game before closes with it, not later over the new one.
+        m_endGameTimer.stop();
         if (m_onAbort)
             m_onAbort();
     }

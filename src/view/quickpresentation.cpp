@@ -326,6 +326,8 @@ QCoro::Task<> QuickPresentation::showLoadingBar()
     // The bar takes the notice's place: an earlier notice ("Игра сохранена") goes.
     m_screens.setNotice({});
     m_screens.showLoading(0);
+    // A winner screen of the game before goes under the splash screen with it.
+    m_stage.closeWinner();
     co_await HeadlessPresentation::showLoadingBar();
 }
 

@@ -254,6 +254,28 @@ TEST_F(Session, ALoadSavedWhileTheTurnPassedOnGivesTheTurnOn)
     }
 }
 
+// A game loaded while the winner screen of the game before is shown goes on: the winner
+// screen's end neither closes the loaded game's board under the splash screen nor tells
+// the controllers that a game is over.
+TEST_F(Session, ALoadDuringTheWinnerScreenIsNotEndedByIt)
+{
+    writeSlot("s", encodeSavedGame(gameInTheMiddle()));
+    for (int k = 3; k <= state.PlayersCount; ++k)
+        state.player(k).inGame = false;
+    state.CurrentPlayer = state.player(1);
+    run(rules.Bankrot(2));
+    ASSERT_TRUE(state.GameOver);
+    ASSERT_TRUE(pres.ops.contains("done winner 1"));
+    clear();
+    run(session->LoadingGame("s"));
+    ASSERT_FALSE(state.GameOver);
+    clock.advance(60000);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(link.lines().contains("MenuVisible=true"));
+    EXPECT_FALSE(state.SplashShown);
+    EXPECT_TRUE(pres.opsStartingWith("closeWinner").isEmpty());
+}
+
 // The asking controller closes its menu when it asks for a load: a load that fails ends
 // the others' wait and the table's menu too, and tells the controllers it failed.
 TEST_F(Session, AFailedLoadChangesNothingEndsTheWaitAndSaysSo)
