@@ -140,7 +140,17 @@ GameResult playGame(const GameOptions &options)
         return result;
     }
     GameState &state = table.state();
+    // The winner as the table named him: a load the bots asked for just before may come
+    // after the game is over and start the saved game again.
+    const auto noteWinner = [&] {
+        if (!state.GameOver)
+            return;
+        for (int id = 1; id <= state.PlayersCount; ++id)
+            if (state.player(id).inGame)
+                result.winner = id;
+    };
     const auto check = [&] {
+        noteWinner();
         ++result.checks;
         const QStringList broken = checkConsistency(state);
         if (!broken.isEmpty() && result.firstBreak == 0) {
@@ -287,6 +297,7 @@ GameResult playGame(const GameOptions &options)
             loop.quit();
             return;
         }
+        noteWinner();
         if (state.GameOver && gameOverSince < 0)
             gameOverSince = clock.elapsed();
         const bool anyFinished =
@@ -385,9 +396,7 @@ GameResult playGame(const GameOptions &options)
         result.sales += s.sales;
         result.transcripts << bot->transcript();
     }
-    for (int id = 1; id <= state.PlayersCount; ++id)
-        if (state.player(id).inGame && state.GameOver)
-            result.winner = id;
+    noteWinner();
     bots.clear();
     // Let the table close what the bots left behind before it goes.
     QCoreApplication::processEvents();
