@@ -22,30 +22,36 @@ QString newIdentifier()
 
 void TestController::ChangeAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
-    auto waiter = std::make_shared<Waiter>();
+    waiter = std::make_shared<Waiter>();
     waiter->handle = handle;
+    std::erase_if(controller->m_waiters, [](const auto &w) { return w->done; });
     controller->m_waiters.push_back(waiter);
-    // Bound to the controller: a wait that outlives it is never resumed into a controller
-    // that is gone.
-    QTimer::singleShot(std::chrono::milliseconds(ms), controller, [waiter] {
-        if (!waiter->done) {
-            waiter->done = true;
-            waiter->handle.resume();
+    // Bound to the controller: the timer goes with it, and its destructor ends the wait.
+    QTimer::singleShot(std::chrono::milliseconds(ms), controller, [w = waiter] {
+        if (!w->done) {
+            w->done = true;
+            w->handle.resume();
         }
     });
 }
 
+void TestController::ChangeAwaiter::await_resume() const
+{
+    if (waiter && waiter->gone)
+        throw ControllerGone();
+}
+
 void TestController::wakeWaiters()
 {
-    auto waiters = std::move(m_waiters);
-    m_waiters.clear();
-    for (auto &waiter : waiters)
-        QTimer::singleShot(0, this, [waiter] {
-            if (!waiter->done) {
-                waiter->done = true;
-                waiter->handle.resume();
-            }
-        });
+    // The waiters stay listed until they have run: the controller's end finds them all.
+    for (auto &waiter : m_waiters)
+        if (!waiter->done)
+            QTimer::singleShot(0, this, [waiter] {
+                if (!waiter->done) {
+                    waiter->done = true;
+                    waiter->handle.resume();
+                }
+            });
 }
 
 TestController::TestController(QUrl base, QObject *parent)
@@ -63,6 +69,14 @@ TestController::~TestController()
         if (socket) {
             socket->disconnect(this);
             socket->abort();
+        }
+    // What still waits on this controller ends now, or its frames would never be freed.
+    const auto waiters = std::move(m_waiters);
+    for (const auto &waiter : waiters)
+        if (!waiter->done) {
+            waiter->done = true;
+            waiter->gone = true;
+            waiter->handle.resume();
         }
 }
 

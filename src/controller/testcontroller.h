@@ -16,12 +16,18 @@
 #include <QWebSocket>
 
 #include <coroutine>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace estatica {
+
+// Thrown into a coroutine that waited on a controller which has gone meanwhile.
+struct ControllerGone : std::exception {
+    const char *what() const noexcept override { return "the controller has gone"; }
+};
 
 class TestController final : public QObject {
     Q_OBJECT
@@ -104,17 +110,22 @@ Q_SIGNALS:
 
 private:
     // Resumes its coroutine once: at the next change, or after `ms`. Resumption always comes
-    // from the event loop, never from inside a signal of the socket.
+    // from the event loop, never from inside a signal of the socket. A controller that goes
+    // while a coroutine waits on it resumes the coroutine at once with `ControllerGone`
+    // thrown, so that the coroutines waiting on each other end and free their frames
+    // without touching the controller again.
     struct Waiter {
         std::coroutine_handle<> handle;
         bool done = false;
+        bool gone = false;
     };
     struct ChangeAwaiter {
         TestController *controller;
         qint64 ms;
+        std::shared_ptr<Waiter> waiter = {};
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle);
-        void await_resume() const noexcept {}
+        void await_resume() const;
     };
     ChangeAwaiter nextChange(qint64 ms) { return {this, std::max<qint64>(1, ms)}; }
     void wakeWaiters();
