@@ -4,7 +4,8 @@
 # size as on a TV. At each size three people play from terminal controllers
 # (tools/controller, one command a line through a pipe) on scripted dice:
 #
-#   splash-players-WxH  the splash screen with the three who have joined (one not ready yet)
+#   splash-players-WxH  the splash screen with the three who have joined (Петя not ready yet,
+#                       so still "Игрок 2": a name shows from the ready mark on)
 #   info-WxH            Маша has thrown 1 + 2 and bought "Улица Тургенева": the information
 #                       panel, the player panels moved beside the dice
 #   auction-WxH         Петя auctions "Улица Луговая", Маша and Аня have bid
