@@ -49,14 +49,10 @@ Item {
         color: "#F0141A1E"
         clip: true
         // The second layer of the panel's fill.
-        Image {
+        Weave {
             objectName: "Rectangle1"
             anchors.fill: parent
             opacity: 0.35
-            source: "assets/weave.svg"
-            sourceSize: Fit.size(24, 24)
-            fillMode: Image.Tile
-            asynchronous: true
         }
     }
 

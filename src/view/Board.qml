@@ -437,12 +437,16 @@ Item {
                     width: 400
                     height: parent.height
 
+                    // With the panels moved into lPoleLeft the dice stand beside them, so
+                    // that no panel (nor its glow) ever covers the tray or a die.
                     Item {
                         id: lPoleBroska
                         objectName: "lPoleBroska"
+                        x: lPlayerStatistics.inPoleLeft ? lPlayerStatistics.width : 0
                         width: 400
                         height: 369
                         Image {
+                            objectName: "imDiceTray"
                             x: 128 - width / 2
                             y: 181 - height / 2
                             width: 270
@@ -478,9 +482,12 @@ Item {
                     }
                 }
 
-                // The emblem and title between the dice and the panels.
+                // The emblem and title between the dice and the panels, or right of the
+                // dice while the panels stand in lPoleLeft.
                 Item {
-                    x: lPoleLeft.width
+                    id: emblemArea
+                    objectName: "emblemArea"
+                    x: lPlayerStatistics.inPoleLeft ? lPoleBroska.x + lPoleBroska.width : lPoleLeft.width
                     width: parent.width - lPoleLeft.width - lPlayerStatistics.width
                     height: parent.height * 0.8
                     Image {
@@ -545,12 +552,15 @@ Item {
                 }
             }
 
-            // The last events, under the player panels.
+            // The last events, under the player panels at their home; while the panels
+            // stand in lPoleLeft, right of the prison (clear of the dice beside
+            // the panels).
             EventTicker {
-                x: image5.x + lPlayerStatistics.x
-                y: image5.y + image5.height - height - 10
+                x: lPlayerStatistics.inPoleLeft ? lPrison.x + lPrison.width + 14
+                                                : image5.x + lPlayerStatistics.x
+                y: image5.y + image5.height - height - 8
                 width: 390
-                height: 170
+                height: 164
                 story: root.screensModel ? root.screensModel.story : null
                 fontFamily: root.fontFamily
             }
@@ -701,6 +711,8 @@ Item {
             model: root.screensModel ? root.screensModel.houseRules : null
             showRules: root.screensModel !== null && root.screensModel.lobbyShown
             parkingField: lPos20
+            // Over the emblem, clear of the dice and the panels wherever they stand.
+            gameLineX: image5.x + emblemArea.x + emblemArea.width / 2
             fontFamily: root.fontFamily
         }
         Rectangle {

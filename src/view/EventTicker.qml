@@ -1,5 +1,5 @@
 // The last three events of the game in the board's inner area, under the
-// player panels: newest on top and brightest, one or two short lines each,
+// player panels: newest on top and brightest, two short lines each (the oldest one),
 // large enough to read from the sofa. The lines come from the story book
 // (estatica::StoryBook); nothing is shown without one.
 import QtQuick
@@ -23,7 +23,10 @@ Item {
     }
     Column {
         anchors.fill: parent
-        anchors.margins: 10
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
         spacing: 6
         Repeater {
             model: ticker.lines
@@ -35,7 +38,8 @@ Item {
                 text: modelData
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                maximumLineCount: 2
+                // Two lines for the two newest, one for the oldest: all three fit the box.
+                maximumLineCount: index < 2 ? 2 : 1
                 elide: Text.ElideRight
                 font.family: ticker.fontFamily
                 font.pixelSize: index === 0 ? 21 : 19

@@ -20,6 +20,8 @@ Item {
     readonly property point parkingCentre: parkingField
         ? parkingField.mapToItem(limit, parkingField.width / 2, parkingField.height / 2)
         : Qt.point(0, 0)
+    // Where the line of what is left of the game is centred (the middle by default).
+    property real gameLineX: width / 2
     readonly property bool jackpotOnScreen: showGame && model !== null && !lobbyOpen &&
                                             model.jackpotShown
     property string fontFamily: ""
@@ -118,7 +120,7 @@ Item {
         objectName: "gameLimit"
         visible: limit.showGame && limit.model !== null && !limit.lobbyOpen &&
                  (limit.model.limitShown || (limit.model.jackpotShown && !limit.parkingField))
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: limit.gameLineX - width / 2
         y: 175
         spacing: 4
         Text {

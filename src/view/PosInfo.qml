@@ -66,12 +66,9 @@ Item {
             }
         }
         // The tiled fill: a fine weave over the gradient.
-        Image {
+        Weave {
             anchors.fill: parent
             anchors.margins: 2
-            source: "assets/weave.svg"
-            sourceSize: Fit.size(24, 24)
-            fillMode: Image.Tile
             opacity: 0.08
         }
     }

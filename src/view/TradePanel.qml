@@ -48,13 +48,9 @@ Item {
         radius: 3
         color: "#F0141A1E"
         clip: true
-        Image {
+        Weave {
             anchors.fill: parent
             opacity: 0.35
-            source: "assets/weave.svg"
-            sourceSize: Fit.size(24, 24)
-            fillMode: Image.Tile
-            asynchronous: true
         }
     }
     Text {

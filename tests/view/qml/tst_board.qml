@@ -18,6 +18,8 @@ Item {
         playersModel: playersModel
     }
 
+    Component { id: weaveComponent; Weave {} }
+
     // Fields as printed: which ones have a band and which an owner strip.
     readonly property var streets: [1, 3, 6, 8, 9, 11, 13, 14, 16, 18, 19, 21, 23, 24, 26, 27, 29,
                                     31, 32, 34, 37, 39]
@@ -314,6 +316,24 @@ Item {
             compare(item("lPos20").width, 1920 / 14)
             compare(item("lPos20").height, 160)
         }
+
+        // The panels' tiled weave keeps its design tile of 24 units whatever the size its
+        // tile is rasterised at, so a 4K screen shows the 1080p pattern, not a coarser one.
+        function test_weave_keeps_its_tile_data() {
+            return [{ tag: "720p", scale: 0.75 }, { tag: "1080p", scale: 1 }, { tag: "4K", scale: 2 }]
+        }
+        function test_weave_keeps_its_tile(data) {
+            Fit.pixelScale = data.scale
+            const weave = createTemporaryObject(weaveComponent, top, { width: 470, height: 230 })
+            const tile = weave.children[0]
+            tryCompare(tile, "status", Image.Ready)
+            compare(tile.implicitWidth, Math.ceil(24 * data.scale), "rasterised at the size shown")
+            fuzzyCompare(tile.implicitWidth * tile.scale, 24, 1e-9)
+            fuzzyCompare(tile.implicitHeight * tile.scale, 24, 1e-9)
+            fuzzyCompare(tile.width * tile.scale, 470, 1e-9)
+            fuzzyCompare(tile.height * tile.scale, 230, 1e-9)
+        }
+        function cleanup() { Fit.pixelScale = 1 }
     }
 
     TestCase {
