@@ -154,7 +154,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Settings &s) { return s.standInSeconds == 0; }},
         GoodCase{"stand-in after five seconds",
                  {"--stand-in-seconds", "5"},
-                 [](const Settings &s) { return s.standInSeconds == 5; }}),
+                 [](const Settings &s) { return s.standInSeconds == 5; }},
+        GoodCase{"render chosen at start-up by default",
+                 {},
+                 [](const Settings &s) { return s.render == RenderChoice::Automatic; }},
+        GoodCase{"render software",
+                 {"--render", "software"},
+                 [](const Settings &s) { return s.render == RenderChoice::Software; }},
+        GoodCase{"render gl",
+                 {"--render=gl"},
+                 [](const Settings &s) { return s.render == RenderChoice::OpenGl; }},
+        GoodCase{"render auto",
+                 {"--render", "auto"},
+                 [](const Settings &s) { return s.render == RenderChoice::Automatic; }}),
     [](const auto &info) { return caseName(info.param.label); });
 
 class BadSettings : public testing::TestWithParam<BadCase> {};
@@ -211,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a switch given a value", {"--free-parking-jackpot=1"}, "free-parking-jackpot"},
         BadCase{"stand-in negative", {"--stand-in-seconds", "-1"}, "--stand-in-seconds"},
         BadCase{"stand-in beyond an hour", {"--stand-in-seconds", "3601"}, "--stand-in-seconds"},
-        BadCase{"stand-in not a number", {"--stand-in-seconds", "1.5"}, "--stand-in-seconds"}),
+        BadCase{"stand-in not a number", {"--stand-in-seconds", "1.5"}, "--stand-in-seconds"},
+        BadCase{"render unknown", {"--render", "vulkan"}, "--render"},
+        BadCase{"render in capitals", {"--render", "GL"}, "--render"}),
     [](const auto &info) { return caseName(info.param.label); });
 
 TEST(Settings, PasswordsAreNeverEchoed)
@@ -234,7 +248,7 @@ TEST(Settings, HelpAndVersionExitWithZero)
     EXPECT_EQ(std::get<SettingsExit>(help).status, 0);
     for (const char *option :
          {"--headless", "--port", "--bind", "--game-password", "--connect-password", "--time-scale",
-          "--heartbeat-ms", "--dice", "--seed", "--bots", "--version"})
+          "--heartbeat-ms", "--dice", "--seed", "--bots", "--render", "--version"})
         EXPECT_TRUE(std::get<SettingsExit>(help).text.contains(QLatin1String(option))) << option;
 
     const auto version = parse({"--version"});
