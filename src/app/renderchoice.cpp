@@ -67,7 +67,7 @@ RenderDecision applyRenderChoice(RenderChoice choice)
     QQuickWindow::setGraphicsApi(decision.backend == RenderBackend::Software
                                      ? QSGRendererInterface::Software
                                      : QSGRendererInterface::OpenGL);
-    qCInfo(lcRender, "estatica: drawn by the %s scene graph (%s)",
+    qCInfo(lcRender, "drawn by the %s scene graph (%s)",
            decision.backend == RenderBackend::Software ? "software" : "OpenGL",
            qPrintable(decision.reason));
     return decision;

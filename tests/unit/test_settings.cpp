@@ -1,4 +1,5 @@
 #include "coro.h"
+#include "renderchoice.h"
 #include "savedgames.h"
 #include "session.h"
 #include "settings.h"
@@ -527,4 +528,42 @@ TEST(DataFolders, SavesLiveApartFromTheBoard)
     };
     ASSERT_TRUE(test::runTask(load(), 30000));
     EXPECT_FALSE(table.state().StatusGameStart);
+}
+
+TEST(RenderChoice, SoftwareWhereOpenGlDrawsOnTheCpu)
+{
+    struct Case {
+        const char *label;
+        RenderChoice choice;
+        QString renderer; // GL_RENDERER; empty: no context could be made
+        RenderBackend expected;
+    };
+    const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+    const QString card = QStringLiteral("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)");
+    const Case cases[] = {
+        {"auto on llvmpipe", RenderChoice::Automatic, llvmpipe, RenderBackend::Software},
+        {"auto on softpipe", RenderChoice::Automatic, "softpipe", RenderBackend::Software},
+        {"auto on SwiftShader", RenderChoice::Automatic, "Google SwiftShader",
+         RenderBackend::Software},
+        {"auto on a graphics card", RenderChoice::Automatic, card, RenderBackend::OpenGl},
+        {"auto on an Intel chip", RenderChoice::Automatic,
+         "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", RenderBackend::OpenGl},
+        {"auto without OpenGL", RenderChoice::Automatic, "", RenderBackend::Software},
+        {"gl on llvmpipe", RenderChoice::OpenGl, llvmpipe, RenderBackend::OpenGl},
+        {"software on a graphics card", RenderChoice::Software, card, RenderBackend::Software},
+    };
+    for (const Case &c : cases) {
+        int asked = 0;
+        const RenderDecision decision = decideRender(c.choice, [&] {
+            ++asked;
+            return c.renderer;
+        });
+        EXPECT_EQ(decision.backend, c.expected) << c.label;
+        EXPECT_FALSE(decision.reason.isEmpty()) << c.label;
+        // Only the automatic choice makes an OpenGL context to ask.
+        EXPECT_EQ(asked, c.choice == RenderChoice::Automatic ? 1 : 0) << c.label;
+        if (!c.renderer.isEmpty() && c.choice == RenderChoice::Automatic) {
+            EXPECT_TRUE(decision.reason.contains(c.renderer)) << c.label;
+        }
+    }
 }
