@@ -76,12 +76,6 @@ void IdleSplash(benchmark::State &state)
         state.SkipWithError("the board did not load");
         return;
     }
-    QQmlApplicationEngine bareEngine;
-    QQuickWindow *bare = bench::loadBareWindow(bareEngine);
-    if (!bare) {
-        state.SkipWithError("the bare window did not load");
-        return;
-    }
     double splash = 0;
     double reference = 0;
     double splashFps = 0;
@@ -89,6 +83,14 @@ void IdleSplash(benchmark::State &state)
     for (auto _ : state) {
         splash = coresWhileShown(w);
         splashFps = framesPerSecond;
+        // The bare window exists only while it is measured: its endless animation
+        // would otherwise keep the render loop busy for the table's window too.
+        QQmlApplicationEngine bareEngine;
+        QQuickWindow *bare = bench::loadBareWindow(bareEngine);
+        if (!bare) {
+            state.SkipWithError("the bare window did not load");
+            return;
+        }
         reference = coresWhileShown(bare);
         bareFps = framesPerSecond;
     }
