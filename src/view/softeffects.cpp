@@ -8,32 +8,36 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace estatica {
 
 namespace {
 
-// One box pass of width 2 * half + 1 along a line of `count` pixels `stride` apart,
-// from `in` to `out`; what lies beyond the ends counts as transparent.
-void boxLine(const QRgb *in, QRgb *out, int count, int stride, int half)
+// Premultiplied channels with eight bits below the point, so that the faint
+// tails of a wide blur are not rounded away pass after pass.
+using Fixed = std::array<std::uint16_t, 4>;
+
+// One box pass of width 2 * half + 1 along `count` pixels, from `in` to `out`;
+// what lies beyond the ends counts as transparent.
+void boxLine(const Fixed *in, Fixed *out, int count, int half)
 {
     const int width = 2 * half + 1;
     std::array<int, 4> sum{};
-    auto add = [&](QRgb p, int sign) {
-        sum[0] += sign * qAlpha(p);
-        sum[1] += sign * qRed(p);
-        sum[2] += sign * qGreen(p);
-        sum[3] += sign * qBlue(p);
+    auto add = [&](const Fixed &p, int sign) {
+        for (std::size_t c = 0; c < 4; ++c)
+            sum[c] += sign * p[c];
     };
     for (int i = 0; i < std::min(half, count); ++i)
-        add(in[i * stride], 1);
+        add(in[i], 1);
     for (int i = 0; i < count; ++i) {
         if (i + half < count)
-            add(in[(i + half) * stride], 1);
+            add(in[i + half], 1);
         if (i - half - 1 >= 0)
-            add(in[(i - half - 1) * stride], -1);
-        out[i * stride] = qRgba(sum[1] / width, sum[2] / width, sum[3] / width, sum[0] / width);
+            add(in[i - half - 1], -1);
+        for (std::size_t c = 0; c < 4; ++c)
+            out[i][c] = std::uint16_t((sum[c] + width / 2) / width);
     }
 }
 
@@ -84,29 +88,47 @@ QImage blurredImage(const QImage &image, qreal sigma)
         return out;
     const int w = out.width();
     const int h = out.height();
-    std::vector<QRgb> line(std::size_t(std::max(w, h)));
-    std::vector<QRgb> back(line.size());
+    std::vector<Fixed> pixels(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(out.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = row[x];
+            pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] = {
+                std::uint16_t(qAlpha(p) << 8), std::uint16_t(qRed(p) << 8),
+                std::uint16_t(qGreen(p) << 8), std::uint16_t(qBlue(p) << 8)};
+        }
+    }
     const auto halves = boxHalves(sigma);
+    std::vector<Fixed> line(std::size_t(std::max(w, h)));
+    std::vector<Fixed> back(line.size());
+    // Three passes along each line, through `at(i)`, the line's i-th pixel.
+    auto blurLines = [&](int lines, int count, auto at) {
+        for (int l = 0; l < lines; ++l) {
+            for (int i = 0; i < count; ++i)
+                line[std::size_t(i)] = at(l, i);
+            for (const int half : halves) {
+                boxLine(line.data(), back.data(), count, half);
+                line.swap(back);
+            }
+            for (int i = 0; i < count; ++i)
+                at(l, i) = line[std::size_t(i)];
+        }
+    };
+    blurLines(h, w, [&](int y, int x) -> Fixed & {
+        return pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    });
+    blurLines(w, h, [&](int x, int y) -> Fixed & {
+        return pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    });
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        std::copy(row, row + w, line.begin());
-        for (const int half : halves) {
-            boxLine(line.data(), back.data(), w, 1, half);
-            line.swap(back);
+        for (int x = 0; x < w; ++x) {
+            const Fixed &p = pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            auto channel = [&](std::size_t c) { return std::min(255, (p[c] + 128) >> 8); };
+            const int a = channel(0);
+            row[x] =
+                qRgba(std::min(a, channel(1)), std::min(a, channel(2)), std::min(a, channel(3)), a);
         }
-        std::copy(line.begin(), line.begin() + w, row);
-    }
-    const int stride = int(out.bytesPerLine() / 4);
-    auto *bits = reinterpret_cast<QRgb *>(out.bits());
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            line[std::size_t(y)] = bits[y * stride + x];
-        for (const int half : halves) {
-            boxLine(line.data(), back.data(), h, 1, half);
-            line.swap(back);
-        }
-        for (int y = 0; y < h; ++y)
-            bits[y * stride + x] = line[std::size_t(y)];
     }
     return out;
 }
