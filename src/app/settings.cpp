@@ -174,8 +174,13 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("An automated player plays for a player whose controller has been gone "
                        "this long while the game waits for him (0..3600, 0 = never, default 60)."),
         QStringLiteral("N"));
+    const QCommandLineOption render(
+        QStringLiteral("render"),
+        QStringLiteral("How the window is drawn: software, gl, or auto (software when OpenGL "
+                       "itself draws on the CPU, default)."),
+        QStringLiteral("MODE"));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn});
+                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn, render});
     const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
@@ -269,6 +274,17 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
             return error(QStringLiteral("--stand-in-seconds: \"%1\" is not a number 0..3600")
                              .arg(parser.value(standIn)));
         s.standInSeconds = value;
+    }
+    if (parser.isSet(render)) {
+        const QString value = parser.value(render);
+        if (value == QLatin1String("auto"))
+            s.render = RenderChoice::Automatic;
+        else if (value == QLatin1String("software"))
+            s.render = RenderChoice::Software;
+        else if (value == QLatin1String("gl"))
+            s.render = RenderChoice::OpenGl;
+        else
+            return error(QStringLiteral("--render: \"%1\" is not software, gl or auto").arg(value));
     }
     return s;
 }

@@ -14,6 +14,10 @@
 
 namespace estatica {
 
+// How the window is drawn: on the OpenGL scene graph, on Qt Quick's software
+// scene graph, or chosen at start-up by the OpenGL driver found (renderchoice.h).
+enum class RenderChoice { Automatic, Software, OpenGl };
+
 struct Settings {
     bool headless = false; // no window, no sound
     quint16 port = 52020;  // HTTP + WebSocket channels + UDP discovery; 0 = any free port
@@ -30,6 +34,7 @@ struct Settings {
     // An automated player plays for a player whose controller has been gone this long
     // (seconds, scaled by the time scale) while the game waits for him; 0 = never.
     int standInSeconds = 60;
+    RenderChoice render = RenderChoice::Automatic;
 };
 
 // The command line asked for something other than running the table: help,

@@ -4,6 +4,7 @@
 #include "joininfo.h"
 #include "qtaudiobackend.h"
 #include "quickpresentation.h"
+#include "renderchoice.h"
 #include "storybook.h"
 #include "table.h"
 #include "tableaudio.h"
@@ -126,6 +127,8 @@ std::unique_ptr<QWindow> createStartupErrorWindow(const QString &error)
 
 std::unique_ptr<TableWindow> createTableWindow(Table &table)
 {
+    // Before the first Qt Quick window: which scene graph draws it.
+    applyRenderChoice(table.settings().render);
     auto presentation =
         std::make_unique<QuickPresentation>(table.clock(), table.clock().timeScale());
     presentation->setGameState(&table.state());

@@ -4,7 +4,6 @@
 // Fade in (0.1 s for a card, else 0.3 s), drop 0.5 s, hold (0.75 s for a turn,
 // else 3.9 s), fade out 0.3 s; the board's dark card layer fades out meanwhile.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 Item {
     id: lSoob
@@ -98,7 +97,7 @@ Item {
         color: "#A0050809"
     }
 
-    RectangularGlow {
+    RectGlow {
         id: image3
         objectName: "Image3"
         anchors.fill: rSoob

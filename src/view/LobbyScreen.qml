@@ -3,7 +3,6 @@
 // once per showing, after the fade-in has finished. Sizes are design units
 // of the 1920 x 1070 client area.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Estatica.View
 
 Item {
@@ -65,7 +64,7 @@ Item {
     function makeBlur() {
         if (image4.width <= 0 || image4.height <= 0)
             return
-        glassSource.scheduleUpdate()
+        glass.refresh()
         glass.visible = true
         blurCount += 1
     }
@@ -89,22 +88,15 @@ Item {
         y: 0
         width: 730
         height: frame.height
-        ShaderEffectSource {
-            id: glassSource
-            anchors.fill: parent
-            sourceItem: image1
-            sourceRect: Qt.rect(image4.x, image4.y, image4.width, image4.height)
-            live: false
-            visible: false
-        }
-        GaussianBlur {
+        // The background under the panel, blurred on the CPU once per showing.
+        SoftPictureBlur {
             id: glass
             objectName: "glass"
             anchors.fill: parent
-            source: glassSource
+            source: image1.source
+            sourceSize: Qt.size(image1.width, image1.height)
+            sourceRect: Qt.rect(image4.x, image4.y, image4.width, image4.height)
             radius: 24
-            samples: 49
-            cached: true
             visible: false
         }
     }
@@ -200,15 +192,16 @@ Item {
                 onRunningChanged: if (!running) tGameStartTime.opacity = 1
             }
         }
-        Glow {
+        SoftTextGlow {
             objectName: "GlowEffect1"
             z: -1
             anchors.fill: tGameStartTime
-            source: tGameStartTime
+            anchors.margins: -radius
+            text: tGameStartTime.text
+            font: tGameStartTime.font
             color: frame.lobbyModel ? frame.lobbyModel.glowColor : "#B4D7D7D7"
             radius: 10
             spread: 0.35
-            samples: 21
             opacity: tGameStartTime.opacity
         }
     }

@@ -1,7 +1,6 @@
 // Panel of one player: colour bar, token picture, name and balance. The
 // panel of the player whose turn it is glows in the player's colour.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 Item {
     id: panel
@@ -18,7 +17,7 @@ Item {
 
     readonly property bool active: player ? player.active : false
 
-    RectangularGlow {
+    RectGlow {
         objectName: "rPlayer" + panel.playerId + "Active"
         anchors.fill: background
         visible: panel.active
@@ -27,7 +26,7 @@ Item {
         color: panel.player ? panel.player.color : "white"
         cornerRadius: background.radius + glowRadius
     }
-    RectangularGlow {
+    RectGlow {
         anchors.fill: background
         anchors.topMargin: 3
         anchors.leftMargin: 3

@@ -4,7 +4,6 @@
 // 430 x 600 with its pointer at the bottom edge. Where it stands and how it
 // slides in is the board's business.
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Estatica.View
 
 Item {
@@ -30,14 +29,26 @@ Item {
 
     function rowColor(row, highlighted, normal) { return row === highlighted ? highlightColor : normal }
 
-    DropShadow {
-        anchors.fill: body
-        source: body
-        // Distance 3 at 70 degrees, soft.
-        horizontalOffset: 3 * Math.cos(70 * Math.PI / 180)
-        verticalOffset: 3 * Math.sin(70 * Math.PI / 180)
-        radius: 12
-        samples: 25
+    // Its drop shadow, distance 3 at 70 degrees, soft: of the panel and its pointer.
+    readonly property real shadowDx: 3 * Math.cos(70 * Math.PI / 180)
+    readonly property real shadowDy: 3 * Math.sin(70 * Math.PI / 180)
+    RectGlow {
+        objectName: "posInfoShadow"
+        x: panel.shadowDx
+        y: panel.shadowDy
+        width: panel.width
+        height: panel.height
+        glowRadius: 12
+        cornerRadius: 5 + glowRadius
+        color: "#FF000000"
+    }
+    RectGlow {
+        width: 26
+        height: 26
+        rotation: 45
+        x: (panel.width - width) / 2 + panel.shadowDx
+        y: panel.height - height / 2 - 2 + panel.shadowDy
+        glowRadius: 12
         color: "#FF000000"
     }
     Item {

@@ -3,7 +3,7 @@
 // `baseY` in its parent); a move animates an offset from where it was on
 // screen down to nothing, so the model always holds the end state.
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Estatica.View
 
 Item {
     id: token
@@ -114,6 +114,20 @@ Item {
         onStopped: token.opacity = 1
     }
 
+    // Under the figure: its shadow, drawn once for the figure (distance 3, soft).
+    SoftPictureShadow {
+        id: shadow
+        objectName: "ShadowEffect" + token.playerId
+        anchors.fill: figure
+        anchors.margins: -margin
+        margin: 8
+        source: figure.source
+        visible: token.player ? token.player.shadow : true
+        horizontalOffset: 2.12
+        verticalOffset: 2.12
+        radius: 6
+        color: "#CC000000"
+    }
     Image {
         id: figure
         anchors.fill: parent
@@ -121,18 +135,5 @@ Item {
         sourceSize: Fit.size(170, 170)
         asynchronous: true
         smooth: true
-        visible: !shadow.visible
-    }
-    DropShadow {
-        id: shadow
-        objectName: "ShadowEffect" + token.playerId
-        anchors.fill: figure
-        source: figure
-        visible: token.player ? token.player.shadow : true
-        horizontalOffset: 2.12
-        verticalOffset: 2.12
-        radius: 6
-        samples: 13
-        color: "#CC000000"
     }
 }

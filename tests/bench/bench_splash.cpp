@@ -5,7 +5,7 @@
 // the whole process, render threads included, per wall second) and the
 // splash's share of the quarter core it may use.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_splash [--seconds S]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_splash [--seconds S] [--render MODE]
 #include "windowbench.h"
 
 #include <QElapsedTimer>
@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 using namespace estatica;
@@ -77,12 +76,6 @@ void IdleSplash(benchmark::State &state)
         state.SkipWithError("the board did not load");
         return;
     }
-    QQmlApplicationEngine bareEngine;
-    QQuickWindow *bare = bench::loadBareWindow(bareEngine);
-    if (!bare) {
-        state.SkipWithError("the bare window did not load");
-        return;
-    }
     double splash = 0;
     double reference = 0;
     double splashFps = 0;
@@ -90,11 +83,20 @@ void IdleSplash(benchmark::State &state)
     for (auto _ : state) {
         splash = coresWhileShown(w);
         splashFps = framesPerSecond;
+        // The bare window exists only while it is measured: its endless animation
+        // would otherwise keep the render loop busy for the table's window too.
+        QQmlApplicationEngine bareEngine;
+        QQuickWindow *bare = bench::loadBareWindow(bareEngine);
+        if (!bare) {
+            state.SkipWithError("the bare window did not load");
+            return;
+        }
         reference = coresWhileShown(bare);
         bareFps = framesPerSecond;
     }
     const auto *board = w->findChild<QQuickItem *>(QStringLiteral("board"));
     state.counters["board_loaded"] = board ? 1 : 0;
+    state.counters["software_scene_graph"] = bench::softwareSceneGraph();
     state.counters["splash_cores"] = splash;
     state.counters["bare_cores"] = reference;
     state.counters["splash_fps"] = splashFps;
@@ -110,13 +112,7 @@ BENCHMARK(IdleSplash)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 int main(int argc, char **argv)
 {
     // --seconds S: how long each window is measured (after a second to settle).
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--seconds") == 0) {
-            seconds = std::max(0.1, std::atof(argv[i + 1]));
-            for (int j = i; j + 2 <= argc; ++j)
-                argv[j] = argv[j + 2];
-            argc -= 2;
-            break;
-        }
+    if (const auto value = bench::takeOption(argc, argv, "--seconds"))
+        seconds = std::max(0.1, std::atof(value->c_str()));
     return bench::runWindowBenchmarks(argc, argv);
 }

@@ -6,7 +6,7 @@
 // delivered within one and a half display intervals of the previous one and
 // the worst frame, and the scene's share over the bare window's.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_view [--benchmark_repetitions=N]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_view [--render MODE] [--benchmark_repetitions=N]
 #include "boardwindow.h"
 #include "gamestate.h"
 #include "loopbacklink.h"
@@ -288,6 +288,7 @@ void BusiestScene(benchmark::State &state)
     // The target: 0.99 or more wherever the bare window makes 0.99.
     state.counters["on_time_vs_bare"] = bare.onTime > 0 ? scene.onTime / bare.onTime : 0;
     state.counters["display_hz"] = refresh;
+    state.counters["software_scene_graph"] = bench::softwareSceneGraph();
     state.counters["phones_present"] = present; // all six, when the heartbeat kept up
 }
 BENCHMARK(BusiestScene)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

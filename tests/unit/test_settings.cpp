@@ -1,4 +1,5 @@
 #include "coro.h"
+#include "renderchoice.h"
 #include "savedgames.h"
 #include "session.h"
 #include "settings.h"
@@ -154,7 +155,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Settings &s) { return s.standInSeconds == 0; }},
         GoodCase{"stand-in after five seconds",
                  {"--stand-in-seconds", "5"},
-                 [](const Settings &s) { return s.standInSeconds == 5; }}),
+                 [](const Settings &s) { return s.standInSeconds == 5; }},
+        GoodCase{"render chosen at start-up by default",
+                 {},
+                 [](const Settings &s) { return s.render == RenderChoice::Automatic; }},
+        GoodCase{"render software",
+                 {"--render", "software"},
+                 [](const Settings &s) { return s.render == RenderChoice::Software; }},
+        GoodCase{"render gl",
+                 {"--render=gl"},
+                 [](const Settings &s) { return s.render == RenderChoice::OpenGl; }},
+        GoodCase{"render auto",
+                 {"--render", "auto"},
+                 [](const Settings &s) { return s.render == RenderChoice::Automatic; }}),
     [](const auto &info) { return caseName(info.param.label); });
 
 class BadSettings : public testing::TestWithParam<BadCase> {};
@@ -211,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a switch given a value", {"--free-parking-jackpot=1"}, "free-parking-jackpot"},
         BadCase{"stand-in negative", {"--stand-in-seconds", "-1"}, "--stand-in-seconds"},
         BadCase{"stand-in beyond an hour", {"--stand-in-seconds", "3601"}, "--stand-in-seconds"},
-        BadCase{"stand-in not a number", {"--stand-in-seconds", "1.5"}, "--stand-in-seconds"}),
+        BadCase{"stand-in not a number", {"--stand-in-seconds", "1.5"}, "--stand-in-seconds"},
+        BadCase{"render unknown", {"--render", "vulkan"}, "--render"},
+        BadCase{"render in capitals", {"--render", "GL"}, "--render"}),
     [](const auto &info) { return caseName(info.param.label); });
 
 TEST(Settings, PasswordsAreNeverEchoed)
@@ -234,7 +249,7 @@ TEST(Settings, HelpAndVersionExitWithZero)
     EXPECT_EQ(std::get<SettingsExit>(help).status, 0);
     for (const char *option :
          {"--headless", "--port", "--bind", "--game-password", "--connect-password", "--time-scale",
-          "--heartbeat-ms", "--dice", "--seed", "--bots", "--version"})
+          "--heartbeat-ms", "--dice", "--seed", "--bots", "--render", "--version"})
         EXPECT_TRUE(std::get<SettingsExit>(help).text.contains(QLatin1String(option))) << option;
 
     const auto version = parse({"--version"});
@@ -513,4 +528,42 @@ TEST(DataFolders, SavesLiveApartFromTheBoard)
     };
     ASSERT_TRUE(test::runTask(load(), 30000));
     EXPECT_FALSE(table.state().StatusGameStart);
+}
+
+TEST(RenderChoice, SoftwareWhereOpenGlDrawsOnTheCpu)
+{
+    struct Case {
+        const char *label;
+        RenderChoice choice;
+        QString renderer; // GL_RENDERER; empty: no context could be made
+        RenderBackend expected;
+    };
+    const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+    const QString card = QStringLiteral("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)");
+    const Case cases[] = {
+        {"auto on llvmpipe", RenderChoice::Automatic, llvmpipe, RenderBackend::Software},
+        {"auto on softpipe", RenderChoice::Automatic, "softpipe", RenderBackend::Software},
+        {"auto on SwiftShader", RenderChoice::Automatic, "Google SwiftShader",
+         RenderBackend::Software},
+        {"auto on a graphics card", RenderChoice::Automatic, card, RenderBackend::OpenGl},
+        {"auto on an Intel chip", RenderChoice::Automatic,
+         "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", RenderBackend::OpenGl},
+        {"auto without OpenGL", RenderChoice::Automatic, "", RenderBackend::Software},
+        {"gl on llvmpipe", RenderChoice::OpenGl, llvmpipe, RenderBackend::OpenGl},
+        {"software on a graphics card", RenderChoice::Software, card, RenderBackend::Software},
+    };
+    for (const Case &c : cases) {
+        int asked = 0;
+        const RenderDecision decision = decideRender(c.choice, [&] {
+            ++asked;
+            return c.renderer;
+        });
+        EXPECT_EQ(decision.backend, c.expected) << c.label;
+        EXPECT_FALSE(decision.reason.isEmpty()) << c.label;
+        // Only the automatic choice makes an OpenGL context to ask.
+        EXPECT_EQ(asked, c.choice == RenderChoice::Automatic ? 1 : 0) << c.label;
+        if (!c.renderer.isEmpty() && c.choice == RenderChoice::Automatic) {
+            EXPECT_TRUE(decision.reason.contains(c.renderer)) << c.label;
+        }
+    }
 }

@@ -1,9 +1,13 @@
 // The table's window: caption, borderless full screen, and Escape closes it
-// at once (closing the last window is what ends the program's event loop).
+// at once (closing the last window is what ends the program's event loop); it is
+// drawn by the scene graph that `--render auto` chooses.
+#include "renderchoice.h"
 #include "table.h"
 #include "window.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QWindow>
 
@@ -27,6 +31,13 @@ private Q_SLOTS:
         QCOMPARE(shown->title(), QStringLiteral("Estatica"));
         QVERIFY(shown->flags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(shown->windowState(), Qt::WindowFullScreen);
+        // Drawn by the scene graph the automatic choice takes on this display.
+        const auto *quick = qobject_cast<QQuickWindow *>(shown);
+        QVERIFY(quick && quick->rendererInterface());
+        const bool software = decideRender(RenderChoice::Automatic, openGlRenderer).backend ==
+                              RenderBackend::Software;
+        QCOMPARE(quick->rendererInterface()->graphicsApi(),
+                 software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
 
         QTest::keyClick(shown, Qt::Key_A);
         QVERIFY(shown->isVisible());

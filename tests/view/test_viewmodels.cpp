@@ -5,6 +5,7 @@
 #include "gamestate.h"
 #include "playersmodel.h"
 #include "quickpresentation.h"
+#include "softeffects.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -649,3 +650,43 @@ TEST_F(viewQuickPresentation, HouseRulesReachTheLobbyCardAndTheGameLimit)
 
 } // namespace
 } // namespace estatica
+
+// The soft effects' blur: a Gaussian-like spread that keeps the picture's
+// weight, stays symmetric, and leaves a picture alone below half a pixel.
+TEST(viewSoftEffects, BlurSpreadsEvenlyAndKeepsTheWeight)
+{
+    QImage point(41, 41, QImage::Format_ARGB32_Premultiplied);
+    point.fill(Qt::transparent);
+    QImage square = point;
+    point.setPixel(20, 20, qRgba(255, 255, 255, 255));
+    for (int y = 16; y <= 24; ++y)
+        for (int x = 16; x <= 24; ++x)
+            square.setPixel(x, y, qRgba(255, 255, 255, 255));
+    auto weight = [](const QImage &image) {
+        long sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += qAlpha(image.pixel(x, y));
+        return double(sum);
+    };
+    for (const double sigma : {1.0, 3.0, 6.0}) {
+        const QImage blurred = estatica::blurredImage(point, sigma);
+        ASSERT_EQ(blurred.size(), point.size());
+        const int peak = qAlpha(blurred.pixel(20, 20));
+        EXPECT_LT(peak, 255) << sigma;
+        for (const auto &[dx, dy] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{2, 2}}) {
+            EXPECT_EQ(qAlpha(blurred.pixel(20 + dx, 20 + dy)),
+                      qAlpha(blurred.pixel(20 - dx, 20 - dy)))
+                << sigma;
+            EXPECT_LE(qAlpha(blurred.pixel(20 + dx, 20 + dy)), peak) << sigma;
+        }
+        // Only the last rounding to eight bits loses a little of the weight.
+        EXPECT_NEAR(weight(estatica::blurredImage(square, sigma)), weight(square),
+                    weight(square) * 0.05)
+            << sigma;
+    }
+    // Wider blurs reach farther: 8 pixels beyond the edge of the square.
+    EXPECT_GT(qAlpha(estatica::blurredImage(square, 6).pixel(32, 20)), 10);
+    EXPECT_EQ(qAlpha(estatica::blurredImage(square, 1).pixel(32, 20)), 0);
+    EXPECT_EQ(estatica::blurredImage(point, 0.3), point);
+}

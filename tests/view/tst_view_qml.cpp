@@ -7,7 +7,9 @@
 // frame: a test that steps the clock keeps one animation running throughout.)
 // The stepped clock is the suite `view_qml_stepped` (qml-stepped/); the other
 // suites run on the animation timer as it is, and also get `lobbyFixture`,
-// `joinFixture` and `buildVersion` for the screens' tests.
+// `joinFixture` and `buildVersion` for the screens' tests. Each suite runs on
+// the OpenGL scene graph and again on the software one, which the table takes
+// where OpenGL draws on the CPU (its screenshots then go to `software/`).
 #include "joininfo.h"
 #include "lobbyfixture.h"
 #include "viewsetup.h"
@@ -71,7 +73,10 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         estatica::prepareViewEngine(*engine);
-        const QString dir = QStringLiteral(ESTATICA_SCREENSHOT_DIR);
+        // The runs on the software scene graph keep their pictures apart, for a look beside.
+        const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+        const QString dir = QStringLiteral(ESTATICA_SCREENSHOT_DIR) +
+                            (software ? QStringLiteral("/software") : QString());
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
         engine->rootContext()->setContextProperty(QStringLiteral("animationClock"), m_clock);
