@@ -55,15 +55,6 @@ bool DealingsEngine::playerInGame(int id) const
     return m_state.registeredId(id) && m_state.player(id).inGame;
 }
 
-template <typename F> void DealingsEngine::both(int id, F &&f)
-{
-    if (!m_state.registeredId(id))
-        return;
-    f(m_state.player(id));
-    if (m_state.CurrentPlayer.id == id)
-        f(m_state.CurrentPlayer);
-}
-
 std::optional<int> DealingsEngine::ownPosition(int id, const QString &text) const
 {
     const auto pos = parseDecimal(text);
@@ -118,15 +109,14 @@ void DealingsEngine::reset()
     m_settling = false;
     m_tradeClosing = false;
     m_bids.clear();
-    for (int p = 1; p <= kMaxPlayers; ++p) {
-        TPlayer &pl = m_state.player(p);
+    const auto outOfDealings = [](TPlayer &pl) {
         pl.inAuktion = false;
         pl.Stavka = false;
         pl.inObmen = false;
-    }
-    m_state.CurrentPlayer.inAuktion = false;
-    m_state.CurrentPlayer.Stavka = false;
-    m_state.CurrentPlayer.inObmen = false;
+    };
+    for (int p = 1; p <= kMaxPlayers; ++p)
+        if (!m_state.updatePlayer(p, outOfDealings))
+            outOfDealings(m_state.player(p)); // a seat nobody has taken
     m_state.StavkaCount = 0;
     m_state.PlayerObmen1 = 0;
     m_state.PlayerObmen2 = 0;
@@ -763,10 +753,8 @@ QCoro::Task<> DealingsEngine::ObmenAnsver(int id, QString answer)
         setAgreed(side, false);
         m_trade.side(side)->clearOffer();
     }
-    m_state.player(s1).inObmen = true;
-    m_state.player(id).inObmen = true;
-    if (m_state.CurrentPlayer.id == s1 || m_state.CurrentPlayer.id == id)
-        m_state.CurrentPlayer.inObmen = true;
+    for (int party : {s1, id})
+        m_state.updatePlayer(party, [](TPlayer &pl) { pl.inObmen = true; });
     m_pres.fadeOutPosInfo();
     co_await m_pres.showTrade(s1, id);
 }
@@ -839,7 +827,7 @@ QCoro::Task<> DealingsEngine::ObmenAtHandsNo(int id)
 void DealingsEngine::closeTrade()
 {
     for (int p : {m_state.PlayerObmen1, m_state.PlayerObmen2})
-        both(p, [](TPlayer &pl) { pl.inObmen = false; });
+        m_state.updatePlayer(p, [](TPlayer &pl) { pl.inObmen = false; });
 }
 
 QCoro::Task<> DealingsEngine::completeTrade()
@@ -911,8 +899,8 @@ void DealingsEngine::ObmenToPL(const QList<int> &list1, const QList<int> &list2,
         if (p == -1) {
             if (m_state.player(giver).CardOutPrison < 1)
                 return;
-            both(receiver, [](TPlayer &pl) { ++pl.CardOutPrison; });
-            both(giver, [](TPlayer &pl) { --pl.CardOutPrison; });
+            m_state.updatePlayer(receiver, [](TPlayer &pl) { ++pl.CardOutPrison; });
+            m_state.updatePlayer(giver, [](TPlayer &pl) { --pl.CardOutPrison; });
             m_link.SendMess(QStringLiteral("AddPrison|%1").arg(receiver),
                             QStringLiteral("PrisonCard"));
             return;

@@ -112,9 +112,6 @@ public:
 private:
     bool gameOn() const;
     bool playerInGame(int id) const;
-    // Writes a field of player `id` in its table entry and, when it is the current player,
-    // in CurrentPlayer too.
-    template <typename F> void both(int id, F &&f);
     // The position named by `text` when it is a property that player `id` owns.
     std::optional<int> ownPosition(int id, const QString &text) const;
     std::optional<std::pair<int, int>> positionAndLevel(int id, const QString &value) const;

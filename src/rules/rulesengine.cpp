@@ -85,15 +85,6 @@ bool RulesEngine::isCurrent(int id) const
            m_state.player(id).inTurn;
 }
 
-template <typename F> void RulesEngine::both(int id, F &&f)
-{
-    if (!m_state.registeredId(id))
-        return;
-    f(m_state.player(id));
-    if (m_state.CurrentPlayer.id == id)
-        f(m_state.CurrentPlayer);
-}
-
 void RulesEngine::tell(const QString &kind, const QStringList &fields)
 {
     tellStory(m_link, kind, fields);
@@ -174,8 +165,7 @@ void RulesEngine::ActivePlayer(const TPlayer &player)
     if (!player.Prison)
         m_pres.bringTokenToFront(player.id);
     m_pres.setTokenBlinking(player.id, true);
-    m_state.CurrentPlayer.DoubleCount = 0;
-    m_state.player(player.id).DoubleCount = 0;
+    m_state.updatePlayer(player.id, [](TPlayer &p) { p.DoubleCount = 0; });
     // The double flag belongs to the current player's last throw: a new turn starts without one.
     m_state.PlayerDouble = false;
     m_choicePending = false;
@@ -250,22 +240,14 @@ QCoro::Task<> RulesEngine::passTurn(int id)
 {
     if (!isCurrent(id))
         co_return;
-    if (m_state.houseRules.auctionDeclined && (!co_await auctionDeclinedLot() || !isCurrent(id)))
-        co_return;
+    if (m_state.houseRules.auctionDeclined) {
+        // Awaited apart from the condition: g++ 12 built a broken frame for it inside the &&.
+        const bool settled = co_await auctionDeclinedLot();
+        if (!settled || !isCurrent(id))
+            co_return;
+    }
     m_mayEndTurn = false;
     m_pres.restoreStatisticsPanel();
-    // The game fields of the working copy go back to the table entry; the
-    // entry keeps what others keep there (connection, turn and dealing flags).
-    const TPlayer &cur = m_state.CurrentPlayer;
-    TPlayer &entry = m_state.player(id);
-    entry.Money = cur.Money;
-    entry.Position = cur.Position;
-    entry.DoubleCount = cur.DoubleCount;
-    entry.PrisonCount = cur.PrisonCount;
-    entry.Prison = cur.Prison;
-    entry.PrisonNumber = cur.PrisonNumber;
-    entry.CardOutPrison = cur.CardOutPrison;
-    entry.inGame = cur.inGame;
     m_pres.fadeOutPosInfo();
     co_await NextTurn();
 }
@@ -329,7 +311,7 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
         co_return;
     const quint64 epoch = m_epoch;
     const bool wasCurrent = m_state.CurrentPlayer.id == id;
-    both(id, [](TPlayer &p) { p.inGame = false; });
+    m_state.updatePlayer(id, [](TPlayer &p) { p.inGame = false; });
     m_state.Debts[static_cast<size_t>(id)] = {};
     int left = 0;
     for (int i = 1; i <= kMaxPlayers; ++i)
@@ -418,7 +400,7 @@ QCoro::Task<> RulesEngine::Peredvijenie()
     }
     if (cube.isDouble()) {
         m_state.PlayerDouble = true;
-        both(id, [](TPlayer &p) { ++p.DoubleCount; });
+        m_state.updatePlayer(id, [](TPlayer &p) { ++p.DoubleCount; });
         m_state.player(id).brosok = true;
     } else {
         m_state.PlayerDouble = false;
@@ -466,7 +448,7 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
     if (!alive(s))
         co_return;
     m_pres.endTokenWalk(id);
-    both(id, [posTurn](TPlayer &pl) { pl.Position = posTurn; });
+    m_state.updatePlayer(id, [posTurn](TPlayer &pl) { pl.Position = posTurn; });
     co_await NaPole(posTurn);
     if (!alive(s))
         co_return;
@@ -548,7 +530,7 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
         return false;
     if (sum != 0)
         m_pres.countBalance(id, old, static_cast<int>(now));
-    both(id, [now](TPlayer &p) { p.Money = static_cast<qint32>(now); });
+    m_state.updatePlayer(id, [now](TPlayer &p) { p.Money = static_cast<qint32>(now); });
     m_link.SendMess(QStringLiteral("Money|%1").arg(id), QString::number(sum));
     return true;
 }
@@ -701,7 +683,7 @@ QCoro::Task<> RulesEngine::InPrison()
     sendId(QStringLiteral("InPrison"), id);
     tell(QStringLiteral("Tyurma"), {QString::number(id)});
     const int cell = m_state.inPrisonCount;
-    both(id, [cell](TPlayer &p) {
+    m_state.updatePlayer(id, [cell](TPlayer &p) {
         p.PrisonNumber = cell;
         p.PrisonCount = 1;
         p.Prison = true;
@@ -722,7 +704,7 @@ QCoro::Task<> RulesEngine::InPrison()
 QCoro::Task<> RulesEngine::leavePrisonCell(int id)
 {
     const int leaving = m_state.player(id).PrisonNumber;
-    both(id, [](TPlayer &p) {
+    m_state.updatePlayer(id, [](TPlayer &p) {
         p.Prison = false;
         p.PrisonNumber = 0;
         p.PrisonCount = 0;
@@ -732,7 +714,7 @@ QCoro::Task<> RulesEngine::leavePrisonCell(int id)
     for (int k = 1; k <= m_state.PlayersCount; ++k) {
         const TPlayer &p = m_state.player(k);
         if (k != id && p.Prison && p.PrisonNumber > leaving) {
-            both(k, [](TPlayer &q) { --q.PrisonNumber; });
+            m_state.updatePlayer(k, [](TPlayer &q) { --q.PrisonNumber; });
             slides.append({k, m_state.player(k).PrisonNumber});
         }
     }
@@ -750,7 +732,7 @@ QCoro::Task<> RulesEngine::OutPrison()
     const int cell = m_state.CurrentPlayer.PrisonNumber;
     // Back on the board surface and in front of the other tokens, then onto field 10.
     m_pres.bringTokenToFront(id);
-    both(id, [](TPlayer &p) { p.Position = kPrisonField; });
+    m_state.updatePlayer(id, [](TPlayer &p) { p.Position = kPrisonField; });
     co_await m_pres.moveTokenOutOfPrison(id, cell);
     if (s.epoch != m_epoch)
         co_return;
@@ -775,13 +757,13 @@ QCoro::Task<> RulesEngine::GoOfPrison()
              {QString::number(id),
               cube.isDouble() ? QStringLiteral("Dubl") : QStringLiteral("Srok")});
     if (!cube.isDouble() && m_state.CurrentPlayer.PrisonCount <= 3) {
-        both(id, [](TPlayer &p) { ++p.PrisonCount; });
+        m_state.updatePlayer(id, [](TPlayer &p) { ++p.PrisonCount; });
         sendNextTurnOk(id);
         co_return;
     }
     waitOthers(id);
     m_state.PlayerDouble = false;
-    both(id, [](TPlayer &p) { p.PrisonCount = 0; });
+    m_state.updatePlayer(id, [](TPlayer &p) { p.PrisonCount = 0; });
     // The throw that frees also moves: no further throw in this turn.
     m_state.player(id).brosok = false;
     sendId(QStringLiteral("OutPrison"), id);
@@ -808,7 +790,8 @@ QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
         co_await OutPrison();
         // The controller counts its cards; the table lets the player out and
         // never keeps a negative count (a card given later would be lost).
-        both(id, [](TPlayer &p) { p.CardOutPrison = std::max(0, p.CardOutPrison - 1); });
+        m_state.updatePlayer(
+            id, [](TPlayer &p) { p.CardOutPrison = std::max(0, p.CardOutPrison - 1); });
     }
 }
 
@@ -1094,7 +1077,7 @@ QCoro::Task<> RulesEngine::goBack()
     if (!alive(s))
         co_return;
     m_pres.endTokenWalk(id);
-    both(id, [dest](TPlayer &p) { p.Position = dest; });
+    m_state.updatePlayer(id, [dest](TPlayer &p) { p.Position = dest; });
     co_await NaPole(dest);
     if (!alive(s))
         co_return;
@@ -1118,7 +1101,7 @@ QCoro::Task<> RulesEngine::ExeCard(int n)
         break;
     case 3:
     case 19:
-        both(id, [](TPlayer &p) { ++p.CardOutPrison; });
+        m_state.updatePlayer(id, [](TPlayer &p) { ++p.CardOutPrison; });
         m_link.SendMess(QStringLiteral("AddPrison|%1").arg(id), QStringLiteral("PrisonCard"));
         nextTurnOkRule();
         break;

@@ -292,10 +292,8 @@ void SessionEngine::applyLoaded(const SavedGame &game)
         s.ObmenAgreed2 = false;
         s.ObmenStream1.clear();
         s.ObmenStream2.clear();
-        if (s.registeredId(s.PlayerObmen1))
-            s.player(s.PlayerObmen1).inObmen = true;
-        if (s.registeredId(s.PlayerObmen2))
-            s.player(s.PlayerObmen2).inObmen = true;
+        for (int party : {s.PlayerObmen1, s.PlayerObmen2})
+            s.updatePlayer(party, [](TPlayer &pl) { pl.inObmen = true; });
     }
     rebuildBoardView();
 
@@ -335,8 +333,7 @@ void SessionEngine::applyLoaded(const SavedGame &game)
             continue;
         m_rules.ActivePlayer(p);
         s.PlayerDouble = game.PlayerDouble;
-        s.player(k).DoubleCount = p.DoubleCount;
-        s.CurrentPlayer.DoubleCount = p.DoubleCount;
+        s.updatePlayer(k, [&p](TPlayer &q) { q.DoubleCount = p.DoubleCount; });
         m_pres.slideInfoPanel(p.Position);
     }
 }
