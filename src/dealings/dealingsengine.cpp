@@ -1,5 +1,6 @@
 #include "dealingsengine.h"
 
+#include "dealingrules.h"
 #include "decimal.h"
 #include "offerstream.h"
 #include "ownership.h"
@@ -183,7 +184,7 @@ QCoro::Task<> DealingsEngine::SellPredpr(int id, QString posText)
     TNedv &n = m_state.pos(*pos);
     if (n.typeNedv != kVokzal && n.typeNedv != kJkh)
         co_return;
-    const qint32 pay = n.Cost / 2;
+    const qint32 pay = bankPrice(n.Cost);
     if (!fitsBalance(m_state.player(id).Money, pay))
         co_return;
     n.SobstvennikId = 0;
@@ -207,8 +208,8 @@ QCoro::Task<> DealingsEngine::SellStreet(int id, QString posText)
     // Half of every building: a hotel stands on four houses, so it refunds them too.
     qint64 refund = 0;
     for (int level = 1; level <= std::min(n.TekLevel, 5); ++level)
-        refund += level <= 4 ? n.CostHome / 2 : n.CostHotel / 2;
-    const qint64 pay = n.Cost / 2 + refund;
+        refund += buildingRefund(level, n.CostHome, n.CostHotel);
+    const qint64 pay = bankPrice(n.Cost) + refund;
     if (!fitsBalance(m_state.player(id).Money, pay))
         co_return;
     for (TNedv &k : m_state.Nedvij)
@@ -235,7 +236,7 @@ QCoro::Task<> DealingsEngine::BuyHome(int id, QString value)
         co_return;
     const auto [pos, level] = *order;
     TNedv &n = m_state.pos(pos);
-    const qint32 price = level <= 4 ? n.CostHome : n.CostHotel;
+    const qint32 price = buildingPrice(level, n.CostHome, n.CostHotel);
     if (!fitsBalance(m_state.player(id).Money, -qint64(price)))
         co_return;
     n.TekLevel = level;
@@ -255,7 +256,7 @@ QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
         co_return;
     const auto [pos, level] = *order;
     TNedv &n = m_state.pos(pos);
-    const qint32 refund = level <= 4 ? n.CostHome / 2 : n.CostHotel / 2;
+    const qint32 refund = buildingRefund(level, n.CostHome, n.CostHotel);
     if (!fitsBalance(m_state.player(id).Money, refund))
         co_return;
     n.TekLevel = level - 1;
@@ -269,22 +270,6 @@ QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
         m_pres.restoreHouses(pos);
     if (pos == m_state.CurrentPlayer.Position)
         m_pres.loadPosInfo(pos);
-}
-
-qint32 DealingsEngine::redemption(qint32 zalog)
-{
-    // 1.1 × Zalog in tenths, rounded half to even without a binary fraction in the way.
-    const qint64 tenths = qint64(zalog) * 11;
-    qint64 whole = tenths / 10;
-    qint64 rest = tenths % 10;
-    if (rest < 0) {
-        rest += 10;
-        --whole;
-    }
-    if (rest > 5 || (rest == 5 && whole % 2 != 0))
-        ++whole;
-    return static_cast<qint32>(std::clamp<qint64>(whole, std::numeric_limits<qint32>::min(),
-                                                  std::numeric_limits<qint32>::max()));
 }
 
 QCoro::Task<> DealingsEngine::InZalog(int id, QString posText)
@@ -313,7 +298,7 @@ QCoro::Task<> DealingsEngine::OutZalog(int id, QString posText)
     if (!pos)
         co_return;
     TNedv &n = m_state.pos(*pos);
-    const qint32 price = redemption(n.Zalog);
+    const qint32 price = redemptionPrice(n.Zalog);
     // Only a mortgage is redeemed: redeeming a free position would charge for nothing.
     if (!n.InZalog || !fitsBalance(m_state.player(id).Money, -qint64(price)))
         co_return;
