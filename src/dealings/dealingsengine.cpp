@@ -1,5 +1,6 @@
 #include "dealingsengine.h"
 
+#include "boardlayout.h"
 #include "dealingrules.h"
 #include "decimal.h"
 #include "offerstream.h"
@@ -17,12 +18,13 @@ const QString k111 = QStringLiteral("111");
 
 constexpr quint32 kBankColor = 0; // the presentation paints an unowned strip grey
 
-// Fields whose information panel is not shown: start, treasury, chance, prison, parking, the
-// way to prison and the taxes.
+// Fields whose information panel is not shown after an auction or a trade: every field that
+// is no property but the first tax field, whose panel has always come back.
 bool plainField(int pos)
 {
-    static constexpr int kPlain[] = {0, 2, 7, 10, 17, 20, 22, 30, 33, 36, 38};
-    return std::find(std::begin(kPlain), std::end(kPlain), pos) != std::end(kPlain);
+    const FieldKind kind = fieldKind(pos);
+    return GameState::validPosition(pos) && !isPropertyKind(kind) &&
+           !(kind == FieldKind::Tax && pos == firstField(FieldKind::Tax));
 }
 
 bool fitsBalance(qint32 money, qint64 change)

@@ -1,5 +1,6 @@
 #include "rulesengine.h"
 
+#include "boardlayout.h"
 #include "cards.h"
 #include "decimal.h"
 #include "ownership.h"
@@ -20,27 +21,16 @@ const QString kPrison = QStringLiteral("Prison");
 const QString kNextTurnOk = QStringLiteral("NextTurnOk");
 const QString k111 = QStringLiteral("111");
 
-constexpr int kTax = 200;
 constexpr int kPrisonFine = 50;
-constexpr int kPrisonField = 10;
-constexpr int kGoToPrisonField = 30;
-constexpr int kParkingField = 20;
 constexpr int kRentPauseMs = 50;
 constexpr int kAfterWalkMs = 150;
 constexpr int kAfterLandingMs = 500;
 constexpr int kEndGameMs = 10000;
 
-bool isTreasuryField(int p)
+// Where a token stands in prison, and leaves it from.
+int prisonField()
 {
-    return p == 2 || p == 17 || p == 33;
-}
-bool isChanceField(int p)
-{
-    return p == 7 || p == 22 || p == 36;
-}
-bool isTaxField(int p)
-{
-    return p == 4 || p == 38;
+    return firstField(FieldKind::Prison);
 }
 
 std::optional<qint32> parseInt(const QString &text)
@@ -469,12 +459,13 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
     if (!GameState::validPosition(pole) || !m_state.registeredId(id))
         co_return;
     const TNedv &field = m_state.pos(pole);
-    if (pole == 0 || pole == kPrisonField) {
+    const FieldKind kind = fieldKind(pole);
+    if (kind == FieldKind::Start || kind == FieldKind::Prison) {
         if (m_state.PlayerDouble)
             sendDouble(QStringLiteral("DoubleBezPole"), id);
         else if (m_state.CurrentPlayer.Money >= 0)
             sendNextTurnOk(id);
-    } else if (pole == kParkingField) {
+    } else if (kind == FieldKind::Parking) {
         takeJackpot(id);
         if (m_state.PlayerDouble) {
             toldTurn(id, false);
@@ -482,19 +473,19 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
         } else if (m_state.CurrentPlayer.Money >= 0) {
             sendNextTurnOk(id);
         }
-    } else if (isTreasuryField(pole)) {
+    } else if (kind == FieldKind::Treasury) {
         co_await Soob(TStatus::Card, m_dice.uniform(1, 16));
-    } else if (isChanceField(pole)) {
+    } else if (kind == FieldKind::Chance) {
         co_await Soob(TStatus::Card, m_dice.uniform(17, 32));
-    } else if (isTaxField(pole)) {
-        if (m_state.CurrentPlayer.Money < kTax) {
-            Dolg(kTax, id, 0);
+    } else if (kind == FieldKind::Tax) {
+        if (m_state.CurrentPlayer.Money < kTaxSum) {
+            Dolg(kTaxSum, id, 0);
         } else {
-            payToBank(kTax, id);
-            tell(QStringLiteral("Nalog"), {QString::number(id), QString::number(kTax)});
+            payToBank(kTaxSum, id);
+            tell(QStringLiteral("Nalog"), {QString::number(id), QString::number(kTaxSum)});
             nextTurnOkRule();
         }
-    } else if (pole == kGoToPrisonField) {
+    } else if (kind == FieldKind::GoToPrison) {
         co_await Soob(TStatus::YouInPrison, 0);
     } else if (field.isProperty()) {
         const int owner = field.SobstvennikId;
@@ -555,20 +546,26 @@ QString RulesEngine::fieldName(int pos) const
     if (!name.isEmpty())
         return name;
     // The board file names the positions only; the other fields by their kind.
-    if (pos == 0)
+    switch (fieldKind(pos)) {
+    case FieldKind::Start:
         return QStringLiteral("Старт");
-    if (pos == kPrisonField)
+    case FieldKind::Prison:
         return QStringLiteral("Тюрьма");
-    if (pos == kParkingField)
+    case FieldKind::Parking:
         return QStringLiteral("Стоянка");
-    if (pos == kGoToPrisonField)
+    case FieldKind::GoToPrison:
         return QStringLiteral("В тюрьму");
-    if (isTreasuryField(pos))
+    case FieldKind::Treasury:
         return QStringLiteral("Казна");
-    if (isChanceField(pos))
+    case FieldKind::Chance:
         return QStringLiteral("Шанс");
-    if (isTaxField(pos))
+    case FieldKind::Tax:
         return QStringLiteral("Налог");
+    case FieldKind::Street:
+    case FieldKind::Station:
+    case FieldKind::Utility:
+        break;
+    }
     return QStringLiteral("поле %1").arg(pos);
 }
 
@@ -732,7 +729,7 @@ QCoro::Task<> RulesEngine::OutPrison()
     const int cell = m_state.CurrentPlayer.PrisonNumber;
     // Back on the board surface and in front of the other tokens, then onto field 10.
     m_pres.bringTokenToFront(id);
-    m_state.updatePlayer(id, [](TPlayer &p) { p.Position = kPrisonField; });
+    m_state.updatePlayer(id, [](TPlayer &p) { p.Position = prisonField(); });
     co_await m_pres.moveTokenOutOfPrison(id, cell);
     if (s.epoch != m_epoch)
         co_return;
@@ -748,7 +745,7 @@ QCoro::Task<> RulesEngine::GoOfPrison()
     if (!alive(s) || !m_state.CurrentPlayer.Prison)
         co_return;
     const bool freed = cube.isDouble() || m_state.CurrentPlayer.PrisonCount > 3;
-    const int dest = (kPrisonField + cube.sum()) % kBoardSize;
+    const int dest = (prisonField() + cube.sum()) % kBoardSize;
     tell(QStringLiteral("Brosok"),
          {QString::number(id), QString::number(cube.One), QString::number(cube.Two),
           QString::number(freed ? dest : -1), freed ? fieldName(dest) : QString()});
@@ -770,7 +767,7 @@ QCoro::Task<> RulesEngine::GoOfPrison()
     co_await OutPrison();
     if (!alive(s))
         co_return;
-    co_await AnimGo((kPrisonField + cube.sum()) % kBoardSize);
+    co_await AnimGo((prisonField() + cube.sum()) % kBoardSize);
 }
 
 QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
