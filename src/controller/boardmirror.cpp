@@ -1,5 +1,7 @@
 #include "boardmirror.h"
 
+#include "decimal.h"
+
 #include <QStringList>
 
 namespace estatica {
@@ -19,10 +21,9 @@ std::optional<Lot> parseLot(const QString &text)
         return std::nullopt;
     bool ok = true;
     const auto number = [&](int line) {
-        bool good = false;
-        const int v = lines[line - 1].toInt(&good, 10);
-        ok = ok && good;
-        return v;
+        const std::optional<qint32> v = parseDecimal(lines[line - 1]);
+        ok = ok && v.has_value();
+        return v.value_or(0);
     };
     Lot lot;
     lot.name = lines[0];

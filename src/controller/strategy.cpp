@@ -1,5 +1,7 @@
 #include "strategy.h"
 
+#include "dealingrules.h"
+
 #include <algorithm>
 
 namespace estatica {
@@ -12,6 +14,16 @@ int heldInGroup(const QMap<int, Lot> &board, int owner, int group)
     for (const Lot &lot : board)
         held += lot.owner == owner && lot.group == group ? 1 : 0;
     return held;
+}
+
+// The positions of `mine` as the shared building and mortgage rules see them.
+QList<Holding> holdings(const QMap<int, Lot> &mine)
+{
+    QList<Holding> out;
+    for (const Lot &lot : mine)
+        out.append({lot.pos, lot.isStreet(), lot.group, lot.groupSize, lot.level, lot.mortgaged,
+                    lot.costHome, lot.costHotel});
+    return out;
 }
 
 } // namespace
@@ -60,20 +72,10 @@ std::optional<int> Strategy::nextBid(int top, int limit, bool hasBid)
     return next;
 }
 
-qint64 Strategy::redeemPrice(qint64 zalog)
-{
-    const qint64 tenfold = zalog * 11; // ten times the price
-    qint64 whole = tenfold / 10;
-    const qint64 rest = tenfold % 10;
-    if (rest > 5 || (rest == 5 && whole % 2 != 0))
-        ++whole;
-    return whole;
-}
-
 std::optional<int> Strategy::redeem(QMap<int, Lot> &mine, qint64 money)
 {
     for (Lot &lot : mine) {
-        if (lot.mortgaged && money - redeemPrice(lot.zalog) >= 3 * kReserve) {
+        if (lot.mortgaged && money - redemptionPrice(lot.zalog) >= 3 * kReserve) {
             lot.mortgaged = false;
             return lot.pos; // one per turn
         }
@@ -92,17 +94,11 @@ QList<Strategy::Order> Strategy::build(QMap<int, Lot> &mine, qint64 money)
     qint64 budget = money - 2 * kReserve;
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         QList<Lot *> &streets = it.value();
-        if (streets.isEmpty() || streets.size() != streets.first()->groupSize)
-            continue;
-        if (std::any_of(streets.begin(), streets.end(), [](Lot *l) { return l->mortgaged; }))
-            continue;
         for (int round = 0; round < 3; ++round) {
             Lot *low = *std::min_element(streets.begin(), streets.end(),
                                          [](Lot *a, Lot *b) { return a->level < b->level; });
-            if (low->level >= 5)
-                break;
-            const int price = low->level == 4 ? low->costHotel : low->costHome;
-            if (price <= 0 || budget < price)
+            const int price = buildingPrice(low->level + 1, low->costHome, low->costHotel);
+            if (price <= 0 || !mayBuild(holdings(mine), low->pos, budget))
                 break;
             ++low->level;
             budget -= price;
@@ -120,13 +116,13 @@ Strategy::Raising Strategy::raiseMoney(QMap<int, Lot> &mine, qint64 money, qint6
     while (r.expected < needed) {
         Lot *top = nullptr;
         for (Lot &lot : mine)
-            if (lot.isStreet() && lot.level > 0 && (!top || lot.level > top->level))
+            if ((!top || lot.level > top->level) && maySellBuilding(holdings(mine), lot.pos))
                 top = &lot;
         if (!top)
             break;
         r.orders.append(
             {QStringLiteral("SellHome"), QStringLiteral("%1|%2").arg(top->pos).arg(top->level)});
-        r.expected += top->level == 5 ? top->costHotel / 2 : top->costHome / 2;
+        r.expected += buildingRefund(top->level, top->costHome, top->costHotel);
         --top->level;
         ++r.sales;
     }
@@ -139,11 +135,7 @@ Strategy::Raising Strategy::raiseMoney(QMap<int, Lot> &mine, qint64 money, qint6
     for (Lot &lot : mine) {
         if (r.expected >= needed)
             break;
-        bool groupBuilt = false;
-        for (const Lot &other : std::as_const(mine))
-            groupBuilt =
-                groupBuilt || (other.isStreet() && other.group == lot.group && other.level > 0);
-        if (lot.mortgaged || groupBuilt || lot.zalog <= 0)
+        if (lot.zalog <= 0 || !mayMortgage(holdings(mine), lot.pos))
             continue;
         r.orders.append({QStringLiteral("InZalog"), QString::number(lot.pos)});
         lot.mortgaged = true;

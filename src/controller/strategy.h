@@ -81,10 +81,8 @@ public:
     // The next bid over `top`, or nothing; the first bid always goes.
     std::optional<int> nextBid(int top, int limit, bool hasBid);
 
-    // A mortgage is redeemed for its value plus ten per cent, rounded to the nearest dollar
-    // with an exact half going to the even neighbour, as the table charges it.
-    static qint64 redeemPrice(qint64 zalog);
-    // The one mortgaged position to redeem this turn, marked redeemed in `mine`.
+    // The one mortgaged position to redeem this turn (at the table's price, dealingrules.h),
+    // marked redeemed in `mine`.
     static std::optional<int> redeem(QMap<int, Lot> &mine, qint64 money);
     // Buildings on complete unmortgaged groups, evenly, at most three rounds per group; each
     // is marked in `mine`. Orders "BuyHome" with "pos|level".

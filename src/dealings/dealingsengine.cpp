@@ -1,5 +1,7 @@
 #include "dealingsengine.h"
 
+#include "boardlayout.h"
+#include "dealingrules.h"
 #include "decimal.h"
 #include "offerstream.h"
 #include "ownership.h"
@@ -16,12 +18,13 @@ const QString k111 = QStringLiteral("111");
 
 constexpr quint32 kBankColor = 0; // the presentation paints an unowned strip grey
 
-// Fields whose information panel is not shown: start, treasury, chance, prison, parking, the
-// way to prison and the taxes.
+// Fields whose information panel is not shown after an auction or a trade: every field that
+// is no property but the first tax field, whose panel has always come back.
 bool plainField(int pos)
 {
-    static constexpr int kPlain[] = {0, 2, 7, 10, 17, 20, 22, 30, 33, 36, 38};
-    return std::find(std::begin(kPlain), std::end(kPlain), pos) != std::end(kPlain);
+    const FieldKind kind = fieldKind(pos);
+    return GameState::validPosition(pos) && !isPropertyKind(kind) &&
+           !(kind == FieldKind::Tax && pos == firstField(FieldKind::Tax));
 }
 
 bool fitsBalance(qint32 money, qint64 change)
@@ -53,15 +56,6 @@ bool DealingsEngine::gameOn() const
 bool DealingsEngine::playerInGame(int id) const
 {
     return m_state.registeredId(id) && m_state.player(id).inGame;
-}
-
-template <typename F> void DealingsEngine::both(int id, F &&f)
-{
-    if (!m_state.registeredId(id))
-        return;
-    f(m_state.player(id));
-    if (m_state.CurrentPlayer.id == id)
-        f(m_state.CurrentPlayer);
 }
 
 std::optional<int> DealingsEngine::ownPosition(int id, const QString &text) const
@@ -118,15 +112,14 @@ void DealingsEngine::reset()
     m_settling = false;
     m_tradeClosing = false;
     m_bids.clear();
-    for (int p = 1; p <= kMaxPlayers; ++p) {
-        TPlayer &pl = m_state.player(p);
+    const auto outOfDealings = [](TPlayer &pl) {
         pl.inAuktion = false;
         pl.Stavka = false;
         pl.inObmen = false;
-    }
-    m_state.CurrentPlayer.inAuktion = false;
-    m_state.CurrentPlayer.Stavka = false;
-    m_state.CurrentPlayer.inObmen = false;
+    };
+    for (int p = 1; p <= kMaxPlayers; ++p)
+        if (!m_state.updatePlayer(p, outOfDealings))
+            outOfDealings(m_state.player(p)); // a seat nobody has taken
     m_state.StavkaCount = 0;
     m_state.PlayerObmen1 = 0;
     m_state.PlayerObmen2 = 0;
@@ -193,7 +186,7 @@ QCoro::Task<> DealingsEngine::SellPredpr(int id, QString posText)
     TNedv &n = m_state.pos(*pos);
     if (n.typeNedv != kVokzal && n.typeNedv != kJkh)
         co_return;
-    const qint32 pay = n.Cost / 2;
+    const qint32 pay = bankPrice(n.Cost);
     if (!fitsBalance(m_state.player(id).Money, pay))
         co_return;
     n.SobstvennikId = 0;
@@ -217,8 +210,8 @@ QCoro::Task<> DealingsEngine::SellStreet(int id, QString posText)
     // Half of every building: a hotel stands on four houses, so it refunds them too.
     qint64 refund = 0;
     for (int level = 1; level <= std::min(n.TekLevel, 5); ++level)
-        refund += level <= 4 ? n.CostHome / 2 : n.CostHotel / 2;
-    const qint64 pay = n.Cost / 2 + refund;
+        refund += buildingRefund(level, n.CostHome, n.CostHotel);
+    const qint64 pay = bankPrice(n.Cost) + refund;
     if (!fitsBalance(m_state.player(id).Money, pay))
         co_return;
     for (TNedv &k : m_state.Nedvij)
@@ -245,7 +238,7 @@ QCoro::Task<> DealingsEngine::BuyHome(int id, QString value)
         co_return;
     const auto [pos, level] = *order;
     TNedv &n = m_state.pos(pos);
-    const qint32 price = level <= 4 ? n.CostHome : n.CostHotel;
+    const qint32 price = buildingPrice(level, n.CostHome, n.CostHotel);
     if (!fitsBalance(m_state.player(id).Money, -qint64(price)))
         co_return;
     n.TekLevel = level;
@@ -265,7 +258,7 @@ QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
         co_return;
     const auto [pos, level] = *order;
     TNedv &n = m_state.pos(pos);
-    const qint32 refund = level <= 4 ? n.CostHome / 2 : n.CostHotel / 2;
+    const qint32 refund = buildingRefund(level, n.CostHome, n.CostHotel);
     if (!fitsBalance(m_state.player(id).Money, refund))
         co_return;
     n.TekLevel = level - 1;
@@ -279,22 +272,6 @@ QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
         m_pres.restoreHouses(pos);
     if (pos == m_state.CurrentPlayer.Position)
         m_pres.loadPosInfo(pos);
-}
-
-qint32 DealingsEngine::redemption(qint32 zalog)
-{
-    // 1.1 × Zalog in tenths, rounded half to even without a binary fraction in the way.
-    const qint64 tenths = qint64(zalog) * 11;
-    qint64 whole = tenths / 10;
-    qint64 rest = tenths % 10;
-    if (rest < 0) {
-        rest += 10;
-        --whole;
-    }
-    if (rest > 5 || (rest == 5 && whole % 2 != 0))
-        ++whole;
-    return static_cast<qint32>(std::clamp<qint64>(whole, std::numeric_limits<qint32>::min(),
-                                                  std::numeric_limits<qint32>::max()));
 }
 
 QCoro::Task<> DealingsEngine::InZalog(int id, QString posText)
@@ -323,7 +300,7 @@ QCoro::Task<> DealingsEngine::OutZalog(int id, QString posText)
     if (!pos)
         co_return;
     TNedv &n = m_state.pos(*pos);
-    const qint32 price = redemption(n.Zalog);
+    const qint32 price = redemptionPrice(n.Zalog);
     // Only a mortgage is redeemed: redeeming a free position would charge for nothing.
     if (!n.InZalog || !fitsBalance(m_state.player(id).Money, -qint64(price)))
         co_return;
@@ -763,10 +740,8 @@ QCoro::Task<> DealingsEngine::ObmenAnsver(int id, QString answer)
         setAgreed(side, false);
         m_trade.side(side)->clearOffer();
     }
-    m_state.player(s1).inObmen = true;
-    m_state.player(id).inObmen = true;
-    if (m_state.CurrentPlayer.id == s1 || m_state.CurrentPlayer.id == id)
-        m_state.CurrentPlayer.inObmen = true;
+    for (int party : {s1, id})
+        m_state.updatePlayer(party, [](TPlayer &pl) { pl.inObmen = true; });
     m_pres.fadeOutPosInfo();
     co_await m_pres.showTrade(s1, id);
 }
@@ -839,7 +814,7 @@ QCoro::Task<> DealingsEngine::ObmenAtHandsNo(int id)
 void DealingsEngine::closeTrade()
 {
     for (int p : {m_state.PlayerObmen1, m_state.PlayerObmen2})
-        both(p, [](TPlayer &pl) { pl.inObmen = false; });
+        m_state.updatePlayer(p, [](TPlayer &pl) { pl.inObmen = false; });
 }
 
 QCoro::Task<> DealingsEngine::completeTrade()
@@ -911,8 +886,8 @@ void DealingsEngine::ObmenToPL(const QList<int> &list1, const QList<int> &list2,
         if (p == -1) {
             if (m_state.player(giver).CardOutPrison < 1)
                 return;
-            both(receiver, [](TPlayer &pl) { ++pl.CardOutPrison; });
-            both(giver, [](TPlayer &pl) { --pl.CardOutPrison; });
+            m_state.updatePlayer(receiver, [](TPlayer &pl) { ++pl.CardOutPrison; });
+            m_state.updatePlayer(giver, [](TPlayer &pl) { --pl.CardOutPrison; });
             m_link.SendMess(QStringLiteral("AddPrison|%1").arg(receiver),
                             QStringLiteral("PrisonCard"));
             return;

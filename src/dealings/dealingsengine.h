@@ -91,10 +91,6 @@ public:
     // A trade is open from the accepted proposal until it completes or a side leaves.
     bool tradeOpen() const;
 
-    // The redemption price of a mortgage: Zalog × 1.1 rounded to the nearest integer, an
-    // exact half to the even neighbour.
-    static qint32 redemption(qint32 zalog);
-
     // Ends every step in progress at its next wait, stops the countdown, closes the auction
     // and the trade (the players' flags, the sides) and empties the panels' models.
     void reset();
@@ -112,9 +108,6 @@ public:
 private:
     bool gameOn() const;
     bool playerInGame(int id) const;
-    // Writes a field of player `id` in its table entry and, when it is the current player,
-    // in CurrentPlayer too.
-    template <typename F> void both(int id, F &&f);
     // The position named by `text` when it is a property that player `id` owns.
     std::optional<int> ownPosition(int id, const QString &text) const;
     std::optional<std::pair<int, int>> positionAndLevel(int id, const QString &value) const;

@@ -1,5 +1,6 @@
 #include "rulesengine.h"
 
+#include "boardlayout.h"
 #include "cards.h"
 #include "decimal.h"
 #include "ownership.h"
@@ -20,27 +21,16 @@ const QString kPrison = QStringLiteral("Prison");
 const QString kNextTurnOk = QStringLiteral("NextTurnOk");
 const QString k111 = QStringLiteral("111");
 
-constexpr int kTax = 200;
 constexpr int kPrisonFine = 50;
-constexpr int kPrisonField = 10;
-constexpr int kGoToPrisonField = 30;
-constexpr int kParkingField = 20;
 constexpr int kRentPauseMs = 50;
 constexpr int kAfterWalkMs = 150;
 constexpr int kAfterLandingMs = 500;
 constexpr int kEndGameMs = 10000;
 
-bool isTreasuryField(int p)
+// Where a token stands in prison, and leaves it from.
+int prisonField()
 {
-    return p == 2 || p == 17 || p == 33;
-}
-bool isChanceField(int p)
-{
-    return p == 7 || p == 22 || p == 36;
-}
-bool isTaxField(int p)
-{
-    return p == 4 || p == 38;
+    return firstField(FieldKind::Prison);
 }
 
 std::optional<qint32> parseInt(const QString &text)
@@ -83,15 +73,6 @@ bool RulesEngine::isCurrent(int id) const
 {
     return gameOn() && m_state.registeredId(id) && m_state.CurrentPlayer.id == id &&
            m_state.player(id).inTurn;
-}
-
-template <typename F> void RulesEngine::both(int id, F &&f)
-{
-    if (!m_state.registeredId(id))
-        return;
-    f(m_state.player(id));
-    if (m_state.CurrentPlayer.id == id)
-        f(m_state.CurrentPlayer);
 }
 
 void RulesEngine::tell(const QString &kind, const QStringList &fields)
@@ -174,8 +155,7 @@ void RulesEngine::ActivePlayer(const TPlayer &player)
     if (!player.Prison)
         m_pres.bringTokenToFront(player.id);
     m_pres.setTokenBlinking(player.id, true);
-    m_state.CurrentPlayer.DoubleCount = 0;
-    m_state.player(player.id).DoubleCount = 0;
+    m_state.updatePlayer(player.id, [](TPlayer &p) { p.DoubleCount = 0; });
     // The double flag belongs to the current player's last throw: a new turn starts without one.
     m_state.PlayerDouble = false;
     m_choicePending = false;
@@ -250,22 +230,14 @@ QCoro::Task<> RulesEngine::passTurn(int id)
 {
     if (!isCurrent(id))
         co_return;
-    if (m_state.houseRules.auctionDeclined && (!co_await auctionDeclinedLot() || !isCurrent(id)))
-        co_return;
+    if (m_state.houseRules.auctionDeclined) {
+        // Awaited apart from the condition: g++ 12 built a broken frame for it inside the &&.
+        const bool settled = co_await auctionDeclinedLot();
+        if (!settled || !isCurrent(id))
+            co_return;
+    }
     m_mayEndTurn = false;
     m_pres.restoreStatisticsPanel();
-    // The game fields of the working copy go back to the table entry; the
-    // entry keeps what others keep there (connection, turn and dealing flags).
-    const TPlayer &cur = m_state.CurrentPlayer;
-    TPlayer &entry = m_state.player(id);
-    entry.Money = cur.Money;
-    entry.Position = cur.Position;
-    entry.DoubleCount = cur.DoubleCount;
-    entry.PrisonCount = cur.PrisonCount;
-    entry.Prison = cur.Prison;
-    entry.PrisonNumber = cur.PrisonNumber;
-    entry.CardOutPrison = cur.CardOutPrison;
-    entry.inGame = cur.inGame;
     m_pres.fadeOutPosInfo();
     co_await NextTurn();
 }
@@ -329,7 +301,7 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
         co_return;
     const quint64 epoch = m_epoch;
     const bool wasCurrent = m_state.CurrentPlayer.id == id;
-    both(id, [](TPlayer &p) { p.inGame = false; });
+    m_state.updatePlayer(id, [](TPlayer &p) { p.inGame = false; });
     m_state.Debts[static_cast<size_t>(id)] = {};
     int left = 0;
     for (int i = 1; i <= kMaxPlayers; ++i)
@@ -418,7 +390,7 @@ QCoro::Task<> RulesEngine::Peredvijenie()
     }
     if (cube.isDouble()) {
         m_state.PlayerDouble = true;
-        both(id, [](TPlayer &p) { ++p.DoubleCount; });
+        m_state.updatePlayer(id, [](TPlayer &p) { ++p.DoubleCount; });
         m_state.player(id).brosok = true;
     } else {
         m_state.PlayerDouble = false;
@@ -466,7 +438,7 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
     if (!alive(s))
         co_return;
     m_pres.endTokenWalk(id);
-    both(id, [posTurn](TPlayer &pl) { pl.Position = posTurn; });
+    m_state.updatePlayer(id, [posTurn](TPlayer &pl) { pl.Position = posTurn; });
     co_await NaPole(posTurn);
     if (!alive(s))
         co_return;
@@ -487,12 +459,13 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
     if (!GameState::validPosition(pole) || !m_state.registeredId(id))
         co_return;
     const TNedv &field = m_state.pos(pole);
-    if (pole == 0 || pole == kPrisonField) {
+    const FieldKind kind = fieldKind(pole);
+    if (kind == FieldKind::Start || kind == FieldKind::Prison) {
         if (m_state.PlayerDouble)
             sendDouble(QStringLiteral("DoubleBezPole"), id);
         else if (m_state.CurrentPlayer.Money >= 0)
             sendNextTurnOk(id);
-    } else if (pole == kParkingField) {
+    } else if (kind == FieldKind::Parking) {
         takeJackpot(id);
         if (m_state.PlayerDouble) {
             toldTurn(id, false);
@@ -500,19 +473,19 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
         } else if (m_state.CurrentPlayer.Money >= 0) {
             sendNextTurnOk(id);
         }
-    } else if (isTreasuryField(pole)) {
+    } else if (kind == FieldKind::Treasury) {
         co_await Soob(TStatus::Card, m_dice.uniform(1, 16));
-    } else if (isChanceField(pole)) {
+    } else if (kind == FieldKind::Chance) {
         co_await Soob(TStatus::Card, m_dice.uniform(17, 32));
-    } else if (isTaxField(pole)) {
-        if (m_state.CurrentPlayer.Money < kTax) {
-            Dolg(kTax, id, 0);
+    } else if (kind == FieldKind::Tax) {
+        if (m_state.CurrentPlayer.Money < kTaxSum) {
+            Dolg(kTaxSum, id, 0);
         } else {
-            payToBank(kTax, id);
-            tell(QStringLiteral("Nalog"), {QString::number(id), QString::number(kTax)});
+            payToBank(kTaxSum, id);
+            tell(QStringLiteral("Nalog"), {QString::number(id), QString::number(kTaxSum)});
             nextTurnOkRule();
         }
-    } else if (pole == kGoToPrisonField) {
+    } else if (kind == FieldKind::GoToPrison) {
         co_await Soob(TStatus::YouInPrison, 0);
     } else if (field.isProperty()) {
         const int owner = field.SobstvennikId;
@@ -548,7 +521,7 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
         return false;
     if (sum != 0)
         m_pres.countBalance(id, old, static_cast<int>(now));
-    both(id, [now](TPlayer &p) { p.Money = static_cast<qint32>(now); });
+    m_state.updatePlayer(id, [now](TPlayer &p) { p.Money = static_cast<qint32>(now); });
     m_link.SendMess(QStringLiteral("Money|%1").arg(id), QString::number(sum));
     return true;
 }
@@ -573,20 +546,26 @@ QString RulesEngine::fieldName(int pos) const
     if (!name.isEmpty())
         return name;
     // The board file names the positions only; the other fields by their kind.
-    if (pos == 0)
+    switch (fieldKind(pos)) {
+    case FieldKind::Start:
         return QStringLiteral("Старт");
-    if (pos == kPrisonField)
+    case FieldKind::Prison:
         return QStringLiteral("Тюрьма");
-    if (pos == kParkingField)
+    case FieldKind::Parking:
         return QStringLiteral("Стоянка");
-    if (pos == kGoToPrisonField)
+    case FieldKind::GoToPrison:
         return QStringLiteral("В тюрьму");
-    if (isTreasuryField(pos))
+    case FieldKind::Treasury:
         return QStringLiteral("Казна");
-    if (isChanceField(pos))
+    case FieldKind::Chance:
         return QStringLiteral("Шанс");
-    if (isTaxField(pos))
+    case FieldKind::Tax:
         return QStringLiteral("Налог");
+    case FieldKind::Street:
+    case FieldKind::Station:
+    case FieldKind::Utility:
+        break;
+    }
     return QStringLiteral("поле %1").arg(pos);
 }
 
@@ -701,7 +680,7 @@ QCoro::Task<> RulesEngine::InPrison()
     sendId(QStringLiteral("InPrison"), id);
     tell(QStringLiteral("Tyurma"), {QString::number(id)});
     const int cell = m_state.inPrisonCount;
-    both(id, [cell](TPlayer &p) {
+    m_state.updatePlayer(id, [cell](TPlayer &p) {
         p.PrisonNumber = cell;
         p.PrisonCount = 1;
         p.Prison = true;
@@ -722,7 +701,7 @@ QCoro::Task<> RulesEngine::InPrison()
 QCoro::Task<> RulesEngine::leavePrisonCell(int id)
 {
     const int leaving = m_state.player(id).PrisonNumber;
-    both(id, [](TPlayer &p) {
+    m_state.updatePlayer(id, [](TPlayer &p) {
         p.Prison = false;
         p.PrisonNumber = 0;
         p.PrisonCount = 0;
@@ -732,7 +711,7 @@ QCoro::Task<> RulesEngine::leavePrisonCell(int id)
     for (int k = 1; k <= m_state.PlayersCount; ++k) {
         const TPlayer &p = m_state.player(k);
         if (k != id && p.Prison && p.PrisonNumber > leaving) {
-            both(k, [](TPlayer &q) { --q.PrisonNumber; });
+            m_state.updatePlayer(k, [](TPlayer &q) { --q.PrisonNumber; });
             slides.append({k, m_state.player(k).PrisonNumber});
         }
     }
@@ -750,7 +729,7 @@ QCoro::Task<> RulesEngine::OutPrison()
     const int cell = m_state.CurrentPlayer.PrisonNumber;
     // Back on the board surface and in front of the other tokens, then onto field 10.
     m_pres.bringTokenToFront(id);
-    both(id, [](TPlayer &p) { p.Position = kPrisonField; });
+    m_state.updatePlayer(id, [](TPlayer &p) { p.Position = prisonField(); });
     co_await m_pres.moveTokenOutOfPrison(id, cell);
     if (s.epoch != m_epoch)
         co_return;
@@ -766,7 +745,7 @@ QCoro::Task<> RulesEngine::GoOfPrison()
     if (!alive(s) || !m_state.CurrentPlayer.Prison)
         co_return;
     const bool freed = cube.isDouble() || m_state.CurrentPlayer.PrisonCount > 3;
-    const int dest = (kPrisonField + cube.sum()) % kBoardSize;
+    const int dest = (prisonField() + cube.sum()) % kBoardSize;
     tell(QStringLiteral("Brosok"),
          {QString::number(id), QString::number(cube.One), QString::number(cube.Two),
           QString::number(freed ? dest : -1), freed ? fieldName(dest) : QString()});
@@ -775,20 +754,20 @@ QCoro::Task<> RulesEngine::GoOfPrison()
              {QString::number(id),
               cube.isDouble() ? QStringLiteral("Dubl") : QStringLiteral("Srok")});
     if (!cube.isDouble() && m_state.CurrentPlayer.PrisonCount <= 3) {
-        both(id, [](TPlayer &p) { ++p.PrisonCount; });
+        m_state.updatePlayer(id, [](TPlayer &p) { ++p.PrisonCount; });
         sendNextTurnOk(id);
         co_return;
     }
     waitOthers(id);
     m_state.PlayerDouble = false;
-    both(id, [](TPlayer &p) { p.PrisonCount = 0; });
+    m_state.updatePlayer(id, [](TPlayer &p) { p.PrisonCount = 0; });
     // The throw that frees also moves: no further throw in this turn.
     m_state.player(id).brosok = false;
     sendId(QStringLiteral("OutPrison"), id);
     co_await OutPrison();
     if (!alive(s))
         co_return;
-    co_await AnimGo((kPrisonField + cube.sum()) % kBoardSize);
+    co_await AnimGo((prisonField() + cube.sum()) % kBoardSize);
 }
 
 QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
@@ -808,7 +787,8 @@ QCoro::Task<> RulesEngine::GoOutOfPrison(int id, QString value)
         co_await OutPrison();
         // The controller counts its cards; the table lets the player out and
         // never keeps a negative count (a card given later would be lost).
-        both(id, [](TPlayer &p) { p.CardOutPrison = std::max(0, p.CardOutPrison - 1); });
+        m_state.updatePlayer(
+            id, [](TPlayer &p) { p.CardOutPrison = std::max(0, p.CardOutPrison - 1); });
     }
 }
 
@@ -1094,7 +1074,7 @@ QCoro::Task<> RulesEngine::goBack()
     if (!alive(s))
         co_return;
     m_pres.endTokenWalk(id);
-    both(id, [dest](TPlayer &p) { p.Position = dest; });
+    m_state.updatePlayer(id, [dest](TPlayer &p) { p.Position = dest; });
     co_await NaPole(dest);
     if (!alive(s))
         co_return;
@@ -1118,7 +1098,7 @@ QCoro::Task<> RulesEngine::ExeCard(int n)
         break;
     case 3:
     case 19:
-        both(id, [](TPlayer &p) { ++p.CardOutPrison; });
+        m_state.updatePlayer(id, [](TPlayer &p) { ++p.CardOutPrison; });
         m_link.SendMess(QStringLiteral("AddPrison|%1").arg(id), QStringLiteral("PrisonCard"));
         nextTurnOkRule();
         break;

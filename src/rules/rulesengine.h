@@ -135,9 +135,6 @@ private:
     bool gameOn() const;
     bool isCurrent(int id) const;
 
-    // Writes a field of player `id` in its table entry and, when it is the
-    // current player, in CurrentPlayer too.
-    template <typename F> void both(int id, F &&f);
     void sendId(const QString &title, int id);
     // What the current player's controller was last told about the end of the turn.
     void toldTurn(int id, bool mayEnd);

@@ -1,6 +1,7 @@
 #include "savefile.h"
 
 #include "boardfile.h"
+#include "decimal.h"
 #include "houserulessection.h"
 
 #include <QDir>
@@ -123,7 +124,7 @@ public:
     }
     qint32 number(const QString &text, int line, const char *name)
     {
-        if (const auto v = decimal32(text))
+        if (const auto v = parseDecimal(text))
             return *v;
         fail(Kind::BadNumber, line,
              QStringLiteral("%1 \"%2\" is not an integer").arg(QLatin1String(name), text));
@@ -136,7 +137,7 @@ public:
             return true;
         if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return false;
-        if (const auto v = decimal32(text))
+        if (const auto v = parseDecimal(text))
             return *v != 0;
         fail(Kind::BadBoolean, line,
              QStringLiteral("%1 \"%2\" is not a truth value").arg(QLatin1String(name), text));

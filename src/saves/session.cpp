@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "boardfile.h"
+#include "decimal.h"
 #include "statepush.h"
 #include "storyevents.h"
 
@@ -76,7 +77,7 @@ QCoro::Task<> SessionEngine::OpenMenu(QString value)
     // Nor while a load or a new game is under way: it ends with the menu closed.
     if (m_state.TokenMoving || m_state.SplashShown || m_switching.locked())
         co_return;
-    const std::optional<qint32> asking = decimal32(value);
+    const std::optional<qint32> asking = parseDecimal(value);
     for (int i = 1; i <= m_state.PlayersCount; ++i)
         if (!asking || i != *asking)
             m_link.SendMess(QStringLiteral("WaitPlayer"), QString::number(i));
@@ -96,7 +97,7 @@ QCoro::Task<> SessionEngine::CloseMenu()
 
 QCoro::Task<> SessionEngine::GameMenu(QString choice)
 {
-    const std::optional<qint32> c = decimal32(choice);
+    const std::optional<qint32> c = parseDecimal(choice);
     if (!c)
         co_return;
     switch (*c) {
@@ -293,10 +294,8 @@ void SessionEngine::applyLoaded(const SavedGame &game)
         s.ObmenAgreed2 = false;
         s.ObmenStream1.clear();
         s.ObmenStream2.clear();
-        if (s.registeredId(s.PlayerObmen1))
-            s.player(s.PlayerObmen1).inObmen = true;
-        if (s.registeredId(s.PlayerObmen2))
-            s.player(s.PlayerObmen2).inObmen = true;
+        for (int party : {s.PlayerObmen1, s.PlayerObmen2})
+            s.updatePlayer(party, [](TPlayer &pl) { pl.inObmen = true; });
     }
     rebuildBoardView();
 
@@ -336,8 +335,7 @@ void SessionEngine::applyLoaded(const SavedGame &game)
             continue;
         m_rules.ActivePlayer(p);
         s.PlayerDouble = game.PlayerDouble;
-        s.player(k).DoubleCount = p.DoubleCount;
-        s.CurrentPlayer.DoubleCount = p.DoubleCount;
+        s.updatePlayer(k, [&p](TPlayer &q) { q.DoubleCount = p.DoubleCount; });
         m_pres.slideInfoPanel(p.Position);
     }
 }

@@ -1,5 +1,7 @@
 #include "boardfile.h"
 
+#include "decimal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -24,23 +26,6 @@ std::optional<QString> decodeBoardText(const QByteArray &bytes)
     if (!cp1251.isValid())
         return std::nullopt;
     return QString(cp1251(bytes));
-}
-
-std::optional<qint32> decimal32(const QString &text)
-{
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    if (i == text.size())
-        return std::nullopt;
-    for (qsizetype j = i; j < text.size(); ++j)
-        if (text[j] < QLatin1Char('0') || text[j] > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint32 value = text.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
 }
 
 namespace {
@@ -80,7 +65,7 @@ public:
     std::optional<BoardFileError> number(qint32 &target)
     {
         const QString field = m_fields.take();
-        if (const auto value = decimal32(field)) {
+        if (const auto value = parseDecimal(field)) {
             target = *value;
             return std::nullopt;
         }

@@ -34,9 +34,6 @@ std::optional<BoardFileError> NedvijLoading(GameState &state, const QString &dir
 std::optional<BoardFileError> NedvijParse(GameState &state, const QByteArray &bytes,
                                           const QString &source);
 
-// A signed decimal integer that fits 32 bits, nothing else (no blanks, no hex).
-std::optional<qint32> decimal32(const QString &text);
-
 // The text of the file's bytes: UTF-8 or UTF-16 when a byte-order mark says
 // so, else Windows-1251. nullopt when the Windows-1251 decoder is missing.
 std::optional<QString> decodeBoardText(const QByteArray &bytes);

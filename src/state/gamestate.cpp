@@ -107,18 +107,26 @@ void checkPlayers(const GameState &s, QStringList &errors)
             errors << QStringLiteral("prison cells are not 0..%1").arg(cells.size() - 1);
             break;
         }
-    // The working copy and its table entry agree on what both records carry.
+    // The working copy and its table entry agree on every game field both records carry.
     const TPlayer &cur = s.CurrentPlayer;
     if (s.registeredId(cur.id)) {
         const TPlayer &entry = s.player(cur.id);
-        if (cur.Money != entry.Money)
-            errors << QStringLiteral("CurrentPlayer money %1, table %2")
-                          .arg(cur.Money)
-                          .arg(entry.Money);
-        if (cur.Prison != entry.Prison)
-            errors << QStringLiteral("CurrentPlayer prison differs from its table entry");
-        if (cur.inGame != entry.inGame)
-            errors << QStringLiteral("CurrentPlayer inGame differs from its table entry");
+        const auto differs = [&](const char *field, auto a, auto b) {
+            if (a != b)
+                errors << QStringLiteral("CurrentPlayer %1 is %2, its table entry %3")
+                              .arg(QLatin1String(field))
+                              .arg(a)
+                              .arg(b);
+        };
+        differs("Money", cur.Money, entry.Money);
+        differs("Position", cur.Position, entry.Position);
+        differs("DoubleCount", cur.DoubleCount, entry.DoubleCount);
+        differs("PrisonCount", cur.PrisonCount, entry.PrisonCount);
+        differs("Prison", cur.Prison, entry.Prison);
+        differs("PrisonNumber", cur.PrisonNumber, entry.PrisonNumber);
+        differs("CardOutPrison", cur.CardOutPrison, entry.CardOutPrison);
+        differs("inGame", cur.inGame, entry.inGame);
+        differs("inObmen", cur.inObmen, entry.inObmen);
     }
 }
 

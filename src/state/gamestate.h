@@ -15,6 +15,10 @@ namespace estatica {
 struct GameState {
     std::array<TNedv, kBoardSize> Nedvij{};
     std::array<QString, 33> CardText{}; // 1..32; [0] unused
+    // The working copy of the player on turn: his table entry, copied in when the turn begins
+    // (ActivePlayer) and changed with it from then on (updatePlayer). The flags only the
+    // table entry keeps (brosok, inTurn, Stavka, inAuktion, the connection's) are written
+    // there alone.
     TPlayer CurrentPlayer{};
     std::array<TPlayer, kMaxPlayers + 1> Players{}; // 1..6; [0] unused
 
@@ -72,6 +76,20 @@ struct GameState {
     TPlayer &player(int id) { return Players[static_cast<size_t>(id)]; }
     const TPlayer &player(int id) const { return Players[static_cast<size_t>(id)]; }
     TNedv &pos(int p) { return Nedvij[static_cast<size_t>(p)]; }
+
+    // Changes registered player `id` through `change`, and the working copy with it while
+    // that player is the current one: the one way an engine changes a player's record, so
+    // that CurrentPlayer always agrees with its table entry. False, and nothing changes, for
+    // an id that is no registered player.
+    template <typename F> bool updatePlayer(int id, F &&change)
+    {
+        if (!registeredId(id))
+            return false;
+        change(player(id));
+        if (CurrentPlayer.id == id)
+            change(CurrentPlayer);
+        return true;
+    }
     const TNedv &pos(int p) const { return Nedvij[static_cast<size_t>(p)]; }
 };
 

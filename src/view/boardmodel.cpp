@@ -2,22 +2,12 @@
 
 #include "groupmark.h"
 
+#include "boardlayout.h"
 #include "records.h"
 
 namespace estatica {
 
 namespace {
-
-const QString kStart = QStringLiteral("start");
-const QString kStreetKind = QStringLiteral("street");
-const QString kTreasury = QStringLiteral("treasury");
-const QString kTax = QStringLiteral("tax");
-const QString kStation = QStringLiteral("station");
-const QString kChance = QStringLiteral("chance");
-const QString kPrison = QStringLiteral("prison");
-const QString kUtility = QStringLiteral("utility");
-const QString kParking = QStringLiteral("parking");
-const QString kGoToPrison = QStringLiteral("gotoprison");
 
 constexpr quint32 kBrown = 0xAA814300;
 constexpr quint32 kSky = 0xAA72EBFF;
@@ -27,70 +17,110 @@ constexpr quint32 kRed = 0xAAFF4F4F;
 constexpr quint32 kYellow = 0xBEFFED09;
 constexpr quint32 kGreen = 0xC800AA12;
 constexpr quint32 kViolet = 0xAA4300C1;
+// The bands of the street groups 1..8, in board order.
+constexpr quint32 kGroupBands[] = {kBrown, kSky, kPink, kOrange, kRed, kYellow, kGreen, kViolet};
 
-FieldLook street(const char *name, const char *price, quint32 band)
+// The kind as the QML reads it.
+QString kindName(FieldKind kind)
 {
-    return {kStreetKind, QString::fromUtf8(name), QString::fromUtf8(price), band, true, {}};
+    switch (kind) {
+    case FieldKind::Start:
+        return QStringLiteral("start");
+    case FieldKind::Street:
+        return QStringLiteral("street");
+    case FieldKind::Treasury:
+        return QStringLiteral("treasury");
+    case FieldKind::Tax:
+        return QStringLiteral("tax");
+    case FieldKind::Station:
+        return QStringLiteral("station");
+    case FieldKind::Chance:
+        return QStringLiteral("chance");
+    case FieldKind::Prison:
+        return QStringLiteral("prison");
+    case FieldKind::Utility:
+        return QStringLiteral("utility");
+    case FieldKind::Parking:
+        return QStringLiteral("parking");
+    case FieldKind::GoToPrison:
+        return QStringLiteral("gotoprison");
+    }
+    return {};
 }
 
-FieldLook special(const QString &kind, const char *name, const char *icon, const char *price = "")
+struct Printed {
+    const char *name;
+    const char *price; // the tax fields print what they take
+    const char *icon;
+};
+
+// The board as it is printed: names, prices and pictures. The kinds and groups are the
+// board's layout (boardlayout.h); the names and prices the rules use come from the board
+// file, and a test holds these to the shipped one.
+constexpr Printed kPrinted[BoardModel::kFields] = {
+    {"", "", "start.svg"},
+    {"Улица Затонская", "$60", ""},
+    {"Казна", "", "treasury.svg"},
+    {"Улица Тургенева", "$60", ""},
+    {"Заплати за такси", "", "taxi.svg"},
+    {"Южный вокзал", "$200", "station.svg"},
+    {"Улица Кутузова", "$100", ""},
+    {"Шанс", "", "chance.svg"},
+    {"Улица Луговая", "$100", ""},
+    {"Улица Щорса", "$120", ""},
+    {"Тюрьма", "", "prison.svg"},
+    {"Улица Павлова", "$140", ""},
+    {"Электрическая компания", "$150", "electric.svg"},
+    {"Улица 60 лет Октября", "$140", ""},
+    {"Улица Семафорная", "$160", ""},
+    {"Западный вокзал", "$200", "station.svg"},
+    {"Улица Вавилова", "$180", ""},
+    {"Казна", "", "treasury.svg"},
+    {"Улица Побежимова", "$180", ""},
+    {"Проспект Красноярский Рабочий", "$200", ""},
+    {"Бесплатная парковка", "", "parking.svg"},
+    {"Улица Лучистая", "$220", ""},
+    {"Шанс", "", "chance.svg"},
+    {"Шоссе Северное", "$220", ""},
+    {"Улица Караульная", "$240", ""},
+    {"Северный вокзал", "$200", "station.svg"},
+    {"Улица Мужества", "$260", ""},
+    {"Улица Березина", "$260", ""},
+    {"Котельная", "$150", "boiler.svg"},
+    {"Улица Республики", "$280", ""},
+    {"Иди в тюрьму", "", "gotoprison.svg"},
+    {"Улица Ады Лебедевой", "$300", ""},
+    {"Улица Красной Армии", "$300", ""},
+    {"Казна", "", "treasury.svg"},
+    {"Улица Ленина", "$320", ""},
+    {"Восточный вокзал", "$200", "station.svg"},
+    {"Шанс", "", "chance.svg"},
+    {"Улица Карла Маркса", "$350", ""},
+    {"Случайная покупка", "", "purchase.svg"},
+    {"Проспект Мира", "$400", ""},
+};
+
+FieldLook lookOf(int pos)
 {
-    return {kind,  QString::fromUtf8(name), QString::fromUtf8(price), 0,
-            false, QString::fromUtf8(icon)};
+    const Printed &printed = kPrinted[pos];
+    const FieldKind kind = fieldKind(pos);
+    const int group = shippedField(pos).Kvartal;
+    const quint32 band =
+        kind == FieldKind::Street && group >= 1 && group <= 8 ? kGroupBands[group - 1] : 0;
+    const QString price = kind == FieldKind::Tax ? QStringLiteral("-$%1").arg(kTaxSum)
+                                                 : QString::fromUtf8(printed.price);
+    return {kindName(kind),       QString::fromUtf8(printed.name), price, band,
+            isPropertyKind(kind), QString::fromUtf8(printed.icon)};
 }
 
-FieldLook property(const QString &kind, const char *name, const char *price, const char *icon)
-{
-    return {kind, QString::fromUtf8(name), QString::fromUtf8(price), 0,
-            true, QString::fromUtf8(icon)};
-}
-
-// The board as it is printed; the names and prices the rules use come from
-// the board file.
 const std::array<FieldLook, BoardModel::kFields> &fields()
 {
-    static const std::array<FieldLook, BoardModel::kFields> table = {
-        special(kStart, "", "start.svg"),
-        street("Улица Затонская", "$60", kBrown),
-        special(kTreasury, "Казна", "treasury.svg"),
-        street("Улица Тургенева", "$60", kBrown),
-        special(kTax, "Заплати за такси", "taxi.svg", "-$200"),
-        property(kStation, "Южный вокзал", "$200", "station.svg"),
-        street("Улица Кутузова", "$100", kSky),
-        special(kChance, "Шанс", "chance.svg"),
-        street("Улица Луговая", "$100", kSky),
-        street("Улица Щорса", "$120", kSky),
-        special(kPrison, "Тюрьма", "prison.svg"),
-        street("Улица Павлова", "$140", kPink),
-        property(kUtility, "Электрическая компания", "$150", "electric.svg"),
-        street("Улица 60 лет Октября", "$140", kPink),
-        street("Улица Семафорная", "$160", kPink),
-        property(kStation, "Западный вокзал", "$200", "station.svg"),
-        street("Улица Вавилова", "$180", kOrange),
-        special(kTreasury, "Казна", "treasury.svg"),
-        street("Улица Побежимова", "$180", kOrange),
-        street("Проспект Красноярский Рабочий", "$200", kOrange),
-        special(kParking, "Бесплатная парковка", "parking.svg"),
-        street("Улица Лучистая", "$220", kRed),
-        special(kChance, "Шанс", "chance.svg"),
-        street("Шоссе Северное", "$220", kRed),
-        street("Улица Караульная", "$240", kRed),
-        property(kStation, "Северный вокзал", "$200", "station.svg"),
-        street("Улица Мужества", "$260", kYellow),
-        street("Улица Березина", "$260", kYellow),
-        property(kUtility, "Котельная", "$150", "boiler.svg"),
-        street("Улица Республики", "$280", kYellow),
-        special(kGoToPrison, "Иди в тюрьму", "gotoprison.svg"),
-        street("Улица Ады Лебедевой", "$300", kGreen),
-        street("Улица Красной Армии", "$300", kGreen),
-        special(kTreasury, "Казна", "treasury.svg"),
-        street("Улица Ленина", "$320", kGreen),
-        property(kStation, "Восточный вокзал", "$200", "station.svg"),
-        special(kChance, "Шанс", "chance.svg"),
-        street("Улица Карла Маркса", "$350", kViolet),
-        special(kTax, "Случайная покупка", "purchase.svg", "-$200"),
-        street("Проспект Мира", "$400", kViolet),
-    };
+    static const std::array<FieldLook, BoardModel::kFields> table = [] {
+        std::array<FieldLook, BoardModel::kFields> out;
+        for (int pos = 0; pos < BoardModel::kFields; ++pos)
+            out[static_cast<size_t>(pos)] = lookOf(pos);
+        return out;
+    }();
     return table;
 }
 
@@ -150,11 +180,9 @@ QColor BoardField::bandColor() const
 QString BoardField::groupMark() const
 {
     // The groups in board order, by their band colours.
-    static constexpr quint32 groups[] = {kBrown, kSky,    kPink,  kOrange,
-                                         kRed,   kYellow, kGreen, kViolet};
     const quint32 band = BoardModel::look(m_pos).band;
     for (int g = 0; g < 8; ++g)
-        if (band != 0 && groups[g] == band)
+        if (band != 0 && kGroupBands[g] == band)
             return estatica::groupMark(g + 1);
     return {};
 }

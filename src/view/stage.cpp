@@ -1,5 +1,7 @@
 #include "stage.h"
 
+#include "boardlayout.h"
+
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -8,10 +10,6 @@
 #include <cmath>
 
 namespace estatica {
-
-namespace {
-constexpr int kPrisonField = 10;
-} // namespace
 
 struct Stage::Awaiter {
     Stage *stage;
@@ -199,7 +197,8 @@ int Stage::toPrison(int id, int cell)
 
 int Stage::outOfPrison(int id)
 {
-    const int ticket = moveToken(id, [&](PlayersModel &p) { p.leavePrison(id, kPrisonField); });
+    const int ticket =
+        moveToken(id, [&](PlayersModel &p) { p.leavePrison(id, firstField(FieldKind::Prison)); });
     Q_EMIT tokenOutOfPrison(ticket, id);
     return ticket;
 }

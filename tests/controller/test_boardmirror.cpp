@@ -2,6 +2,10 @@
 // table's messages to every controller tell it.
 #include "boardmirror.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace estatica;
@@ -41,6 +45,40 @@ TEST(BoardMirror, PositionTextReadsBack)
     QString badNumber = text;
     badNumber.replace(QStringLiteral("\r\n100\r\n"), QStringLiteral("\r\n1x0\r\n"));
     EXPECT_FALSE(parseLot(badNumber)) << "a number that does not read";
+    QString plus = text;
+    plus.replace(QStringLiteral("\r\n100\r\n"), QStringLiteral("\r\n+100\r\n"));
+    EXPECT_FALSE(parseLot(plus)) << "numbers are plain decimal, as the table writes them";
+}
+
+// The position texts the table's encoder writes (tests/golden/positions.json, checked
+// against EncodeNedv in tests/unit/test_golden.cpp) read back field by field.
+TEST(BoardMirror, TheEncodersPositionTextsReadBack)
+{
+    QFile file(QStringLiteral(ESTATICA_GOLDEN_DIR "/positions.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(file.readAll())
+                                 .object()
+                                 .value(QLatin1String("positions"))
+                                 .toArray();
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QJsonValue &v : cases) {
+        const QJsonObject f = v[QLatin1String("fields")].toObject();
+        const auto num = [&f](const char *key) { return f.value(QLatin1String(key)).toInt(); };
+        const auto lot = parseLot(v[QLatin1String("text")].toString());
+        ASSERT_TRUE(lot) << num("Pole");
+        EXPECT_EQ(lot->name, f.value(QLatin1String("name")).toString());
+        EXPECT_EQ(lot->kind, f.value(QLatin1String("typeNedv")).toString());
+        EXPECT_EQ(lot->cost, num("Cost"));
+        EXPECT_EQ(lot->costHome, num("CostHome"));
+        EXPECT_EQ(lot->costHotel, num("CostHotel"));
+        EXPECT_EQ(lot->pos, num("Pole"));
+        EXPECT_EQ(lot->level, num("TekLevel"));
+        EXPECT_EQ(lot->zalog, num("Zalog"));
+        EXPECT_EQ(lot->mortgaged, f.value(QLatin1String("InZalog")).toBool());
+        EXPECT_EQ(lot->owner, num("SobstvennikId"));
+        EXPECT_EQ(lot->group, num("Kvartal"));
+        EXPECT_EQ(lot->groupSize, num("StreetCount"));
+    }
 }
 
 TEST(BoardMirror, APurchaseCountsOnlyOnceItsPriceIsPaid)

@@ -41,14 +41,6 @@ QMap<int, int> levels(const QMap<int, Lot> &lots)
     return out;
 }
 
-TEST(Strategy, RedemptionPriceRoundsHalvesToEven)
-{
-    const std::vector<std::pair<qint64, qint64>> cases = {{30, 33}, {25, 28}, {35, 38}, {15, 16},
-                                                          {0, 0},   {1, 1},   {5, 6},   {45, 50}};
-    for (const auto &[zalog, price] : cases)
-        EXPECT_EQ(Strategy::redeemPrice(zalog), price) << zalog;
-}
-
 TEST(Strategy, RedeemsOneMortgageWhenRich)
 {
     QMap<int, Lot> mine = boardOf({lotOf(1, 1, 1, 2, 60), lotOf(3, 1, 1, 2, 60)});

@@ -1,5 +1,6 @@
 // Houses, hotels and mortgages: levels, prices and refunds, the pictures, the
 // group mark under a mortgage and the rounding of a redemption.
+#include "dealingrules.h"
 #include "dealingsfixture.h"
 
 namespace estatica::test {
@@ -56,14 +57,6 @@ TEST_F(Buildings, TheCurrentPlayersFieldIsRefreshed)
     pres.clear();
     run(deal.BuyHome(1, "21|1"));
     EXPECT_TRUE(pres.opsStartingWith("loadPosInfo").isEmpty());
-}
-
-TEST_F(Buildings, RedemptionRoundsHalvesToTheEvenNeighbour)
-{
-    const QList<std::pair<int, int>> cases{{30, 33}, {75, 82}, {25, 28}, {35, 38}, {100, 110},
-                                           {60, 66}, {0, 0},   {5, 6},   {15, 16}};
-    for (auto [zalog, cost] : cases)
-        EXPECT_EQ(DealingsEngine::redemption(zalog), cost) << zalog;
 }
 
 TEST_F(Buildings, MortgageClearsTheGroupAndItsRedemptionRestoresIt)
@@ -164,8 +157,8 @@ TEST_F(Buildings, MortgagingTwiceOrRedeemingAFreePositionChangesNothing)
     expectIgnored([&] { return deal.InZalog(1, "5"); });
     run(deal.OutZalog(1, "13"));
     expectIgnored([&] { return deal.OutZalog(1, "13"); });
-    EXPECT_EQ(money(1), 1500 + st.pos(5).Zalog + st.pos(13).Zalog -
-                            DealingsEngine::redemption(st.pos(13).Zalog));
+    EXPECT_EQ(money(1),
+              1500 + st.pos(5).Zalog + st.pos(13).Zalog - redemptionPrice(st.pos(13).Zalog));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // followed by the whole-state check.
 #pragma once
 
+#include "boardlayout.h"
 #include "coro.h"
 #include "gamestate.h"
 #include "ownership.h"
@@ -17,62 +18,20 @@ namespace estatica::test {
 
 inline void fillFixtureBoard(GameState &st)
 {
-    static const char *names[kBoardSize] = {"",
-                                            "Улица Затонская",
-                                            "",
-                                            "Улица Тургенева",
-                                            "",
-                                            "Южный вокзал",
-                                            "Улица Кутузова",
-                                            "",
-                                            "Улица Луговая",
-                                            "Улица Щорса",
-                                            "",
-                                            "Улица Павлова",
-                                            "Электрическая компания",
-                                            "Улица 60 лет Октября",
-                                            "Улица Семафорная",
-                                            "Западный вокзал",
-                                            "Улица Вавилова",
-                                            "",
-                                            "Улица Побежимова",
-                                            "Проспект Красноярский Рабочий",
-                                            "",
-                                            "Улица Лучистая",
-                                            "",
-                                            "Шоссе Северное",
-                                            "Улица Караульная",
-                                            "Северный вокзал",
-                                            "Улица Мужества",
-                                            "Улица Березина",
-                                            "Котельная",
-                                            "Улица Республики",
-                                            "",
-                                            "Улица Ады Лебедевой",
-                                            "Улица Красной Армии",
-                                            "",
-                                            "Улица Ленина",
-                                            "Восточный вокзал",
-                                            "",
-                                            "Улица Карла Маркса",
-                                            "",
-                                            "Проспект Мира"};
-    static const int groups[][3] = {{1, 3, -1},   {6, 8, 9},    {11, 13, 14}, {16, 18, 19},
-                                    {21, 23, 24}, {26, 27, 29}, {31, 32, 34}, {37, 39, -1}};
+    // The board's layout and names (boardlayout.h), with prices and rents of the tests' own.
     for (int p = 0; p < kBoardSize; ++p) {
         TNedv &n = st.pos(p);
         n = TNedv{};
         n.Pole = p;
         n.TekLevel = -1;
-        n.name = QString::fromUtf8(names[p]);
         n.typeNedv = QStringLiteral("special");
-    }
-    for (int g = 0; g < 8; ++g)
-        for (int k = 0; k < 3; ++k) {
-            const int p = groups[g][k];
-            if (p < 0)
-                continue;
-            TNedv &n = st.pos(p);
+        const FieldKind kind = fieldKind(p);
+        if (!isPropertyKind(kind))
+            continue;
+        n.name = shippedField(p).name;
+        n.Kvartal = shippedField(p).Kvartal;
+        n.StreetCount = shippedField(p).StreetCount;
+        if (kind == FieldKind::Street) {
             n.typeNedv = kStreet;
             n.Cost = 100 + 10 * p;
             n.CostHome = 50;
@@ -84,30 +43,21 @@ inline void fillFixtureBoard(GameState &st)
             n.Level4 = 400 + p;
             n.LevelHotel = 500 + p;
             n.Zalog = n.Cost / 2;
-            n.Kvartal = g + 1;
-            n.StreetCount = groups[g][2] < 0 ? 2 : 3;
+        } else if (kind == FieldKind::Station) {
+            n.typeNedv = kVokzal;
+            n.Cost = 200;
+            n.Level1 = 25;
+            n.Level2 = 50;
+            n.Level3 = 100;
+            n.Level4 = 200;
+            n.Zalog = 100;
+        } else {
+            n.typeNedv = kJkh;
+            n.Cost = 150;
+            n.Level1 = 4;
+            n.Level2 = 10;
+            n.Zalog = 75;
         }
-    for (int p : {5, 15, 25, 35}) {
-        TNedv &n = st.pos(p);
-        n.typeNedv = kVokzal;
-        n.Cost = 200;
-        n.Level1 = 25;
-        n.Level2 = 50;
-        n.Level3 = 100;
-        n.Level4 = 200;
-        n.Zalog = 100;
-        n.Kvartal = 9;
-        n.StreetCount = 4;
-    }
-    for (int p : {12, 28}) {
-        TNedv &n = st.pos(p);
-        n.typeNedv = kJkh;
-        n.Cost = 150;
-        n.Level1 = 4;
-        n.Level2 = 10;
-        n.Zalog = 75;
-        n.Kvartal = 10;
-        n.StreetCount = 2;
     }
 }
 

@@ -260,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BoardFileError::Kind::BadNumber, 2, QStringLiteral("\" 1\"")},
         FailureCase{"street stopped at its price", "0:start:\n1:street:X:1e3:\n",
                     BoardFileError::Kind::BadNumber, 2, QStringLiteral("\"1e3\"")},
+        FailureCase{"a plus sign", "0:start:\n1:street:A:+60:\n39:tax:\n",
+                    BoardFileError::Kind::BadNumber, 2, QStringLiteral("\"+60\"")},
         FailureCase{"beyond 32 bits", "0:start:\n1:street:A:4294967356:\n39:tax:\n",
                     BoardFileError::Kind::BadNumber, 2, QStringLiteral("\"4294967356\"")},
         FailureCase{"position 40", "0:start:\n40:tax:\n39:tax:\n",

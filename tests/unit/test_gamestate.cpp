@@ -70,6 +70,9 @@ TEST(GameState, ConsistencyCheckFindsEachBrokenInvariant)
              s.pos(15).TekLevel = 1;
          }},
         {"current money", [](GameState &s) { s.CurrentPlayer.Money = 1; }},
+        {"current position", [](GameState &s) { s.player(1).Position = 7; }},
+        {"current prison card", [](GameState &s) { ++s.CurrentPlayer.CardOutPrison; }},
+        {"current doubles", [](GameState &s) { s.player(1).DoubleCount = 2; }},
         {"player id", [](GameState &s) { s.player(2).id = 5; }},
         {"position", [](GameState &s) { s.player(2).Position = 40; }},
         {"prison count", [](GameState &s) { s.player(2).Prison = true; }},
@@ -101,6 +104,30 @@ TEST(GameState, ConsistencyCheckFindsEachBrokenInvariant)
         c.breakIt(s);
         EXPECT_FALSE(checkConsistency(s).isEmpty()) << c.what;
     }
+}
+
+// A player's record changes with its working copy while he is on turn, alone otherwise, and
+// not at all for an id that is no registered player.
+TEST(GameState, UpdatePlayerKeepsTheWorkingCopyInStep)
+{
+    GameState s = twoPlayerGame();
+    EXPECT_TRUE(s.updatePlayer(1, [](TPlayer &p) {
+        p.Position = 12;
+        ++p.CardOutPrison;
+    }));
+    EXPECT_EQ(s.player(1).Position, 12);
+    EXPECT_EQ(s.CurrentPlayer.Position, 12);
+    EXPECT_EQ(s.CurrentPlayer.CardOutPrison, 1);
+
+    EXPECT_TRUE(s.updatePlayer(2, [](TPlayer &p) { p.Money -= 100; }));
+    EXPECT_EQ(s.player(2).Money, kStartMoney - 100);
+    EXPECT_EQ(s.CurrentPlayer.Money, kStartMoney);
+    EXPECT_EQ(s.CurrentPlayer.id, 1);
+
+    for (int id : {0, 3, 7, -1})
+        EXPECT_FALSE(s.updatePlayer(id, [](TPlayer &p) { p.Money = 0; })) << id;
+    EXPECT_EQ(s.player(3), TPlayer{});
+    EXPECT_TRUE(checkConsistency(s).isEmpty()) << checkConsistency(s).join(u'\n').toStdString();
 }
 
 TEST(GameState, StationLevelsOfOneOwnerAgree)

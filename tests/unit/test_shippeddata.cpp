@@ -1,5 +1,6 @@
 // The data the table ships with: the board file and the sound set in data/.
 #include "boardfile.h"
+#include "boardlayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,66 +31,39 @@ protected:
     GameState state;
 };
 
-struct Printed {
-    int pos;
-    const char16_t *name;
-    int cost;
-};
-
-// The names and prices printed on the board's fields.
-const Printed kPrinted[] = {
-    {1, u"Улица Затонская", 60},
-    {3, u"Улица Тургенева", 60},
-    {5, u"Южный вокзал", 200},
-    {6, u"Улица Кутузова", 100},
-    {8, u"Улица Луговая", 100},
-    {9, u"Улица Щорса", 120},
-    {11, u"Улица Павлова", 140},
-    {12, u"Электрическая компания", 150},
-    {13, u"Улица 60 лет Октября", 140},
-    {14, u"Улица Семафорная", 160},
-    {15, u"Западный вокзал", 200},
-    {16, u"Улица Вавилова", 180},
-    {18, u"Улица Побежимова", 180},
-    {19, u"Проспект Красноярский Рабочий", 200},
-    {21, u"Улица Лучистая", 220},
-    {23, u"Шоссе Северное", 220},
-    {24, u"Улица Караульная", 240},
-    {25, u"Северный вокзал", 200},
-    {26, u"Улица Мужества", 260},
-    {27, u"Улица Березина", 260},
-    {28, u"Котельная", 150},
-    {29, u"Улица Республики", 280},
-    {31, u"Улица Ады Лебедевой", 300},
-    {32, u"Улица Красной Армии", 300},
-    {34, u"Улица Ленина", 320},
-    {35, u"Восточный вокзал", 200},
-    {37, u"Улица Карла Маркса", 350},
-    {39, u"Проспект Мира", 400},
-};
-
 } // namespace
 
+// The board as the players know it, which the shipped file (and so the board's layout the
+// rules, the dealings and the view read, boardlayout.h) must name position by position:
+// S start, s street, T treasury, X tax, R station, C chance, P prison, U utility,
+// F free parking, G go to prison.
 TEST_F(ShippedBoard, KindsAndGroupsAtTheirPositions)
 {
-    const std::map<int, QString> special = {{5, kVokzal},  {15, kVokzal}, {25, kVokzal},
-                                            {35, kVokzal}, {12, kJkh},    {28, kJkh}};
-    const std::set<int> nonProperty = {0, 2, 4, 7, 10, 17, 20, 22, 30, 33, 36, 38};
+    const char board[] = "SsTsXRsCssPsUssRsTssFsCssRssUsGssTsRCsXs";
+    const std::map<char, FieldKind> kinds = {
+        {'S', FieldKind::Start},     {'s', FieldKind::Street},  {'T', FieldKind::Treasury},
+        {'X', FieldKind::Tax},       {'R', FieldKind::Station}, {'C', FieldKind::Chance},
+        {'P', FieldKind::Prison},    {'U', FieldKind::Utility}, {'F', FieldKind::Parking},
+        {'G', FieldKind::GoToPrison}};
+    const std::map<FieldKind, QString> propertyWords = {
+        {FieldKind::Street, kStreet}, {FieldKind::Station, kVokzal}, {FieldKind::Utility, kJkh}};
     const std::map<int, std::vector<int>> groups = {
         {1, {1, 3}},          {2, {6, 8, 9}},    {3, {11, 13, 14}}, {4, {16, 18, 19}},
         {5, {21, 23, 24}},    {6, {26, 27, 29}}, {7, {31, 32, 34}}, {8, {37, 39}},
         {9, {5, 15, 25, 35}}, {10, {12, 28}}};
+    ASSERT_EQ(sizeof board - 1, size_t(kBoardSize));
     for (int p = 0; p < kBoardSize; ++p) {
         const TNedv &n = state.pos(p);
+        const FieldKind kind = kinds.at(board[p]);
         SCOPED_TRACE(p);
         EXPECT_EQ(n.Pole, p);
-        if (nonProperty.count(p)) {
-            EXPECT_FALSE(n.isProperty()) << n.typeNedv.toStdString();
-            EXPECT_FALSE(n.typeNedv.isEmpty());
-            continue;
+        EXPECT_EQ(fieldKind(p), kind);
+        EXPECT_EQ(fieldKindOfWord(n.typeNedv), kind) << n.typeNedv.toStdString();
+        EXPECT_EQ(n.isProperty(), isPropertyKind(kind));
+        if (isPropertyKind(kind)) {
+            EXPECT_EQ(n.typeNedv, propertyWords.at(kind));
         }
-        const auto it = special.find(p);
-        EXPECT_EQ(n.typeNedv, it == special.end() ? kStreet : it->second);
+        EXPECT_EQ(shippedField(p), n) << "the layout is the shipped file's";
     }
     for (const auto &[kvartal, members] : groups) {
         std::vector<int> found;
@@ -100,17 +74,37 @@ TEST_F(ShippedBoard, KindsAndGroupsAtTheirPositions)
         for (int p : members)
             EXPECT_EQ(state.pos(p).StreetCount, static_cast<int>(members.size())) << p;
     }
+    EXPECT_EQ(firstField(FieldKind::Prison), 10);
+    EXPECT_EQ(firstField(FieldKind::Parking), 20);
+    EXPECT_EQ(fieldKind(-1), FieldKind::Start) << "off the board";
+    EXPECT_EQ(fieldKind(kBoardSize), FieldKind::Start) << "off the board";
     EXPECT_TRUE(checkConsistency(state).isEmpty())
         << checkConsistency(state).join(u'\n').toStdString();
 }
 
+TEST(BoardLayout, EveryKindHasItsWordOfTheBoardFile)
+{
+    for (FieldKind kind : {FieldKind::Start, FieldKind::Street, FieldKind::Treasury, FieldKind::Tax,
+                           FieldKind::Station, FieldKind::Chance, FieldKind::Prison,
+                           FieldKind::Utility, FieldKind::Parking, FieldKind::GoToPrison}) {
+        const QString word = fieldKindWord(kind);
+        EXPECT_FALSE(word.isEmpty());
+        EXPECT_EQ(fieldKindOfWord(word), kind) << word.toStdString();
+    }
+    EXPECT_EQ(fieldKindWord(FieldKind::Station), kVokzal);
+    EXPECT_EQ(fieldKindOfWord(QStringLiteral("Kazna")), std::nullopt) << "case-sensitive";
+    EXPECT_EQ(fieldKindOfWord(QString()), std::nullopt);
+}
+
 TEST_F(ShippedBoard, PricesRentsAndMortgages)
 {
-    for (const Printed &printed : kPrinted) {
-        const TNedv &n = state.pos(printed.pos);
-        SCOPED_TRACE(printed.pos);
-        EXPECT_EQ(n.name, QString::fromUtf16(printed.name));
-        EXPECT_EQ(n.Cost, printed.cost);
+    for (int pos = 0; pos < kBoardSize; ++pos) {
+        const TNedv &n = state.pos(pos);
+        if (!isPropertyKind(fieldKind(pos)))
+            continue;
+        SCOPED_TRACE(pos);
+        EXPECT_FALSE(n.name.isEmpty());
+        EXPECT_GT(n.Cost, 0);
         EXPECT_EQ(n.Zalog, n.Cost / 2);
         if (n.typeNedv == kStreet) {
             const int rents[] = {n.LevelEmpty, n.Level1, n.Level2,
@@ -119,7 +113,7 @@ TEST_F(ShippedBoard, PricesRentsAndMortgages)
             for (int i = 1; i < 6; ++i)
                 EXPECT_GT(rents[i], rents[i - 1]) << "level " << i;
             EXPECT_GE(n.Level1, 4 * n.LevelEmpty) << "the first house multiplies the rent";
-            EXPECT_EQ(n.CostHome, 50 * (printed.pos / 10 + 1)) << "house price by side";
+            EXPECT_EQ(n.CostHome, 50 * (pos / 10 + 1)) << "house price by side";
             EXPECT_GT(n.CostHotel, 0);
         } else if (n.typeNedv == kVokzal) {
             EXPECT_EQ((std::vector<int>{n.Level1, n.Level2, n.Level3, n.Level4}),

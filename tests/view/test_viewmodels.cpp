@@ -1,8 +1,10 @@
 // The board view's models behind the presentation port: what the engine's
 // board operations change, and what they refuse without changing anything.
+#include "boardfile.h"
 #include "boardmodel.h"
 #include "coro.h"
 #include "gamestate.h"
+#include "groupmark.h"
 #include "playersmodel.h"
 #include "quickpresentation.h"
 #include "softeffects.h"
@@ -349,6 +351,31 @@ TEST(viewBoardModel, PrintedFieldsMatchTheBoard)
     EXPECT_EQ(board.field(34)->side(), QStringLiteral("right"));
     EXPECT_DOUBLE_EQ(board.field(13)->bandOpacity(), 0.8);
     EXPECT_DOUBLE_EQ(board.field(16)->bandOpacity(), 0.9);
+}
+
+// What the board prints is what the board file says: every property's name and price, a
+// strip where a player can hold the field, a band of its group's letter on every street.
+TEST(viewBoardModel, PrintsTheNamesAndPricesOfTheBoardFile)
+{
+    GameState state;
+    state.reset();
+    const auto error = NedvijLoading(state, QString::fromLocal8Bit(qgetenv("ESTATICA_DATA_DIR")));
+    ASSERT_FALSE(error) << error->message.toStdString();
+    BoardModel board;
+    for (int pos = 0; pos < kBoardSize; ++pos) {
+        const TNedv &n = state.pos(pos);
+        const BoardField *f = board.field(pos);
+        SCOPED_TRACE(pos);
+        EXPECT_EQ(f->hasStrip(), n.isProperty());
+        EXPECT_EQ(f->hasBand(), n.typeNedv == kStreet);
+        if (n.isProperty()) {
+            EXPECT_EQ(f->name(), n.name);
+            EXPECT_EQ(f->priceText(), QStringLiteral("$%1").arg(n.Cost));
+        } else {
+            EXPECT_TRUE(n.name.isEmpty()) << "the file names only what can be held";
+        }
+        EXPECT_EQ(f->groupMark(), n.typeNedv == kStreet ? groupMark(n.Kvartal) : QString());
+    }
 }
 
 TEST(viewBoardModel, ClearGreysEveryStripAndRemovesBuildings)

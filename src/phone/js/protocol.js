@@ -17,12 +17,14 @@ export function titleWord(title) {
   return bar < 0 ? title : title.slice(0, bar);
 }
 
-// A decimal integer as the table writes it (minus sign, no grouping), else null.
+// A decimal integer as the table writes and reads it: a signed 32-bit number, a minus
+// sign for negatives, no plus sign, no blanks, no grouping; else null. The table's parser
+// (src/state/decimal.h) reads the same; tests/golden/arithmetic.json holds both to it.
 export function parseInteger(text) {
-  const t = String(text ?? '').trim();
-  if (!/^-?\d{1,10}$/.test(t)) return null;
-  const n = Number(t);
-  return Number.isSafeInteger(n) && n >= -2147483648 && n <= 2147483647 ? n : null;
+  const t = String(text ?? '');
+  if (!/^-?[0-9]+$/.test(t)) return null;
+  const n = Number(t) + 0; // "-0" reads as 0
+  return n >= -2147483648 && n <= 2147483647 ? n : null;
 }
 
 const POSITION_FIELDS = [

@@ -8,15 +8,20 @@ export const PRISON_FINE = 50;
 export const CARD_FINE = 10;
 export const MAX_LEVEL = 5; // four houses, then the hotel
 
+// The arithmetic below is the table's (src/state/dealingrules.*); the cases of
+// tests/golden/arithmetic.json hold both to it.
+const INT32_MIN = -2147483648;
+const INT32_MAX = 2147483647;
+
 // Zalog x 1.1 rounded to the nearest integer, an exact half to the even one
-// (30 -> 33, 75 -> 82, 25 -> 28), in integers so no float error decides it.
+// (30 -> 33, 75 -> 82, 25 -> 28), in integers so no float error decides it,
+// within 32 bits.
 export function redeemCost(zalog) {
   const tenfold = zalog * 11;
   const q = Math.floor(tenfold / 10);
   const r = tenfold - q * 10;
-  if (r > 5) return q + 1;
-  if (r < 5) return q;
-  return q % 2 === 0 ? q : q + 1;
+  const rounded = r > 5 || (r === 5 && q % 2 !== 0) ? q + 1 : q;
+  return Math.min(INT32_MAX, Math.max(INT32_MIN, rounded));
 }
 
 export function groupOf(props, pos) {
@@ -63,9 +68,9 @@ export function whyNotSellBuilding(props, pos) {
 }
 export const canSellBuilding = (props, pos) => whyNotSellBuilding(props, pos) === null;
 
-// Half the building's price, as the table refunds it.
+// Half the building's price, as the table refunds it (rounded towards zero).
 export function buildingRefund(p) {
-  return Math.floor((p.level >= 5 ? p.costHotel : p.costHome) / 2);
+  return Math.trunc((p.level >= 5 ? p.costHotel : p.costHome) / 2);
 }
 
 export function whyNotMortgage(props, pos) {
@@ -96,7 +101,7 @@ function whyNotHandOver(props, pos) {
 }
 export const whyNotSellToBank = whyNotHandOver;
 export const canSellToBank = (props, pos) => whyNotSellToBank(props, pos) === null;
-export const bankPrice = (p) => Math.floor(p.cost / 2);
+export const bankPrice = (p) => Math.trunc(p.cost / 2);
 
 // The title of the sale to the bank by kind.
 export const sellTitle = (p) => (p.kind === 'street' ? 'SellStreet' : 'SellPredpr');

@@ -9,7 +9,7 @@ test('the id of a title is the one digit after the first bar', () => {
 });
 
 test('integers are plain decimal text', () => {
-  for (const [text, n] of [['0', 0], ['-70', -70], ['1500', 1500], [' 5 ', 5], ['1e3', null], ['', null], ['0x10', null], ['99999999999', null]])
+  for (const [text, n] of [['0', 0], ['-70', -70], ['1500', 1500], [' 5 ', null], ['+5', null], ['1e3', null], ['', null], ['0x10', null], ['99999999999', null]])
     assert.equal(P.parseInteger(text), n, text);
 });
 
