@@ -161,7 +161,7 @@ void Table::setPresentation(std::unique_ptr<Presentation> presentation)
     if (presentation && !m_started) {
         // The old presentation stays alive until nothing refers to it any more.
         std::swap(m_presentation, presentation);
-        m_link->setPresentation(*m_presentation);
+        m_link->setBoard(*m_presentation);
         makeRules();
     }
 }

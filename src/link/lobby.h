@@ -17,7 +17,7 @@
 #include "gamestate.h"
 #include "handlers.h"
 #include "link.h"
-#include "presentation.h"
+#include "boardport.h"
 #include "tethering.h"
 
 #include <QAbstractListModel>
@@ -118,11 +118,11 @@ public:
     static inline const QString kWaitingText = QStringLiteral("Ожидание игроков...");
 
     Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
-          Presentation &presentation, int heartbeatMs, QObject *parent = nullptr);
+          BoardPort &board, int heartbeatMs, QObject *parent = nullptr);
     ~Lobby() override;
 
     void setHandlers(GameHandlers &handlers) { m_handlers = &handlers; }
-    void setPresentation(Presentation &presentation) { m_pres = &presentation; }
+    void setBoard(BoardPort &board) { m_board = &board; }
     LobbyModel &model() { return m_model; }
 
     // Starts the heartbeat (it runs for the life of the table).
@@ -173,7 +173,7 @@ private:
     Link &m_link;
     Tethering &m_tethering;
     Clock &m_clock;
-    Presentation *m_pres;
+    BoardPort *m_board;
     GameHandlers m_noHandlers;
     GameHandlers *m_handlers = &m_noHandlers;
     int m_heartbeatMs;
