@@ -157,8 +157,8 @@ void LobbyModel::setCaptionVisible(bool visible)
 
 // ---- Lobby
 
-Lobby::Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
-             BoardPort &board, int heartbeatMs, QObject *parent)
+Lobby::Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock, BoardPort &board,
+             int heartbeatMs, QObject *parent)
     : QObject(parent), m_state(state), m_link(link), m_tethering(tethering), m_clock(clock),
       m_board(&board), m_heartbeatMs(heartbeatMs > 0 ? heartbeatMs : 350), m_heartbeat(clock),
       m_countdown(clock)
@@ -535,7 +535,7 @@ void Lobby::syncPanels()
         if (used) {
             const LobbyModel::Row &row = m_model.row(k - 1);
             m_board->setPlayerPanel(k, row.name, kStartMoney, kPlayerColors[k - 1],
-                                   std::max(0, row.figure));
+                                    std::max(0, row.figure));
         }
         m_board->showPlayerPanel(k, used);
     }

@@ -13,11 +13,11 @@
 // machine any number), and the first player may remove one that is not ready.
 #pragma once
 
+#include "boardport.h"
 #include "clock.h"
 #include "gamestate.h"
 #include "handlers.h"
 #include "link.h"
-#include "boardport.h"
 #include "tethering.h"
 
 #include <QAbstractListModel>
@@ -117,8 +117,8 @@ public:
     static constexpr int kSilentTicks = 5; // Error at which the next silent tick ends it
     static inline const QString kWaitingText = QStringLiteral("Ожидание игроков...");
 
-    Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
-          BoardPort &board, int heartbeatMs, QObject *parent = nullptr);
+    Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock, BoardPort &board,
+          int heartbeatMs, QObject *parent = nullptr);
     ~Lobby() override;
 
     void setHandlers(GameHandlers &handlers) { m_handlers = &handlers; }
