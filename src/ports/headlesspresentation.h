@@ -54,10 +54,15 @@ public:
     QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) override;
     void setAuctionRing(int, int) override {}
     void setAuctionTimerText(const QString &) override {}
+    void setBid(const AuctionBid &) override {}
+    void removeBid(int) override {}
+    void clearBids() override {}
     QCoro::Task<> hideAuction() override;
     QCoro::Task<> showTrade(int side1, int side2) override;
-    void setTradeMark(int, bool) override {}
     QCoro::Task<> hideTrade() override;
+    void setTradePlayer(int, int, const QString &, int) override {}
+    void setTradeOffer(int, qint32, const QList<TradeItem> &) override {}
+    void setTradeMark(int, bool) override {}
 
     // ---- session: the menu backdrop, the lobby screen and the loading bar
     void showSplash() override {}

@@ -1,6 +1,8 @@
 // Presentation double: records every operation as one readable line, in order,
 // and finishes the waiting ones at once or, given a clock, after their duration
-// on that clock (so a virtual clock shows where the engine waits).
+// on that clock (so a virtual clock shows where the engine waits). The dealings'
+// lists are not lines: the bid list and the trade sides are built from their
+// calls as the view builds them.
 #pragma once
 
 #include "clock.h"
@@ -18,6 +20,9 @@ public:
     // One line per operation; a waiting one adds "done <line>" when it finishes.
     QStringList ops;
     QList<Announcement> announcements;
+    // The dealings' panels' lists as the calls left them.
+    QList<AuctionBid> bids;
+    TradeSide trade[2];
 
     QStringList opsStartingWith(const QString &prefix) const
     {
@@ -166,9 +171,35 @@ public:
     }
     void setTradeMark(int side, bool agreed) override
     {
+        trade[side == 1 ? 0 : 1].agreed = agreed;
         rec(QStringLiteral("tradeMark %1 %2").arg(side).arg(agreed));
     }
     QCoro::Task<> hideTrade() override { return wait(QStringLiteral("hideTrade"), kTradeFadeMs); }
+    void setBid(const AuctionBid &bid) override
+    {
+        if (const qsizetype row = bidRow(bids, bid.playerId); row >= 0)
+            bids[row].bid = bid.bid;
+        else
+            bids.append(bid);
+    }
+    void removeBid(int playerId) override
+    {
+        if (const qsizetype row = bidRow(bids, playerId); row >= 0)
+            bids.removeAt(row);
+    }
+    void clearBids() override { bids.clear(); }
+    void setTradePlayer(int side, int playerId, const QString &name, int imageId) override
+    {
+        TradeSide &s = trade[side == 1 ? 0 : 1];
+        s.playerId = playerId;
+        s.name = name;
+        s.imageId = imageId;
+    }
+    void setTradeOffer(int side, qint32 money, const QList<TradeItem> &items) override
+    {
+        trade[side == 1 ? 0 : 1].money = money;
+        trade[side == 1 ? 0 : 1].items = items;
+    }
 
     // ---- session
     void showSplash() override { rec(QStringLiteral("showSplash")); }
