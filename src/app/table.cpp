@@ -69,6 +69,7 @@ void Table::makeRules()
         m_rules->setOnPlayerOut({});
     }
     m_dealings.reset();
+    // Each engine takes from the presentation only the ports of its own Ports.
     m_rules = std::make_unique<RulesEngine>(m_state, *m_story, *m_presentation, m_clock, m_dice);
     m_handlers.setRules(m_rules.get());
     m_dealings = std::make_unique<DealingsEngine>(m_state, *m_story, *m_presentation, m_clock,
