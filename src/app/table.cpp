@@ -69,6 +69,7 @@ void Table::makeRules()
         m_rules->setOnPlayerOut({});
     }
     m_dealings.reset();
+    // Each engine takes from the presentation only the ports of its own Ports.
     m_rules = std::make_unique<RulesEngine>(m_state, *m_story, *m_presentation, m_clock, m_dice);
     m_handlers.setRules(m_rules.get());
     m_dealings = std::make_unique<DealingsEngine>(m_state, *m_story, *m_presentation, m_clock,
@@ -97,7 +98,9 @@ void Table::makeSession()
     panels.auctionOpen = [this] { return m_dealings->auctionOpen(); };
     panels.tradeOpen = [this] { return m_dealings->tradeOpen(); };
     panels.reset = [this] { resetDealings(); };
-    panels.reopen = [this](bool auction, bool trade) { return reopenDealings(auction, trade); };
+    panels.reopen = [this](bool auction, bool trade) {
+        return m_dealings->reopenPanels(auction, trade);
+    };
     m_session->setPanels(std::move(panels));
 }
 
@@ -110,24 +113,6 @@ void Table::resetDealings()
         guarded(m_presentation->hideAuction());
     if (trade)
         guarded(m_presentation->hideTrade());
-}
-
-QCoro::Task<> Table::reopenDealings(bool auction, bool trade)
-{
-    GameState &s = m_state;
-    if (trade && s.registeredId(s.PlayerObmen1) && s.registeredId(s.PlayerObmen2)) {
-        for (int side : {1, 2}) {
-            const TPlayer &p = s.player(side == 1 ? s.PlayerObmen1 : s.PlayerObmen2);
-            m_dealings->trade()->side(side)->setPlayer(p.id, p.name, p.imageId);
-            m_presentation->setTradeMark(side, false);
-        }
-        co_await m_presentation->showTrade(s.PlayerObmen1, s.PlayerObmen2);
-    }
-    if (auction && GameState::validPosition(s.LotAuktion)) {
-        const TNedv &lot = s.pos(s.LotAuktion);
-        m_presentation->setAuctionRing(-360, 0);
-        co_await m_presentation->showAuction(s.LotAuktion, lot.name, lot.Kvartal);
-    }
 }
 
 void Table::autosave()
@@ -161,7 +146,7 @@ void Table::setPresentation(std::unique_ptr<Presentation> presentation)
     if (presentation && !m_started) {
         // The old presentation stays alive until nothing refers to it any more.
         std::swap(m_presentation, presentation);
-        m_link->setPresentation(*m_presentation);
+        m_link->setBoard(*m_presentation);
         makeRules();
     }
 }

@@ -128,7 +128,6 @@ private:
     // failure is shown once, until an autosave succeeds again; the game goes on.
     void autosave();
     bool m_autosaveFailShown = false;
-    QCoro::Task<> reopenDealings(bool auction, bool trade);
 
 public:
     // The table's sound (window mode); only before start(). Without one the table is

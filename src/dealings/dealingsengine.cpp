@@ -35,18 +35,16 @@ bool fitsBalance(qint32 money, qint64 change)
 
 } // namespace
 
-DealingsEngine::DealingsEngine(GameState &state, Link &link, Presentation &presentation,
-                               Clock &clock, Dice &dice, MoneyService &money)
-    : m_state(state), m_link(link), m_pres(presentation), m_clock(clock), m_dice(dice),
-      m_money(money), m_countdown(clock), m_bidWait(clock)
+DealingsEngine::DealingsEngine(GameState &state, Link &link, Ports ports, Clock &clock, Dice &dice,
+                               MoneyService &money)
+    : m_state(state), m_link(link), m_board(ports.get<BoardPort>()),
+      m_info(ports.get<InfoPanelPort>()), m_panels(ports.get<DealingsPort>()),
+      m_sound(ports.get<SoundPort>()), m_clock(clock), m_dice(dice), m_money(money),
+      m_countdown(clock), m_bidWait(clock)
 {
-    m_pres.setDealingsModels(&m_bids, &m_trade);
 }
 
-DealingsEngine::~DealingsEngine()
-{
-    m_pres.setDealingsModels(nullptr, nullptr);
-}
+DealingsEngine::~DealingsEngine() = default;
 
 bool DealingsEngine::gameOn() const
 {
@@ -85,8 +83,8 @@ std::optional<std::pair<int, int>> DealingsEngine::positionAndLevel(int id,
 void DealingsEngine::paintOwner(int pos)
 {
     const int owner = m_state.pos(pos).SobstvennikId;
-    m_pres.setOwnerColor(pos,
-                         m_state.registeredId(owner) ? m_state.player(owner).Color : kBankColor);
+    m_board.setOwnerColor(pos,
+                          m_state.registeredId(owner) ? m_state.player(owner).Color : kBankColor);
 }
 
 bool DealingsEngine::currentOnPlainField() const
@@ -97,7 +95,7 @@ bool DealingsEngine::currentOnPlainField() const
 void DealingsEngine::refreshInfoForCurrent()
 {
     if (GameState::validPosition(m_state.CurrentPlayer.Position) && !currentOnPlainField())
-        m_pres.loadPosInfo(m_state.CurrentPlayer.Position);
+        m_info.loadPosInfo(m_state.CurrentPlayer.Position);
 }
 
 void DealingsEngine::reset()
@@ -106,12 +104,12 @@ void DealingsEngine::reset()
     m_countdown.stop();
     m_bidWait.stop();
     if (m_waitingForBids)
-        m_pres.setAuctionAwaited({}, 0);
+        m_panels.setAuctionAwaited({}, 0);
     m_waitingForBids = false;
     m_bidWaitLeft = 0;
     m_settling = false;
     m_tradeClosing = false;
-    m_bids.clear();
+    clearBids();
     const auto outOfDealings = [](TPlayer &pl) {
         pl.inAuktion = false;
         pl.Stavka = false;
@@ -126,9 +124,70 @@ void DealingsEngine::reset()
     m_state.ObmenAgreed1 = false;
     m_state.ObmenAgreed2 = false;
     for (int side : {1, 2}) {
-        m_trade.side(side)->clearOffer();
-        m_trade.side(side)->setAgreed(false);
+        setOffer(side, 0, {});
+        if (trade(side).agreed) {
+            tradeData(side).agreed = false;
+            m_panels.setTradeMark(side, false);
+        }
     }
+}
+
+QCoro::Task<> DealingsEngine::reopenPanels(bool auction, bool trade)
+{
+    GameState &s = m_state;
+    if (trade && s.registeredId(s.PlayerObmen1) && s.registeredId(s.PlayerObmen2)) {
+        for (int side : {1, 2}) {
+            setTradePlayer(side, s.player(side == 1 ? s.PlayerObmen1 : s.PlayerObmen2));
+            tradeData(side).agreed = false;
+            m_panels.setTradeMark(side, false);
+        }
+        co_await m_panels.showTrade(s.PlayerObmen1, s.PlayerObmen2);
+    }
+    if (auction && GameState::validPosition(s.LotAuktion)) {
+        const TNedv &lot = s.pos(s.LotAuktion);
+        m_panels.setAuctionRing(-360, 0);
+        co_await m_panels.showAuction(s.LotAuktion, lot.name, lot.Kvartal);
+    }
+}
+
+// ---- the bid list and the trade sides: kept here, and each change told to the panels
+
+TradeSide &DealingsEngine::tradeData(int side)
+{
+    return m_trade[side == 1 ? 0 : 1];
+}
+
+void DealingsEngine::putBid(int id, const TPlayer &bidder, qint32 sum)
+{
+    const AuctionBid bid{id, bidder.name, bidder.imageId, sum};
+    const qsizetype row = bidRow(m_bids, id);
+    if (row < 0)
+        m_bids.append(bid);
+    else
+        m_bids[row].bid = sum;
+    m_panels.setBid(bid);
+}
+
+void DealingsEngine::clearBids()
+{
+    m_bids.clear();
+    m_panels.clearBids();
+}
+
+void DealingsEngine::setTradePlayer(int side, const TPlayer &pl)
+{
+    TradeSide &data = tradeData(side);
+    data.playerId = pl.id;
+    data.name = pl.name;
+    data.imageId = pl.imageId;
+    m_panels.setTradePlayer(side, pl.id, pl.name, pl.imageId);
+}
+
+void DealingsEngine::setOffer(int side, qint32 money, const QList<TradeItem> &items)
+{
+    tradeData(side).money = money;
+    tradeData(side).items = items;
+    m_panels.setTradeOffer(side, money, items);
 }
 
 QCoro::Task<> DealingsEngine::StartGame()
@@ -155,7 +214,7 @@ QCoro::Task<> DealingsEngine::BuyNedv(QString price)
         !fitsBalance(m_state.player(b).Money, -*p))
         co_return;
     const quint64 epoch = m_epoch;
-    m_pres.setPosInfoOwner(b);
+    m_info.setPosInfoOwner(b);
     n.SobstvennikId = b;
     paintOwner(pos);
     if (n.typeNedv == kStreet) {
@@ -164,10 +223,10 @@ QCoro::Task<> DealingsEngine::BuyNedv(QString price)
     } else {
         CountPredpr(m_state, n.typeNedv, b);
     }
-    m_pres.playSound(QStringLiteral("buy.wav"));
-    m_pres.loadPosInfo(pos);
+    m_sound.playSound(QStringLiteral("buy.wav"));
+    m_info.loadPosInfo(pos);
     co_await m_clock.sleep(kPurchasePauseMs);
-    m_pres.stopSound();
+    m_sound.stopSound();
     if (epoch != m_epoch || !m_state.registeredId(b))
         co_return;
     m_money.MoneyCash(-*p, b);
@@ -195,7 +254,7 @@ QCoro::Task<> DealingsEngine::SellPredpr(int id, QString posText)
     paintOwner(*pos);
     const int here = m_state.CurrentPlayer.Position;
     if (GameState::validPosition(here) && n.Kvartal == m_state.pos(here).Kvartal)
-        m_pres.loadPosInfo(here);
+        m_info.loadPosInfo(here);
     m_money.MoneyCash(pay, id);
     tellStory(m_link, QStringLiteral("ProdazhaBanku"),
               {QString::number(id), QString::number(*pos), QString::number(pay), n.name});
@@ -217,7 +276,7 @@ QCoro::Task<> DealingsEngine::SellStreet(int id, QString posText)
     for (TNedv &k : m_state.Nedvij)
         if (k.Kvartal == n.Kvartal)
             k.AllZOne = false;
-    m_pres.setBuildings(*pos, 0);
+    m_board.setBuildings(*pos, 0);
     m_money.MoneyCash(static_cast<qint32>(pay), id);
     tellStory(m_link, QStringLiteral("ProdazhaBanku"),
               {QString::number(id), QString::number(*pos), QString::number(pay), n.name});
@@ -226,7 +285,7 @@ QCoro::Task<> DealingsEngine::SellStreet(int id, QString posText)
     paintOwner(*pos);
     const int here = m_state.CurrentPlayer.Position;
     if (GameState::validPosition(here) && n.Kvartal == m_state.pos(here).Kvartal)
-        m_pres.loadPosInfo(here);
+        m_info.loadPosInfo(here);
 }
 
 // ---------------------------------------------------------------- houses, hotels, mortgage
@@ -246,9 +305,9 @@ QCoro::Task<> DealingsEngine::BuyHome(int id, QString value)
     tellStory(m_link, QStringLiteral("Dom"),
               {QString::number(id), QString::number(pos), QString::number(level),
                QString::number(price), n.name});
-    m_pres.setBuildings(pos, level);
+    m_board.setBuildings(pos, level);
     if (pos == m_state.CurrentPlayer.Position)
-        m_pres.loadPosInfo(pos);
+        m_info.loadPosInfo(pos);
 }
 
 QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
@@ -267,11 +326,11 @@ QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
               {QString::number(id), QString::number(pos), QString::number(level),
                QString::number(refund), n.name});
     if (level <= 4)
-        m_pres.setBuildings(pos, level - 1);
+        m_board.setBuildings(pos, level - 1);
     else
-        m_pres.restoreHouses(pos);
+        m_board.restoreHouses(pos);
     if (pos == m_state.CurrentPlayer.Position)
-        m_pres.loadPosInfo(pos);
+        m_info.loadPosInfo(pos);
 }
 
 QCoro::Task<> DealingsEngine::InZalog(int id, QString posText)
@@ -288,7 +347,7 @@ QCoro::Task<> DealingsEngine::InZalog(int id, QString posText)
             k.AllZOne = false;
     n.InZalog = true;
     if (*pos == m_state.CurrentPlayer.Position)
-        m_pres.loadPosInfo(*pos);
+        m_info.loadPosInfo(*pos);
     m_money.MoneyCash(n.Zalog, id);
     tellStory(m_link, QStringLiteral("Zalog"),
               {QString::number(id), QString::number(*pos), QString::number(n.Zalog), n.name});
@@ -308,7 +367,7 @@ QCoro::Task<> DealingsEngine::OutZalog(int id, QString posText)
     if (n.typeNedv == kStreet)
         CheckKvartal(m_state, *pos, n.SobstvennikId);
     if (*pos == m_state.CurrentPlayer.Position)
-        m_pres.loadPosInfo(*pos);
+        m_info.loadPosInfo(*pos);
     m_money.MoneyCash(-price, id);
     tellStory(m_link, QStringLiteral("Vykup"),
               {QString::number(id), QString::number(*pos), QString::number(price), n.name});
@@ -378,7 +437,7 @@ QCoro::Task<> DealingsEngine::Auktion(int id, QString posText)
     m_state.StavkaCount = 0;
     m_state.LotVladel = id;
     m_state.LotAuktion = *pos;
-    m_bids.clear();
+    clearBids();
     m_state.PlayerAuktion = id != 0 ? -1 : 0;
     const QString lotName = m_state.pos(*pos).name;
     for (int p = 1; p <= m_state.PlayersCount; ++p) {
@@ -392,10 +451,10 @@ QCoro::Task<> DealingsEngine::Auktion(int id, QString posText)
     }
     tellStory(m_link, QStringLiteral("Auktion"),
               {QString::number(id), QString::number(*pos), lotName});
-    m_pres.setAuctionRing(-360, 0);
-    m_pres.fadeOutPosInfo();
+    m_panels.setAuctionRing(-360, 0);
+    m_info.fadeOutPosInfo();
     startBidWait();
-    co_await m_pres.showAuction(*pos, lotName, m_state.pos(*pos).Kvartal);
+    co_await m_panels.showAuction(*pos, lotName, m_state.pos(*pos).Kvartal);
 }
 
 QCoro::Task<> DealingsEngine::Stavka(int id, QString bid)
@@ -412,8 +471,8 @@ QCoro::Task<> DealingsEngine::Stavka(int id, QString bid)
     if (bidder.Stavka && *sum <= highestBid())
         co_return;
     const bool awaited = awaitedBidders().contains(id);
-    m_pres.setAuctionRing(-365, Presentation::kAuctionRingBidMs);
-    m_bids.setBid(id, bidder.name, bidder.imageId, *sum);
+    m_panels.setAuctionRing(-365, DealingsPort::kAuctionRingBidMs);
+    putBid(id, bidder, *sum);
     bidder.Stavka = true;
     m_link.SendMess(QStringLiteral("ChatStavka"), bidder.name + QLatin1Char('|') + bid);
     recountBidders();
@@ -426,7 +485,7 @@ QCoro::Task<> DealingsEngine::Stavka(int id, QString bid)
 qint32 DealingsEngine::highestBid() const
 {
     qint32 max = -1;
-    for (const auto &b : m_bids.bids())
+    for (const auto &b : m_bids)
         max = std::max(max, b.bid);
     return max;
 }
@@ -469,7 +528,7 @@ void DealingsEngine::publishBidWait(bool tellControllers)
         names.append(m_state.player(id).name);
         idTexts.append(QString::number(id));
     }
-    m_pres.setAuctionAwaited(names, m_bidWaitLeft);
+    m_panels.setAuctionAwaited(names, m_bidWaitLeft);
     if (tellControllers)
         m_link.SendMess(QStringLiteral("AuktionWait"), QString::number(m_bidWaitLeft) +
                                                            QLatin1Char('|') +
@@ -484,7 +543,7 @@ void DealingsEngine::endBidWait()
     m_bidWaitLeft = 0;
     if (!was)
         return;
-    m_pres.setAuctionAwaited({}, 0);
+    m_panels.setAuctionAwaited({}, 0);
     m_link.SendMess(QStringLiteral("AuktionWait"), QStringLiteral("0|"));
 }
 
@@ -498,7 +557,7 @@ void DealingsEngine::passLateBidders()
     const QList<int> late = awaitedBidders();
     for (int id : late) {
         TPlayer &pl = m_state.player(id);
-        m_bids.setBid(id, pl.name, pl.imageId, 0);
+        putBid(id, pl, 0);
         pl.Stavka = true;
         m_link.SendMess(QStringLiteral("ChatStavka"), pl.name + QStringLiteral("|0"));
     }
@@ -517,7 +576,10 @@ void DealingsEngine::playerLeft(int id)
     // The expected bidders were the players in the game when it opened, less the opener.
     if (id != m_state.LotVladel)
         --m_state.PlayerAuktion;
-    m_bids.removeBid(id);
+    if (const qsizetype row = bidRow(m_bids, id); row >= 0) {
+        m_bids.removeAt(row);
+        m_panels.removeBid(id);
+    }
     recountBidders();
     if (!m_countdown.isActive() && m_state.StavkaCount > 0 &&
         m_state.StavkaCount == m_state.PlayerAuktion)
@@ -538,23 +600,23 @@ void DealingsEngine::restartCountdown()
 {
     // The countdown ends any wait for first bids: whoever has not bid has ten seconds more.
     endBidWait();
-    m_pres.playSound(QStringLiteral("Auktion.mp3"));
+    m_sound.playSound(QStringLiteral("Auktion.mp3"));
     m_countdown.start(1000, true, [this] { timAuktionTimer(); });
-    m_pres.setAuctionTimerText(QString::number(kAuctionSeconds));
+    m_panels.setAuctionTimerText(QString::number(kAuctionSeconds));
     m_state.AuktionTimeLeft = kAuctionSeconds;
 }
 
 void DealingsEngine::timAuktionTimer()
 {
     const int n = m_state.AuktionTimeLeft;
-    m_pres.setAuctionRing(-36 * (n - 2) - 1, Presentation::kAuctionRingTickMs);
+    m_panels.setAuctionRing(-36 * (n - 2) - 1, DealingsPort::kAuctionRingTickMs);
     m_state.AuktionTimeLeft = n - 1;
-    m_pres.setAuctionTimerText(QString::number(m_state.AuktionTimeLeft));
+    m_panels.setAuctionTimerText(QString::number(m_state.AuktionTimeLeft));
     m_state.LotMaxStavka = -1;
     if (m_state.AuktionTimeLeft > 0)
         return;
     m_countdown.stop();
-    const QList<BidListModel::Bid> &bids = m_bids.bids();
+    const QList<AuctionBid> &bids = m_bids;
     qint32 max = -1;
     int winner = 0;
     for (const auto &b : bids)
@@ -563,7 +625,7 @@ void DealingsEngine::timAuktionTimer()
             winner = b.playerId;
         }
     const auto ties = std::count_if(bids.begin(), bids.end(),
-                                    [max](const BidListModel::Bid &b) { return b.bid == max; });
+                                    [max](const AuctionBid &b) { return b.bid == max; });
     if (ties > 1) {
         // Equal highest bids: entries are drawn, each equally likely, until one holds the max.
         for (;;) {
@@ -576,14 +638,14 @@ void DealingsEngine::timAuktionTimer()
     }
     m_state.Pobeditel = winner;
     m_state.LotMaxStavka = max;
-    m_pres.stopSound();
+    m_sound.stopSound();
     m_settling = true;
     [](DealingsEngine *self, bool tie) -> QCoro::Task<> {
         const quint64 epoch = self->m_epoch;
         co_await self->EndAuktion();
         if (tie && epoch == self->m_epoch) {
-            self->m_pres.setAuctionRing(-360, Presentation::kAuctionRingTickMs);
-            self->m_pres.setAuctionTimerText(QString::number(kAuctionSeconds));
+            self->m_panels.setAuctionRing(-360, DealingsPort::kAuctionRingTickMs);
+            self->m_panels.setAuctionTimerText(QString::number(kAuctionSeconds));
         }
     }(this, ties > 1);
 }
@@ -598,19 +660,19 @@ QCoro::Task<> DealingsEngine::EndAuktion()
     for (int p = 1; p <= m_state.PlayersCount; ++p)
         m_state.player(p).inAuktion = false;
     if (!GameState::validPosition(lot) || !m_state.pos(lot).isProperty() ||
-        !m_state.registeredId(w) || m_bids.count() == 0 ||
+        !m_state.registeredId(w) || m_bids.isEmpty() ||
         !fitsBalance(m_state.player(w).Money, -qint64(m_state.LotMaxStavka))) {
         // Nobody to settle with, or a price the winner's balance cannot take: the panel
         // closes, nothing changes hands, and the controllers learn that the auction is over.
-        m_bids.clear();
+        clearBids();
         m_settling = false;
         if (GameState::validPosition(lot))
             tellStory(m_link, QStringLiteral("AuktionBezPobeditelya"),
                       {QString::number(lot), m_state.pos(lot).name});
         m_link.SendMess(QStringLiteral("EndAuktion"), k111);
-        m_pres.setAuctionTimerText(QStringLiteral("00:10"));
-        m_pres.setAuctionRing(-360, 0);
-        co_await m_pres.hideAuction();
+        m_panels.setAuctionTimerText(QStringLiteral("00:10"));
+        m_panels.setAuctionRing(-360, 0);
+        co_await m_panels.hideAuction();
         co_return;
     }
     TNedv &n = m_state.pos(lot);
@@ -621,12 +683,12 @@ QCoro::Task<> DealingsEngine::EndAuktion()
         {QString::number(w), QString::number(lot), QString::number(m_state.LotMaxStavka), n.name});
     m_link.SendMess(QStringLiteral("DeleteLotAuk|%1").arg(old), QString::number(lot));
     n.TekLevel = 0;
-    m_pres.setBuildings(lot, 0);
+    m_board.setBuildings(lot, 0);
     n.SobstvennikId = w;
     paintOwner(lot);
     n.InZalog = false;
     if (w == m_state.CurrentPlayer.id)
-        m_pres.setPosInfoOwner(w);
+        m_info.setPosInfoOwner(w);
     if (n.typeNedv == kStreet) {
         CheckKvartal(m_state, lot, w);
     } else {
@@ -634,15 +696,15 @@ QCoro::Task<> DealingsEngine::EndAuktion()
         if (old != w && old != 0)
             CountPredpr(m_state, n.typeNedv, old);
     }
-    co_await m_pres.hideAuction();
+    co_await m_panels.hideAuction();
     if (epoch != m_epoch)
         co_return;
     co_await m_money.Soob(TStatus::Winer, lot);
     if (epoch != m_epoch)
         co_return;
-    m_bids.clear();
-    m_pres.setAuctionTimerText(QStringLiteral("00:10"));
-    m_pres.setAuctionRing(-360, 0);
+    clearBids();
+    m_panels.setAuctionTimerText(QStringLiteral("00:10"));
+    m_panels.setAuctionRing(-360, 0);
     m_settling = false;
     refreshInfoForCurrent();
 }
@@ -671,8 +733,8 @@ int DealingsEngine::tradeSide(int id) const
 void DealingsEngine::setAgreed(int side, bool agreed)
 {
     (side == 1 ? m_state.ObmenAgreed1 : m_state.ObmenAgreed2) = agreed;
-    m_trade.side(side)->setAgreed(agreed);
-    m_pres.setTradeMark(side, agreed);
+    tradeData(side).agreed = agreed;
+    m_panels.setTradeMark(side, agreed);
 }
 
 void DealingsEngine::withdrawAgreement(int side, int by)
@@ -684,7 +746,7 @@ void DealingsEngine::withdrawAgreement(int side, int by)
 
 bool DealingsEngine::exchangePayable() const
 {
-    const qint64 diff = qint64(m_trade.side(1)->money()) - m_trade.side(2)->money();
+    const qint64 diff = qint64(trade(1).money) - trade(2).money;
     return diff > std::numeric_limits<qint32>::min() &&
            diff <= std::numeric_limits<qint32>::max() &&
            fitsBalance(m_state.player(m_state.PlayerObmen2).Money, diff) &&
@@ -699,7 +761,7 @@ bool DealingsEngine::offeredByOwner(int pos) const
         const int giver = side == 1 ? m_state.PlayerObmen1 : m_state.PlayerObmen2;
         if (m_state.pos(pos).SobstvennikId != giver)
             continue;
-        for (const auto &it : m_trade.side(side)->items())
+        for (const auto &it : trade(side).items)
             if (it.position == pos)
                 return true;
     }
@@ -722,7 +784,7 @@ QCoro::Task<> DealingsEngine::ObmenQuestion(int id, QString partner)
             m_link.SendMess(QStringLiteral("WaitPlayer"), QString::number(p));
     for (int side : {1, 2}) {
         const TPlayer &pl = m_state.player(side == 1 ? id : *a);
-        m_trade.side(side)->setPlayer(pl.id, pl.name, pl.imageId);
+        setTradePlayer(side, pl);
     }
 }
 
@@ -738,12 +800,12 @@ QCoro::Task<> DealingsEngine::ObmenAnsver(int id, QString answer)
     const int s1 = m_state.PlayerObmen1;
     for (int side : {1, 2}) {
         setAgreed(side, false);
-        m_trade.side(side)->clearOffer();
+        setOffer(side, 0, {});
     }
     for (int party : {s1, id})
         m_state.updatePlayer(party, [](TPlayer &pl) { pl.inObmen = true; });
-    m_pres.fadeOutPosInfo();
-    co_await m_pres.showTrade(s1, id);
+    m_info.fadeOutPosInfo();
+    co_await m_panels.showTrade(s1, id);
 }
 
 QCoro::Task<> DealingsEngine::ObmenPred(int id, QByteArray bytes)
@@ -756,8 +818,8 @@ QCoro::Task<> DealingsEngine::ObmenPred(int id, QByteArray bytes)
     const auto offer = parseOffer(bytes);
     if (!offer)
         co_return;
-    TradeSideModel &model = *m_trade.side(side);
-    QList<TradeSideModel::Item> items;
+    const TradeSide &now = trade(side);
+    QList<TradeItem> items;
     for (const OfferItem &it : offer->items) {
         // A lot under auction cannot be promised in a trade: it is left out on its own.
         if (it.position >= 0 && lotInAuction(it.position))
@@ -766,16 +828,15 @@ QCoro::Task<> DealingsEngine::ObmenPred(int id, QByteArray bytes)
             {it.name, it.position, it.position >= 0 ? m_state.pos(it.position).Kvartal : 0});
     }
     // What is exchanged: the money and the positions and cards, in any order.
-    const auto positions = [](const QList<TradeSideModel::Item> &list) {
+    const auto positions = [](const QList<TradeItem> &list) {
         QList<int> p;
         for (const auto &it : list)
             p.append(it.position);
         std::sort(p.begin(), p.end());
         return p;
     };
-    const bool changed =
-        offer->money != model.money() || positions(items) != positions(model.items());
-    model.setOffer(offer->money, items);
+    const bool changed = offer->money != now.money || positions(items) != positions(now.items);
+    setOffer(side, offer->money, items);
     // The other side agreed to the offer as it was: a changed offer withdraws that.
     const int other = side == 1 ? 2 : 1;
     if (changed && (other == 1 ? m_state.ObmenAgreed1 : m_state.ObmenAgreed2))
@@ -827,7 +888,7 @@ QCoro::Task<> DealingsEngine::completeTrade()
     const int s2 = m_state.PlayerObmen2;
     QList<int> list[2];
     for (int side : {1, 2})
-        for (const auto &it : m_trade.side(side)->items())
+        for (const auto &it : trade(side).items)
             list[side - 1].append(it.position);
     m_state.ObmenStream1 = encodeOfferList(1, list[0]);
     m_link.SendStream(QStringLiteral("ObmenLike|%1").arg(s1), m_state.ObmenStream1);
@@ -835,8 +896,8 @@ QCoro::Task<> DealingsEngine::completeTrade()
     m_link.SendStream(QStringLiteral("ObmenLike|%1").arg(s2), m_state.ObmenStream2);
     // Everything changes hands before the first pause: nothing either side sends during the
     // pauses reaches what is exchanged.
-    ObmenToPL(list[0], list[1], m_trade.side(1)->money(), m_trade.side(2)->money());
-    tellTrade(s1, s2, list[0], list[1], m_trade.side(1)->money() - m_trade.side(2)->money());
+    ObmenToPL(list[0], list[1], trade(1).money, trade(2).money);
+    tellTrade(s1, s2, list[0], list[1], trade(1).money - trade(2).money);
     closeTrade();
     co_await m_clock.sleep(kTradeMoneyPauseMs + kTradeClosePauseMs);
     if (epoch != m_epoch)
@@ -845,10 +906,10 @@ QCoro::Task<> DealingsEngine::completeTrade()
     m_link.SendMess(QStringLiteral("ObmenPlayerExit|%1").arg(s2), QStringLiteral("123"));
     m_link.SendMess(QStringLiteral("OutWaitPlayer"), k111);
     if (GameState::validPosition(m_state.CurrentPlayer.Position) && !currentOnPlainField()) {
-        m_pres.loadPosInfo(m_state.CurrentPlayer.Position);
-        m_pres.fadeInPosInfo();
+        m_info.loadPosInfo(m_state.CurrentPlayer.Position);
+        m_info.fadeInPosInfo();
     }
-    co_await m_pres.hideTrade();
+    co_await m_panels.hideTrade();
     if (epoch == m_epoch)
         m_tradeClosing = false;
 }
@@ -904,7 +965,7 @@ void DealingsEngine::ObmenToPL(const QList<int> &list1, const QList<int> &list2,
             CheckKvartal(m_state, p, receiver);
             // Buildings are lost in a trade, without refund.
             if (n.TekLevel > 0) {
-                m_pres.setBuildings(p, 0);
+                m_board.setBuildings(p, 0);
                 n.TekLevel = 0;
             }
         } else {
@@ -934,8 +995,8 @@ QCoro::Task<> DealingsEngine::ObmenExit(int id)
     if (!wasOpen)
         co_return;
     if (!currentOnPlainField())
-        m_pres.fadeInPosInfo();
-    co_await m_pres.hideTrade();
+        m_info.fadeInPosInfo();
+    co_await m_panels.hideTrade();
 }
 
 QCoro::Task<> DealingsEngine::CancelObmenAll()

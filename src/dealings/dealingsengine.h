@@ -1,7 +1,8 @@
 // The dealings engine: buying from and selling to the bank, houses, hotels and
 // mortgages, the auction with its countdown, and the trade between two
 // players. It carries out the dealings titles (as GameHandlers) and talks to
-// the outside only through the ports (link, presentation, clock, dice); the
+// the outside only through the ports (link, the board, the information panel,
+// the dealings' panels and the sounds of the presentation, clock, dice); the
 // balances, the "NextTurnOk" rule and the announcements belong to the rules
 // engine and are reached through its MoneyService.
 //
@@ -16,16 +17,20 @@
 // that its game is still on.
 #pragma once
 
+#include "boardport.h"
 #include "clock.h"
-#include "dealingsmodels.h"
+#include "dealingsport.h"
 #include "dice.h"
 #include "gamestate.h"
 #include "handlers.h"
+#include "infopanelport.h"
 #include "link.h"
 #include "moneyservice.h"
-#include "presentation.h"
+#include "portset.h"
+#include "soundport.h"
 
 #include <QCoroTask>
+#include <array>
 
 namespace estatica {
 
@@ -42,8 +47,11 @@ public:
     static constexpr int kBidWaitSeconds = 20;
     static constexpr int kBidWaitFloorMs = 5000;
 
-    DealingsEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock,
-                   Dice &dice, MoneyService &money);
+    // What the dealings show and play.
+    using Ports = PortSet<BoardPort, InfoPanelPort, DealingsPort, SoundPort>;
+
+    DealingsEngine(GameState &state, Link &link, Ports ports, Clock &clock, Dice &dice,
+                   MoneyService &money);
     ~DealingsEngine() override;
 
     // A new game: whatever auction or trade was running ends (see reset()).
@@ -69,9 +77,10 @@ public:
     QCoro::Task<> ObmenExit(int id) override;
     QCoro::Task<> CancelObmenAll() override;
 
-    // The models the panels show.
-    BidListModel *bids() { return &m_bids; }
-    TradeModel *trade() { return &m_trade; }
+    // What the panels show: the bid list (one entry per bidder, in the order of first bids,
+    // with the latest bid) and side 1 or 2 of the trade.
+    const QList<AuctionBid> &bids() const { return m_bids; }
+    const TradeSide &trade(int side) const { return m_trade[side == 1 ? 0 : 1]; }
 
     // An auction is open from "Auktion" until its settlement begins.
     bool auctionOpen() const;
@@ -92,8 +101,11 @@ public:
     bool tradeOpen() const;
 
     // Ends every step in progress at its next wait, stops the countdown, closes the auction
-    // and the trade (the players' flags, the sides) and empties the panels' models.
+    // and the trade (the players' flags, the sides) and empties the bid list and the offers.
     void reset();
+    // After a load: the trade of PlayerObmen1/2 (its offers empty, neither side agreed) and
+    // the auction of LotAuktion are shown again, each when asked for and still valid.
+    QCoro::Task<> reopenPanels(bool auction, bool trade);
 
     // Player `id` has gone bankrupt during the game. In an open auction he is no longer one
     // of the bidders the countdown waits for, and his bid is out of the list: he can neither
@@ -112,6 +124,12 @@ private:
     std::optional<int> ownPosition(int id, const QString &text) const;
     std::optional<std::pair<int, int>> positionAndLevel(int id, const QString &value) const;
     void paintOwner(int pos);
+    // The bid list and the trade sides change here only, each change told to the panels.
+    TradeSide &tradeData(int side);
+    void putBid(int id, const TPlayer &bidder, qint32 sum);
+    void clearBids();
+    void setTradePlayer(int side, const TPlayer &pl);
+    void setOffer(int side, qint32 money, const QList<TradeItem> &items);
     // LoadInfoPos for the current player's field, unless that field has no information.
     void refreshInfoForCurrent();
     bool currentOnPlainField() const;
@@ -149,12 +167,15 @@ private:
 
     GameState &m_state;
     Link &m_link;
-    Presentation &m_pres;
+    BoardPort &m_board;
+    InfoPanelPort &m_info;
+    DealingsPort &m_panels;
+    SoundPort &m_sound;
     Clock &m_clock;
     Dice &m_dice;
     MoneyService &m_money;
-    BidListModel m_bids;
-    TradeModel m_trade;
+    QList<AuctionBid> m_bids;
+    std::array<TradeSide, 2> m_trade;
     ClockTimer m_countdown;
     ClockTimer m_bidWait;
     bool m_waitingForBids = false; // the timer's own state goes when a single shot fires

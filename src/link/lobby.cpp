@@ -157,10 +157,10 @@ void LobbyModel::setCaptionVisible(bool visible)
 
 // ---- Lobby
 
-Lobby::Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
-             Presentation &presentation, int heartbeatMs, QObject *parent)
+Lobby::Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock, BoardPort &board,
+             int heartbeatMs, QObject *parent)
     : QObject(parent), m_state(state), m_link(link), m_tethering(tethering), m_clock(clock),
-      m_pres(&presentation), m_heartbeatMs(heartbeatMs > 0 ? heartbeatMs : 350), m_heartbeat(clock),
+      m_board(&board), m_heartbeatMs(heartbeatMs > 0 ? heartbeatMs : 350), m_heartbeat(clock),
       m_countdown(clock)
 {
     m_model.setStatusText(kWaitingText);
@@ -230,8 +230,8 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     s.PlayersCount = n;
     const QString name = defaultName(n);
     m_model.append({name, 0, LobbyModel::Mark::None, 0, 0});
-    m_pres->setPlayerPanel(n, name, kStartMoney, kPlayerColors[n - 1], 0);
-    m_pres->showPlayerPanel(n, true);
+    m_board->setPlayerPanel(n, name, kStartMoney, kPlayerColors[n - 1], 0);
+    m_board->showPlayerPanel(n, true);
 
     // A place may hold what a departed player left: start from a fresh record.
     TPlayer &p = s.player(n);
@@ -534,10 +534,10 @@ void Lobby::syncPanels()
         const bool used = k <= m_model.count();
         if (used) {
             const LobbyModel::Row &row = m_model.row(k - 1);
-            m_pres->setPlayerPanel(k, row.name, kStartMoney, kPlayerColors[k - 1],
-                                   std::max(0, row.figure));
+            m_board->setPlayerPanel(k, row.name, kStartMoney, kPlayerColors[k - 1],
+                                    std::max(0, row.figure));
         }
-        m_pres->showPlayerPanel(k, used);
+        m_board->showPlayerPanel(k, used);
     }
 }
 
@@ -607,7 +607,7 @@ void Lobby::setStandIn(int id, bool on)
     if (!GameState::validId(id) || m_standIns[static_cast<size_t>(id)] == on)
         return;
     m_standIns[static_cast<size_t>(id)] = on;
-    m_pres->markStandIn(id, on);
+    m_board->markStandIn(id, on);
     m_link.SendMess(QStringLiteral("StandIn|") + QString::number(id),
                     on ? QStringLiteral("1") : QStringLiteral("0"));
 }

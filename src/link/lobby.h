@@ -13,11 +13,11 @@
 // machine any number), and the first player may remove one that is not ready.
 #pragma once
 
+#include "boardport.h"
 #include "clock.h"
 #include "gamestate.h"
 #include "handlers.h"
 #include "link.h"
-#include "presentation.h"
 #include "tethering.h"
 
 #include <QAbstractListModel>
@@ -117,12 +117,12 @@ public:
     static constexpr int kSilentTicks = 5; // Error at which the next silent tick ends it
     static inline const QString kWaitingText = QStringLiteral("Ожидание игроков...");
 
-    Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock,
-          Presentation &presentation, int heartbeatMs, QObject *parent = nullptr);
+    Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock, BoardPort &board,
+          int heartbeatMs, QObject *parent = nullptr);
     ~Lobby() override;
 
     void setHandlers(GameHandlers &handlers) { m_handlers = &handlers; }
-    void setPresentation(Presentation &presentation) { m_pres = &presentation; }
+    void setBoard(BoardPort &board) { m_board = &board; }
     LobbyModel &model() { return m_model; }
 
     // Starts the heartbeat (it runs for the life of the table).
@@ -173,7 +173,7 @@ private:
     Link &m_link;
     Tethering &m_tethering;
     Clock &m_clock;
-    Presentation *m_pres;
+    BoardPort *m_board;
     GameHandlers m_noHandlers;
     GameHandlers *m_handlers = &m_noHandlers;
     int m_heartbeatMs;

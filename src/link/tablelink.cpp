@@ -17,11 +17,11 @@ TetheringServer::Options withHeartbeat(TetheringServer::Options server, int hear
 
 } // namespace
 
-TableLink::TableLink(Options options, GameState &state, Clock &clock, Presentation &presentation,
+TableLink::TableLink(Options options, GameState &state, Clock &clock, BoardPort &board,
                      QObject *parent)
     : QObject(parent), m_server(withHeartbeat(std::move(options.server), options.heartbeatMs)),
       m_sender(m_server, clock),
-      m_lobby(state, m_sender, m_server, clock, presentation, options.heartbeatMs),
+      m_lobby(state, m_sender, m_server, clock, board, options.heartbeatMs),
       m_dispatcher(state, m_lobby, m_server)
 {
     connect(&m_server, &TetheringServer::resourceReceived, &m_dispatcher, &Dispatcher::receive);

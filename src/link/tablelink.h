@@ -21,7 +21,7 @@ public:
         int heartbeatMs = 350;
     };
 
-    TableLink(Options options, GameState &state, Clock &clock, Presentation &presentation,
+    TableLink(Options options, GameState &state, Clock &clock, BoardPort &board,
               QObject *parent = nullptr);
     ~TableLink() override;
 
@@ -30,8 +30,8 @@ public:
 
     // The handlers of the engine's titles; until set, those titles do nothing.
     void setHandlers(GameHandlers &handlers);
-    // Replaces the presentation the lobby fills (the player panels of new players).
-    void setPresentation(Presentation &presentation) { m_lobby.setPresentation(presentation); }
+    // Replaces the board the lobby fills (the player panels of new players).
+    void setBoard(BoardPort &board) { m_lobby.setBoard(board); }
 
     TetheringServer &server() { return m_server; }
     LinkSender &sender() { return m_sender; }

@@ -2,17 +2,7 @@
 
 namespace estatica {
 
-// ---- rules: the waits of the rules' operations
-
-QCoro::Task<> HeadlessPresentation::fadeOutLobby()
-{
-    co_await m_clock.sleep(kLobbyFadeMs);
-}
-
-QCoro::Task<> HeadlessPresentation::showPosInfo(int)
-{
-    co_await m_clock.sleep(kInfoSlideMs);
-}
+// ---- the waits of the rules' steps
 
 QCoro::Task<> HeadlessPresentation::rollDice(TCube)
 {
@@ -49,12 +39,12 @@ QCoro::Task<> HeadlessPresentation::showAnnouncement(Announcement announcement)
     co_await m_clock.sleep(announcementMs(announcement.kind));
 }
 
-QCoro::Task<> HeadlessPresentation::showWinnerScreen(int)
-{
-    co_await m_clock.sleep(kWinnerFadeMs);
-}
+// ---- the waits of the information panel, the auction and trade panels
 
-// ---- dealings: the waits of the auction and trade panels
+QCoro::Task<> HeadlessPresentation::showPosInfo(int)
+{
+    co_await m_clock.sleep(kInfoSlideMs);
+}
 
 QCoro::Task<> HeadlessPresentation::showAuction(int, QString, int)
 {
@@ -76,7 +66,17 @@ QCoro::Task<> HeadlessPresentation::hideTrade()
     co_await m_clock.sleep(kTradeFadeMs);
 }
 
-// ---- session: the waits of the menu and loading screens
+// ---- the waits of the screens around a game
+
+QCoro::Task<> HeadlessPresentation::fadeOutLobby()
+{
+    co_await m_clock.sleep(kLobbyFadeMs);
+}
+
+QCoro::Task<> HeadlessPresentation::showWinnerScreen(int)
+{
+    co_await m_clock.sleep(kWinnerFadeMs);
+}
 
 QCoro::Task<> HeadlessPresentation::fadeOutSplash()
 {

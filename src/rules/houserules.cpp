@@ -62,7 +62,7 @@ QCoro::Task<> RulesEngine::HouseRule(int id, QString value)
         co_return;
     }
     m_state.houseRules = changed;
-    m_pres.setHouseRules(changed);
+    m_screens.setHouseRules(changed);
     m_link.SendMess(QStringLiteral("HouseRules"), changed.text());
 }
 
@@ -96,7 +96,7 @@ void RulesEngine::takeJackpot(int id)
 
 void RulesEngine::publishJackpot()
 {
-    m_pres.setJackpot(true, m_state.houseGame.jackpot);
+    m_screens.setJackpot(true, m_state.houseGame.jackpot);
     m_link.SendMess(QStringLiteral("Jackpot"), QString::number(m_state.houseGame.jackpot));
 }
 
@@ -126,11 +126,11 @@ void RulesEngine::startHouseGame()
     if (r.limit != HouseRules::Limit::None)
         publishGameLimit(true);
     else
-        m_pres.setGameLimit(HouseRules::Limit::None, 0);
+        m_screens.setGameLimit(HouseRules::Limit::None, 0);
     if (r.freeParkingJackpot)
         publishJackpot();
     else
-        m_pres.setJackpot(false, 0);
+        m_screens.setJackpot(false, 0);
     resumeHouseClock();
 }
 
@@ -142,7 +142,7 @@ void RulesEngine::resumeHouseClock()
         return;
     // The screen shows the house state again (a loaded game brings its own).
     if (r.freeParkingJackpot)
-        m_pres.setJackpot(true, h.jackpot);
+        m_screens.setJackpot(true, h.jackpot);
     if (r.limit != HouseRules::Limit::None && !m_houseClock.isActive())
         publishGameLimit(false);
     if (!r.timed() || h.msLeft <= 0 || h.limitReached || m_houseClock.isActive())
@@ -178,7 +178,7 @@ void RulesEngine::publishGameLimit(bool tellControllers)
         left = std::max(0, r.limitValue - h.roundsPlayed);
     else if (kind == HouseRules::Limit::Minutes)
         left = static_cast<int>((std::max<qint64>(0, h.msLeft) + 999) / 1000);
-    m_pres.setGameLimit(kind, left);
+    m_screens.setGameLimit(kind, left);
     if (tellControllers && kind != HouseRules::Limit::None)
         m_link.SendMess(
             QStringLiteral("GameLimit"),
@@ -272,7 +272,7 @@ void RulesEngine::handOverToCreditor(int debtor)
         if (toPlayer) {
             // The creditor takes the position as it stands: buildings and mortgage.
             n.SobstvennikId = creditor;
-            m_pres.setOwnerColor(p, m_state.player(creditor).Color);
+            m_board.setOwnerColor(p, m_state.player(creditor).Color);
             if (n.typeNedv == kStreet)
                 CheckKvartal(m_state, p, creditor);
             else
@@ -284,14 +284,14 @@ void RulesEngine::handOverToCreditor(int debtor)
             n.TekLevel = 0;
             n.InZalog = false;
             n.AllZOne = false;
-            m_pres.setBuildings(p, 0);
-            m_pres.setOwnerColor(p, 0);
+            m_board.setBuildings(p, 0);
+            m_board.setOwnerColor(p, 0);
             if (n.typeNedv == kStreet)
                 for (TNedv &g : m_state.Nedvij)
                     if (g.Kvartal == n.Kvartal)
                         g.AllZOne = false;
         }
-        m_pres.refreshPosInfo(p);
+        m_info.refreshPosInfo(p);
     }
 }
 

@@ -45,10 +45,11 @@ struct RulesEngine::Step {
     int id;
 };
 
-RulesEngine::RulesEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock,
-                         Dice &dice)
-    : m_state(state), m_link(link), m_pres(presentation), m_clock(clock), m_dice(dice),
-      m_endGameTimer(clock), m_houseClock(clock)
+RulesEngine::RulesEngine(GameState &state, Link &link, Ports ports, Clock &clock, Dice &dice)
+    : m_state(state), m_link(link), m_board(ports.get<BoardPort>()),
+      m_steps(ports.get<StepsPort>()), m_info(ports.get<InfoPanelPort>()),
+      m_screens(ports.get<ScreensPort>()), m_sound(ports.get<SoundPort>()), m_clock(clock),
+      m_dice(dice), m_endGameTimer(clock), m_houseClock(clock)
 {
 }
 
@@ -100,7 +101,7 @@ QCoro::Task<> RulesEngine::StartGame()
     m_endGameTimer.stop();
     // The game plays on the board: the lobby and any splash screen over it go.
     m_state.SplashShown = false;
-    co_await m_pres.fadeOutLobby();
+    co_await m_screens.fadeOutLobby();
     if (epoch != m_epoch)
         co_return;
     m_state.inPrisonCount = 0;
@@ -131,10 +132,10 @@ QCoro::Task<> RulesEngine::StartGame()
         p.PrisonNumber = 0;
         p.CardOutPrison = 0;
         p.brosok = false;
-        m_pres.setPlayerPanel(i, p.name, p.Money, p.Color, p.imageId);
-        m_pres.showPlayerPanel(i, true);
-        m_pres.placeToken(i, 0);
-        m_pres.setTokenVisible(i, true);
+        m_board.setPlayerPanel(i, p.name, p.Money, p.Color, p.imageId);
+        m_board.showPlayerPanel(i, true);
+        m_board.placeToken(i, 0);
+        m_board.setTokenVisible(i, true);
     }
     for (int i = 1; i <= m_state.PlayersCount; ++i)
         m_link.SendMess(QStringLiteral("AddObmenPlayer|%1").arg(i),
@@ -153,8 +154,8 @@ void RulesEngine::ActivePlayer(const TPlayer &player)
         return;
     m_state.CurrentPlayer = player;
     if (!player.Prison)
-        m_pres.bringTokenToFront(player.id);
-    m_pres.setTokenBlinking(player.id, true);
+        m_board.bringTokenToFront(player.id);
+    m_board.setTokenBlinking(player.id, true);
     m_state.updatePlayer(player.id, [](TPlayer &p) { p.DoubleCount = 0; });
     // The double flag belongs to the current player's last throw: a new turn starts without one.
     m_state.PlayerDouble = false;
@@ -237,8 +238,8 @@ QCoro::Task<> RulesEngine::passTurn(int id)
             co_return;
     }
     m_mayEndTurn = false;
-    m_pres.restoreStatisticsPanel();
-    m_pres.fadeOutPosInfo();
+    m_info.restoreStatisticsPanel();
+    m_info.fadeOutPosInfo();
     co_await NextTurn();
 }
 
@@ -248,7 +249,7 @@ QCoro::Task<> RulesEngine::NextTurn()
     if (!m_state.registeredId(cur))
         co_return;
     const quint64 epoch = m_epoch;
-    m_pres.setTokenBlinking(cur, false);
+    m_board.setTokenBlinking(cur, false);
     m_state.player(cur).inTurn = false;
     m_state.player(cur).brosok = false;
     m_choicePending = false;
@@ -332,9 +333,9 @@ QCoro::Task<> RulesEngine::Bankrot(int id)
 QCoro::Task<TCube> RulesEngine::brosok()
 {
     const TCube cube = m_dice.roll();
-    m_pres.playSound(QStringLiteral("Brosok.mp3"));
-    co_await m_pres.rollDice(cube);
-    m_pres.stopSound();
+    m_sound.playSound(QStringLiteral("Brosok.mp3"));
+    co_await m_steps.rollDice(cube);
+    m_sound.stopSound();
     co_return cube;
 }
 
@@ -373,9 +374,9 @@ QCoro::Task<> RulesEngine::Peredvijenie()
     const int id = s.id;
     if (!m_state.registeredId(id))
         co_return;
-    m_pres.restoreStatisticsPanel();
+    m_info.restoreStatisticsPanel();
     waitOthers(id);
-    m_pres.fadeOutPosInfo();
+    m_info.fadeOutPosInfo();
     // Taken at once, so a second throw cannot start during the roll.
     m_state.player(id).brosok = false;
     const TCube cube = co_await brosok();
@@ -412,7 +413,7 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
     const int id = s.id;
     if (!GameState::validPosition(posTurn) || !m_state.registeredId(id))
         co_return;
-    m_pres.beginTokenWalk(id);
+    m_steps.beginTokenWalk(id);
     m_state.TokenMoving = true;
     struct Moving { // clears the flag however the walk ends
         GameState &st;
@@ -421,10 +422,10 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
 
     int p = m_state.CurrentPlayer.Position;
     while (p != posTurn) {
-        m_pres.playSound(QStringLiteral("Jump.wav"));
+        m_sound.playSound(QStringLiteral("Jump.wav"));
         p = (p + 1) % kBoardSize;
-        m_pres.slideInfoPanel(p);
-        co_await m_pres.tokenHop(id, p);
+        m_info.slideInfoPanel(p);
+        co_await m_steps.tokenHop(id, p);
         if (!alive(s))
             co_return;
         if (p == 0) {
@@ -433,11 +434,11 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
             tell(QStringLiteral("Start"), {QString::number(id), QString::number(salary)});
         }
     }
-    m_pres.stopSound();
+    m_sound.stopSound();
     co_await m_clock.sleep(kAfterWalkMs);
     if (!alive(s))
         co_return;
-    m_pres.endTokenWalk(id);
+    m_steps.endTokenWalk(id);
     m_state.updatePlayer(id, [posTurn](TPlayer &pl) { pl.Position = posTurn; });
     co_await NaPole(posTurn);
     if (!alive(s))
@@ -447,7 +448,7 @@ QCoro::Task<> RulesEngine::AnimGo(int posTurn)
     if (s.epoch != m_epoch)
         co_return;
     m_state.TokenMoving = false;
-    m_pres.setTokenBlinking(id, true);
+    m_board.setTokenBlinking(id, true);
 }
 
 // ---------------------------------------------------------------- landing
@@ -501,7 +502,7 @@ QCoro::Task<> RulesEngine::NaPole(int pole)
             nextTurnOkRule();
         if (!alive(s))
             co_return;
-        co_await m_pres.showPosInfo(pole);
+        co_await m_info.showPosInfo(pole);
     } else {
         nextTurnOkRule();
     }
@@ -520,7 +521,7 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
     if (now < std::numeric_limits<qint32>::min() || now > std::numeric_limits<qint32>::max())
         return false;
     if (sum != 0)
-        m_pres.countBalance(id, old, static_cast<int>(now));
+        m_board.countBalance(id, old, static_cast<int>(now));
     m_state.updatePlayer(id, [now](TPlayer &p) { p.Money = static_cast<qint32>(now); });
     m_link.SendMess(QStringLiteral("Money|%1").arg(id), QString::number(sum));
     return true;
@@ -641,7 +642,7 @@ QCoro::Task<> RulesEngine::RentaJKH()
     const Step s = step();
     const int id = s.id;
     m_utilityPending = false;
-    m_pres.fadeOutPosInfo();
+    m_info.fadeOutPosInfo();
     const TCube cube = co_await brosok();
     if (!alive(s))
         co_return;
@@ -666,7 +667,7 @@ QCoro::Task<> RulesEngine::RentaJKH()
         else
             sendNextTurnOk(id);
     }
-    co_await m_pres.showPosInfo(pos);
+    co_await m_info.showPosInfo(pos);
 }
 
 // ---------------------------------------------------------------- prison
@@ -689,12 +690,12 @@ QCoro::Task<> RulesEngine::InPrison()
     // The turn's throwing ends in the cell: no double is pending any more.
     m_state.PlayerDouble = false;
     m_state.player(id).brosok = false;
-    co_await m_pres.moveTokenToPrison(id, cell);
+    co_await m_steps.moveTokenToPrison(id, cell);
     if (!alive(s))
         co_return;
     // Someone may have left the cells meanwhile; the token sits where its record says.
     if (m_state.CurrentPlayer.PrisonNumber != cell)
-        m_pres.placeTokenInPrison(id, m_state.CurrentPlayer.PrisonNumber);
+        m_board.placeTokenInPrison(id, m_state.CurrentPlayer.PrisonNumber);
     sendNextTurnOk(id);
 }
 
@@ -716,7 +717,7 @@ QCoro::Task<> RulesEngine::leavePrisonCell(int id)
         }
     }
     for (const auto &[k, cell] : slides)
-        co_await m_pres.slidePrisonToken(k, cell);
+        co_await m_steps.slidePrisonToken(k, cell);
 }
 
 QCoro::Task<> RulesEngine::OutPrison()
@@ -728,9 +729,9 @@ QCoro::Task<> RulesEngine::OutPrison()
     sendId(QStringLiteral("OutPrison"), id);
     const int cell = m_state.CurrentPlayer.PrisonNumber;
     // Back on the board surface and in front of the other tokens, then onto field 10.
-    m_pres.bringTokenToFront(id);
+    m_board.bringTokenToFront(id);
     m_state.updatePlayer(id, [](TPlayer &p) { p.Position = prisonField(); });
-    co_await m_pres.moveTokenOutOfPrison(id, cell);
+    co_await m_steps.moveTokenOutOfPrison(id, cell);
     if (s.epoch != m_epoch)
         co_return;
     co_await leavePrisonCell(id);
@@ -846,14 +847,14 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
     }
     // Preparation and texts are taken when the overlay's turn comes.
     const TPlayer &cur = m_state.CurrentPlayer;
-    Presentation::Announcement a;
+    StepsPort::Announcement a;
     a.kind = stat;
     a.figureId = cur.id;
     QString sound;
     int rent = 0;
     int owner = 0;
     bool payRent = false, rentDebt = false, utility = false;
-    m_pres.hidePosInfo();
+    m_info.hidePosInfo();
     switch (stat) {
     case TStatus::YouInPrison:
         a.title = QStringLiteral("Упс!!!!!");
@@ -923,8 +924,8 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
         a.text = QStringLiteral("Прощай друг!!!");
         a.picture = 9;
         sound = QStringLiteral("cardlose.wav");
-        m_pres.setTokenVisible(NumberCard, false);
-        m_pres.showPlayerPanel(NumberCard, false);
+        m_board.setTokenVisible(NumberCard, false);
+        m_board.showPlayerPanel(NumberCard, false);
         break;
     case TStatus::Turn:
         a.figureId = NumberCard;
@@ -940,13 +941,13 @@ QCoro::Task<> RulesEngine::Soob(TStatus stat, int NumberCard)
     if (stat == TStatus::Card) {
         tell(QStringLiteral("Karta"),
              {QString::number(cur.id), QString::number(NumberCard), a.text});
-        m_pres.playSound(QStringLiteral("Card.mp3"));
-        co_await m_pres.cardFlight(NumberCard, cur.Position);
-        m_pres.stopSound();
+        m_sound.playSound(QStringLiteral("Card.mp3"));
+        co_await m_steps.cardFlight(NumberCard, cur.Position);
+        m_sound.stopSound();
     }
-    m_pres.playSound(sound);
-    co_await m_pres.showAnnouncement(a);
-    m_pres.stopSound();
+    m_sound.playSound(sound);
+    co_await m_steps.showAnnouncement(a);
+    m_sound.stopSound();
     guard.unlock(); // the overlay is free; the consequence may announce again
 
     if (s.epoch != m_epoch)
@@ -1015,16 +1016,16 @@ QCoro::Task<> RulesEngine::winnerScreen(int winner)
     const quint64 epoch = m_epoch;
     tell(QStringLiteral("Pobeda"), {QString::number(winner)});
     // What was left of a limited game, and the pot, leave with the game.
-    m_pres.setGameLimit(HouseRules::Limit::None, 0);
-    m_pres.setJackpot(false, 0);
-    co_await m_pres.showWinnerScreen(winner);
+    m_screens.setGameLimit(HouseRules::Limit::None, 0);
+    m_screens.setJackpot(false, 0);
+    co_await m_screens.showWinnerScreen(winner);
     if (epoch != m_epoch)
         co_return;
     m_endGameTimer.start(kEndGameMs, false, [this] {
         m_endGameTimer.stop();
         m_link.SendMess(QStringLiteral("MenuVisible"), QStringLiteral("true"));
         m_state.SplashShown = true;
-        m_pres.closeWinnerScreen();
+        m_screens.closeWinnerScreen();
     });
 }
 
@@ -1067,18 +1068,18 @@ QCoro::Task<> RulesEngine::goBack()
         bool before;
         ~Moving() { st.TokenMoving = before; }
     } moving{m_state, m_state.TokenMoving};
-    m_pres.beginTokenWalk(id);
+    m_steps.beginTokenWalk(id);
     m_state.TokenMoving = true;
-    m_pres.slideInfoPanel(dest);
-    co_await m_pres.tokenHop(id, dest);
+    m_info.slideInfoPanel(dest);
+    co_await m_steps.tokenHop(id, dest);
     if (!alive(s))
         co_return;
-    m_pres.endTokenWalk(id);
+    m_steps.endTokenWalk(id);
     m_state.updatePlayer(id, [dest](TPlayer &p) { p.Position = dest; });
     co_await NaPole(dest);
     if (!alive(s))
         co_return;
-    m_pres.setTokenBlinking(id, true);
+    m_board.setTokenBlinking(id, true);
     nextTurnOkRule();
 }
 

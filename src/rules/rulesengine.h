@@ -1,7 +1,8 @@
 // The rules engine: the turn cycle, dice and movement, what each field does,
 // money and debts, prison, the announcements and the cards. It carries out
 // the incoming titles of a turn (as GameHandlers) and talks to the outside
-// only through the ports: the link, the presentation, the clock and the dice.
+// only through the ports: the link, the board, the steps, the information
+// panel, the screens and the sounds of the presentation, the clock and the dice.
 //
 // Everything runs on one thread. A step that waits is a coroutine; at each
 // wait other messages and timers may run, so after every wait a step checks
@@ -10,13 +11,18 @@
 #pragma once
 
 #include "asyncmutex.h"
+#include "boardport.h"
 #include "clock.h"
 #include "dice.h"
 #include "gamestate.h"
 #include "handlers.h"
+#include "infopanelport.h"
 #include "link.h"
 #include "moneyservice.h"
-#include "presentation.h"
+#include "portset.h"
+#include "screensport.h"
+#include "soundport.h"
+#include "stepsport.h"
 
 #include <QCoroTask>
 #include <QLoggingCategory>
@@ -29,7 +35,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcRules)
 
 class RulesEngine : public GameHandlers, public MoneyService {
 public:
-    RulesEngine(GameState &state, Link &link, Presentation &presentation, Clock &clock, Dice &dice);
+    // What the rules show and play.
+    using Ports = PortSet<BoardPort, StepsPort, InfoPanelPort, ScreensPort, SoundPort>;
+
+    RulesEngine(GameState &state, Link &link, Ports ports, Clock &clock, Dice &dice);
     ~RulesEngine() override;
 
     // ---- incoming titles
@@ -179,7 +188,11 @@ private:
 
     GameState &m_state;
     Link &m_link;
-    Presentation &m_pres;
+    BoardPort &m_board;
+    StepsPort &m_steps;
+    InfoPanelPort &m_info;
+    ScreensPort &m_screens;
+    SoundPort &m_sound;
     Clock &m_clock;
     Dice &m_dice;
     AsyncMutex m_soob;

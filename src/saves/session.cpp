@@ -19,10 +19,12 @@ constexpr int kWalkPollMs = 20;
 
 } // namespace
 
-SessionEngine::SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,
+SessionEngine::SessionEngine(GameState &state, Link &link, Ports ports, Lobby &lobby,
                              RulesEngine &rules, Clock &clock, QString workDir)
-    : m_state(state), m_link(link), m_pres(presentation), m_lobby(lobby), m_rules(rules),
-      m_clock(clock), m_workDir(std::move(workDir)), m_savesHome(m_workDir)
+    : m_state(state), m_link(link), m_board(ports.get<BoardPort>()),
+      m_info(ports.get<InfoPanelPort>()), m_screens(ports.get<ScreensPort>()),
+      m_sound(ports.get<SoundPort>()), m_lobby(lobby), m_rules(rules), m_clock(clock),
+      m_workDir(std::move(workDir)), m_savesHome(m_workDir)
 {
     setPanels({});
 }
@@ -59,7 +61,7 @@ QCoro::Task<> SessionEngine::untilNoTokenWalks()
 void SessionEngine::fail(const QString &text)
 {
     qCWarning(lcSaves) << text;
-    m_pres.showNotice(text);
+    m_screens.showNotice(text);
 }
 
 // ---- the state push
@@ -82,16 +84,16 @@ QCoro::Task<> SessionEngine::OpenMenu(QString value)
         if (!asking || i != *asking)
             m_link.SendMess(QStringLiteral("WaitPlayer"), QString::number(i));
     m_state.SplashShown = true;
-    m_pres.showSplash();
+    m_screens.showSplash();
     // The room sees who paused the game.
-    m_pres.setMenuOpener(asking && m_state.registeredId(*asking) ? m_state.player(*asking).name
-                                                                 : QString());
+    m_screens.setMenuOpener(asking && m_state.registeredId(*asking) ? m_state.player(*asking).name
+                                                                    : QString());
 }
 
 QCoro::Task<> SessionEngine::CloseMenu()
 {
     m_state.SplashShown = false;
-    co_await m_pres.fadeOutSplash();
+    co_await m_screens.fadeOutSplash();
     m_link.SendMess(kOutWait, kOutWaitValue);
 }
 
@@ -117,7 +119,7 @@ QCoro::Task<> SessionEngine::GameMenu(QString choice)
         // Before a game the splash screen stays: it is the table's screen until then.
         if (m_state.StatusGameStart) {
             m_state.SplashShown = false;
-            co_await m_pres.fadeOutSplash();
+            co_await m_screens.fadeOutSplash();
         }
         m_link.SendMess(QStringLiteral("tuk"), QStringLiteral("123"));
         break;
@@ -152,7 +154,7 @@ QCoro::Task<> SessionEngine::SavingGame(QString name)
     if (error)
         fail(*error);
     else
-        m_pres.showNotice(kSavedText);
+        m_screens.showNotice(kSavedText);
     if (error && validSlotName(name) && m_state.StatusGameStart && !m_state.GameOver)
         ++m_savesFailed;
     m_link.SendMess(QStringLiteral("MessSave"), error ? QStringLiteral("0") : QStringLiteral("1"));
@@ -174,7 +176,7 @@ QCoro::Task<> SessionEngine::endFailedLoad()
     m_link.SendMess(QStringLiteral("MessLoad"), QStringLiteral("0"));
     if (m_state.StatusGameStart && m_state.SplashShown) {
         m_state.SplashShown = false;
-        co_await m_pres.fadeOutSplash();
+        co_await m_screens.fadeOutSplash();
     }
 }
 
@@ -231,9 +233,9 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
     m_link.SendMess(kOutWait, kOutWaitValue);
     if (!m_state.SplashShown) {
         m_state.SplashShown = true;
-        m_pres.showSplash();
+        m_screens.showSplash();
     }
-    co_await m_pres.showLoadingBar();
+    co_await m_screens.showLoadingBar();
     // A throw made meanwhile has its walk and landing first: the load must not cut a move.
     co_await untilNoTokenWalks();
     applyLoaded(game);
@@ -254,11 +256,11 @@ QCoro::Task<std::optional<QString>> SessionEngine::LoadGame(QString name)
         if (p.inTurn && !m_state.pos(p.Position).name.isEmpty() && !game.Obmen)
             infoPos = p.Position;
     }
-    m_pres.setMusicVolume(kLoadedMusicVolume);
+    m_sound.setMusicVolume(kLoadedMusicVolume);
     if (infoPos >= 0)
-        co_await m_pres.showPosInfo(infoPos);
+        co_await m_info.showPosInfo(infoPos);
     co_await m_panels.reopen(game.Auktion, game.Obmen);
-    co_await m_pres.closeScreensAfterLoad();
+    co_await m_screens.closeScreensAfterLoad();
     m_state.SplashShown = false;
     qCInfo(lcSaves) << "loaded" << name;
     co_return std::nullopt;
@@ -336,7 +338,7 @@ void SessionEngine::applyLoaded(const SavedGame &game)
         m_rules.ActivePlayer(p);
         s.PlayerDouble = game.PlayerDouble;
         s.updatePlayer(k, [&p](TPlayer &q) { q.DoubleCount = p.DoubleCount; });
-        m_pres.slideInfoPanel(p.Position);
+        m_info.slideInfoPanel(p.Position);
     }
 }
 
@@ -347,23 +349,23 @@ void SessionEngine::rebuildBoardView()
         const TPlayer &p = s.player(k);
         const bool shown = k <= s.PlayersCount && p.inGame;
         if (shown) {
-            m_pres.setPlayerPanel(k, p.name, p.Money, p.Color, p.imageId);
+            m_board.setPlayerPanel(k, p.name, p.Money, p.Color, p.imageId);
             // A prisoner sits in the cell his record names, so the rules and the screen agree.
             if (p.Prison)
-                m_pres.placeTokenInPrison(k, p.PrisonNumber);
+                m_board.placeTokenInPrison(k, p.PrisonNumber);
             else
-                m_pres.placeToken(k, p.Position);
+                m_board.placeToken(k, p.Position);
         }
-        m_pres.showPlayerPanel(k, shown);
-        m_pres.setTokenVisible(k, shown);
+        m_board.showPlayerPanel(k, shown);
+        m_board.setTokenVisible(k, shown);
     }
-    m_pres.setLoadingProgress(20);
+    m_screens.setLoadingProgress(20);
     for (int k = 0; k < kBoardSize; ++k) {
         const TNedv &n = s.pos(k);
         const bool owned = s.registeredId(n.SobstvennikId);
-        m_pres.setOwnerColor(k, owned ? s.player(n.SobstvennikId).Color : 0);
-        m_pres.setBuildings(k, owned && n.typeNedv == kStreet ? std::clamp(n.TekLevel, 0, 5) : 0);
-        m_pres.setLoadingProgress(20 + 2 * (k + 1));
+        m_board.setOwnerColor(k, owned ? s.player(n.SobstvennikId).Color : 0);
+        m_board.setBuildings(k, owned && n.typeNedv == kStreet ? std::clamp(n.TekLevel, 0, 5) : 0);
+        m_screens.setLoadingProgress(20 + 2 * (k + 1));
     }
 }
 
@@ -384,12 +386,12 @@ QCoro::Task<std::optional<QString>> SessionEngine::NewGame()
     m_panels.reset();
     s.Nedvij = fresh.Nedvij;
     for (int k = 0; k < kBoardSize; ++k) {
-        m_pres.setBuildings(k, 0);
-        m_pres.setOwnerColor(k, 0);
+        m_board.setBuildings(k, 0);
+        m_board.setOwnerColor(k, 0);
     }
-    m_pres.restoreStatisticsPanel();
+    m_info.restoreStatisticsPanel();
     s.GameOver = false;
-    m_pres.hidePosInfo();
+    m_info.hidePosInfo();
 
     // The players of the old game are gone from the table; their controllers register again.
     m_lobby.clear();
@@ -399,8 +401,8 @@ QCoro::Task<std::optional<QString>> SessionEngine::NewGame()
     s.CurrentPlayer = TPlayer{};
     for (int k = 1; k <= kMaxPlayers; ++k) {
         s.player(k) = TPlayer{};
-        m_pres.setTokenVisible(k, false);
-        m_pres.showPlayerPanel(k, false);
+        m_board.setTokenVisible(k, false);
+        m_board.showPlayerPanel(k, false);
     }
     s.inPrisonCount = 0;
     s.PlayerDouble = false;
@@ -413,7 +415,7 @@ QCoro::Task<std::optional<QString>> SessionEngine::NewGame()
     s.ObmenStream2.clear();
     m_lobby.model().setStatusColors(LobbyModel::kWaitingText, LobbyModel::kNoReadyGlow, 1);
 
-    co_await m_pres.showLobbyScreen();
+    co_await m_screens.showLobbyScreen();
     s.SplashShown = false;
     s.MenuOnJoin = false;
     m_link.SendMess(QStringLiteral("NewGame"), QStringLiteral("Start"));

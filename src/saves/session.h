@@ -14,14 +14,18 @@
 #pragma once
 
 #include "asyncmutex.h"
+#include "boardport.h"
 #include "clock.h"
 #include "gamestate.h"
 #include "handlers.h"
+#include "infopanelport.h"
 #include "link.h"
 #include "lobby.h"
-#include "presentation.h"
+#include "portset.h"
 #include "rulesengine.h"
 #include "savefile.h"
+#include "screensport.h"
+#include "soundport.h"
 
 #include <QLoggingCategory>
 #include <functional>
@@ -54,8 +58,11 @@ public:
         std::function<QCoro::Task<>(bool auction, bool trade)> reopen;
     };
 
-    SessionEngine(GameState &state, Link &link, Presentation &presentation, Lobby &lobby,
-                  RulesEngine &rules, Clock &clock, QString workDir);
+    // What the menu, the saves and a loaded game show and play.
+    using Ports = PortSet<BoardPort, InfoPanelPort, ScreensPort, SoundPort>;
+
+    SessionEngine(GameState &state, Link &link, Ports ports, Lobby &lobby, RulesEngine &rules,
+                  Clock &clock, QString workDir);
     ~SessionEngine() override;
 
     void setPanels(Panels panels);
@@ -115,7 +122,10 @@ private:
 
     GameState &m_state;
     Link &m_link;
-    Presentation &m_pres;
+    BoardPort &m_board;
+    InfoPanelPort &m_info;
+    ScreensPort &m_screens;
+    SoundPort &m_sound;
     Lobby &m_lobby;
     RulesEngine &m_rules;
     Clock &m_clock;

@@ -12,7 +12,7 @@ import Estatica.View
 Item {
     id: panel
 
-    // estatica::DealingsPanels; its `bids` is the engine's bid list.
+    // estatica::DealingsPanels; its `bids` is the bid list told by the dealings engine.
     property var panels
     property string fontFamily: "PF BeauSans Pro"
     readonly property var bids: panels ? panels.bids : null

@@ -2,13 +2,6 @@
 
 namespace estatica {
 
-void DealingsPanels::setModels(QObject *bids, QObject *trade)
-{
-    m_bids = bids;
-    m_trade = trade;
-    Q_EMIT modelsChanged();
-}
-
 void DealingsPanels::showAuction(int pos, const QString &name, int kvartal)
 {
     m_lotPos = pos;

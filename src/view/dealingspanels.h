@@ -1,12 +1,12 @@
-// What the auction and trade panels show beside the engine's models: which
-// panel is up, the lot and its group, the countdown text and ring. The Qt
-// Quick presentation writes it; AuctionPanel.qml and TradePanel.qml bind to it.
+// What the auction and trade panels show: which panel is up, the lot and its
+// group, the countdown text and ring, the bid list and the two trade sides.
+// The Qt Quick presentation writes it from the dealings port's calls;
+// AuctionPanel.qml and TradePanel.qml bind to it.
 #pragma once
 
 #include "dealingsmodels.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
@@ -16,9 +16,8 @@ namespace estatica {
 class DealingsPanels : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // estatica::BidListModel and estatica::TradeModel of the dealings engine.
-    Q_PROPERTY(QObject *bids MEMBER m_bids NOTIFY modelsChanged)
-    Q_PROPERTY(QObject *trade MEMBER m_trade NOTIFY modelsChanged)
+    Q_PROPERTY(estatica::BidListModel *bids READ bids CONSTANT)
+    Q_PROPERTY(estatica::TradeModel *trade READ trade CONSTANT)
     Q_PROPERTY(bool auctionShown MEMBER m_auctionShown NOTIFY auctionChanged)
     Q_PROPERTY(int lotPos MEMBER m_lotPos NOTIFY auctionChanged)
     Q_PROPERTY(QString lotName MEMBER m_lotName NOTIFY auctionChanged)
@@ -34,7 +33,6 @@ class DealingsPanels : public QObject {
 public:
     using QObject::QObject;
 
-    void setModels(QObject *bids, QObject *trade);
     void showAuction(int pos, const QString &name, int kvartal);
     void hideAuction();
     void setRing(int angle, int ms);
@@ -47,17 +45,18 @@ public:
     QString lotName() const { return m_lotName; }
     QString timerText() const { return m_timerText; }
     int ringAngle() const { return m_ringAngle; }
+    BidListModel *bids() { return &m_bids; }
+    TradeModel *trade() { return &m_trade; }
 
 Q_SIGNALS:
-    void modelsChanged();
     void auctionChanged();
     void timerChanged();
     void tradeChanged();
     void awaitedChanged();
 
 private:
-    QObject *m_bids = nullptr;
-    QObject *m_trade = nullptr;
+    BidListModel m_bids;
+    TradeModel m_trade;
     bool m_auctionShown = false;
     int m_lotPos = 0;
     QString m_lotName;
@@ -71,16 +70,16 @@ private:
     int m_awaitedSeconds = 0;
 };
 
-// The engine's models as QML types (made in QML only by the view tests).
+// The panels' lists as QML types (the panels make them; QML only binds to them).
 struct BidListModelForeign {
     Q_GADGET
     QML_FOREIGN(estatica::BidListModel)
-    QML_NAMED_ELEMENT(BidListModel)
+    QML_ANONYMOUS
 };
 struct TradeModelForeign {
     Q_GADGET
     QML_FOREIGN(estatica::TradeModel)
-    QML_NAMED_ELEMENT(TradeModel)
+    QML_ANONYMOUS
 };
 struct TradeSideModelForeign {
     Q_GADGET

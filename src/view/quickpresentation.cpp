@@ -375,11 +375,6 @@ void QuickPresentation::coinSoundWhileCounting()
 
 // ---- dealings: the panels fade in QML over the durations the engine waits here
 
-void QuickPresentation::setDealingsModels(QObject *bids, QObject *trade)
-{
-    m_dealings.setModels(bids, trade);
-}
-
 void QuickPresentation::restoreHouses(int pos)
 {
     m_board.restoreHouses(pos);
@@ -406,6 +401,21 @@ void QuickPresentation::setAuctionAwaited(const QStringList &names, int secondsL
     m_dealings.setAwaited(names, secondsLeft);
 }
 
+void QuickPresentation::setBid(const AuctionBid &bid)
+{
+    m_dealings.bids()->setBid(bid.playerId, bid.name, bid.imageId, bid.bid);
+}
+
+void QuickPresentation::removeBid(int playerId)
+{
+    m_dealings.bids()->removeBid(playerId);
+}
+
+void QuickPresentation::clearBids()
+{
+    m_dealings.bids()->clear();
+}
+
 QCoro::Task<> QuickPresentation::hideAuction()
 {
     m_dealings.hideAuction();
@@ -422,6 +432,24 @@ QCoro::Task<> QuickPresentation::hideTrade()
 {
     m_dealings.setTradeShown(false);
     co_await HeadlessPresentation::hideTrade();
+}
+
+void QuickPresentation::setTradePlayer(int side, int playerId, const QString &name, int imageId)
+{
+    if (side == 1 || side == 2)
+        m_dealings.trade()->side(side)->setPlayer(playerId, name, imageId);
+}
+
+void QuickPresentation::setTradeOffer(int side, qint32 money, const QList<TradeItem> &items)
+{
+    if (side == 1 || side == 2)
+        m_dealings.trade()->side(side)->setOffer(money, items);
+}
+
+void QuickPresentation::setTradeMark(int side, bool agreed)
+{
+    if (side == 1 || side == 2)
+        m_dealings.trade()->side(side)->setAgreed(agreed);
 }
 
 void QuickPresentation::setHouseRules(const HouseRules &rules)

@@ -89,15 +89,20 @@ public:
     void showGameNotice(const QString &text) override;
 
     // ---- dealings: the auction and trade panels
-    void setDealingsModels(QObject *bids, QObject *trade) override;
     void restoreHouses(int pos) override;
     QCoro::Task<> showAuction(int lotPos, QString lotName, int kvartal) override;
     void setAuctionRing(int endAngle, int ms) override;
     void setAuctionTimerText(const QString &text) override;
     void setAuctionAwaited(const QStringList &names, int secondsLeft) override;
+    void setBid(const AuctionBid &bid) override;
+    void removeBid(int playerId) override;
+    void clearBids() override;
     QCoro::Task<> hideAuction() override;
     QCoro::Task<> showTrade(int side1, int side2) override;
     QCoro::Task<> hideTrade() override;
+    void setTradePlayer(int side, int playerId, const QString &name, int imageId) override;
+    void setTradeOffer(int side, qint32 money, const QList<TradeItem> &items) override;
+    void setTradeMark(int side, bool agreed) override;
     DealingsPanels *dealingsPanels() { return &m_dealings; }
 
     BoardModel *board() { return &m_board; }

@@ -1,7 +1,8 @@
 // A table for the dealings tests: the rules fixture (board, players, virtual
 // clock, recording link and presentation) with the dealings engine on the
 // rules engine's money service. Every step runs to its end and is followed by
-// the whole-state check.
+// the whole-state check; a settled game also checks that the panels were told
+// the engine's bid list and trade sides.
 #pragma once
 
 #include "dealingsengine.h"
@@ -47,6 +48,14 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return clock.pending() == 0; }, 20000, &clock));
         const QStringList broken = checkConsistency(st);
         EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral("; ")).toStdString();
+        expectPanelsShowTheEngine();
+    }
+    // The lists the dealings port built from the engine's calls are the engine's own.
+    void expectPanelsShowTheEngine()
+    {
+        EXPECT_EQ(pres.bids, deal.bids());
+        EXPECT_EQ(pres.trade[0], deal.trade(1));
+        EXPECT_EQ(pres.trade[1], deal.trade(2));
     }
 };
 

@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(deal.auctionOpen());
     }
     void bid(int id, int sum) { run(deal.Stavka(id, QString::number(sum))); }
-    QList<BidListModel::Bid> bids() { return deal.bids()->bids(); }
+    QList<AuctionBid> bids() { return deal.bids(); }
 };
 
 TEST_F(Auction, OpeningTellsEveryPlayerInTheGameAndShowsThePanel)
@@ -80,8 +80,9 @@ TEST_F(Auction, TheCountdownStartsWhenEveryExpectedBidderHasBidAndRestartsOnEach
     bid(3, 350);
     EXPECT_EQ(st.AuktionTimeLeft, 9);
     // One entry per bidder, in the order of first bids, with the latest bid.
-    EXPECT_EQ(bids(), (QList<BidListModel::Bid>{
+    EXPECT_EQ(bids(), (QList<AuctionBid>{
                           {2, s("Борис"), 1, 250}, {3, s("Вера"), 2, 350}, {1, s("Аня"), 0, 300}}));
+    expectPanelsShowTheEngine();
     settle();
     EXPECT_EQ(st.Pobeditel, 3);
     EXPECT_EQ(st.pos(21).SobstvennikId, 3);
@@ -121,6 +122,7 @@ TEST_F(Auction, ABidderWhoGoesBankruptIsAwaitedNoLongerAndHisBidIsOut)
         EXPECT_TRUE(deal.countdownRunning());
         for (const auto &b : bids())
             EXPECT_NE(b.playerId, 4);
+        expectPanelsShowTheEngine();
         settle();
         EXPECT_FALSE(deal.auctionOpen());
         EXPECT_EQ(st.Pobeditel, c.winner);
@@ -158,7 +160,7 @@ TEST_F(Auction, SettlementFollowsTenSecondsAfterTheLastRestart)
     ASSERT_EQ(pres.announcements.size(), 1);
     EXPECT_EQ(pres.announcements[0].kind, TStatus::Winer);
     EXPECT_EQ(pres.announcements[0].figureId, 1);
-    EXPECT_EQ(deal.bids()->count(), 0);
+    EXPECT_EQ(deal.bids().size(), 0);
     EXPECT_TRUE(pres.ops.contains("timer 00:10"));
     for (int p = 1; p <= 2; ++p)
         EXPECT_FALSE(st.player(p).inAuktion);
@@ -317,9 +319,9 @@ TEST_F(Auction, ABidDuringTheWinAnnouncementIsRefusedAndTheNextAuctionStartsClea
     expectIgnored([&] { return deal.Auktion(2, "23"); });
     settle();
     EXPECT_EQ(money(1), 1400);
-    EXPECT_EQ(deal.bids()->count(), 0);
+    EXPECT_EQ(deal.bids().size(), 0);
     open(0, 23);
-    EXPECT_EQ(deal.bids()->count(), 0);
+    EXPECT_EQ(deal.bids().size(), 0);
     EXPECT_FALSE(deal.countdownRunning());
 }
 
@@ -351,7 +353,7 @@ TEST_F(Auction, ANewGameEndsARunningAuctionAndTrade)
     EXPECT_FALSE(deal.auctionOpen());
     EXPECT_FALSE(deal.countdownRunning());
     EXPECT_FALSE(deal.tradeOpen());
-    EXPECT_EQ(deal.bids()->count(), 0);
+    EXPECT_EQ(deal.bids().size(), 0);
     settle();
     EXPECT_EQ(st.pos(21).SobstvennikId, 0); // the old countdown never settles
     open(2, 23);
@@ -420,7 +422,7 @@ TEST_F(Auction, ABidderWhoDoesNotBidIsTakenAsPassingAfterTwentySeconds)
     EXPECT_TRUE(deal.countdownRunning());
     EXPECT_FALSE(deal.waitingForBids());
     EXPECT_TRUE(st.player(3).Stavka);
-    EXPECT_EQ(bids().back(), (BidListModel::Bid{3, s("Вера"), 2, 0}));
+    EXPECT_EQ(bids().back(), (AuctionBid{3, s("Вера"), 2, 0}));
     // The pass was her first bid: she may still bid to beat the highest.
     bid(3, 200);
     settle();
@@ -436,6 +438,7 @@ TEST_F(Auction, TheWaitForFirstBidsEndsWithTheirLastOrWithABankruptcy)
     open(0, 21);
     clock.advance(20000);
     EXPECT_EQ(bids().size(), 2);
+    expectPanelsShowTheEngine();
     EXPECT_TRUE(deal.countdownRunning());
     settle();
     EXPECT_EQ(st.pos(21).SobstvennikId, st.Pobeditel);
@@ -506,8 +509,8 @@ TEST_F(Auction, ALotUnderAuctionIsNeitherBoughtSoldNorTraded)
     run(deal.ObmenQuestion(1, "2"));
     run(deal.ObmenAnsver(2, "1"));
     run(deal.ObmenPred(1, "m|0\r\nx|13\r\ny|8"));
-    ASSERT_EQ(deal.trade()->side1()->items().size(), 1);
-    EXPECT_EQ(deal.trade()->side1()->items()[0].position, 8);
+    ASSERT_EQ(deal.trade(1).items.size(), 1);
+    EXPECT_EQ(deal.trade(1).items[0].position, 8);
     run(deal.ObmenAtHandsYes(1));
     run(deal.ObmenAtHandsYes(2));
     EXPECT_EQ(st.pos(13).SobstvennikId, 1);
@@ -549,7 +552,7 @@ TEST_F(Auction, ASettlementTheWinnersBalanceCannotTakeMovesNothing)
     EXPECT_EQ(money(1), std::numeric_limits<qint32>::min() + 50);
     EXPECT_EQ(sent(), QStringList{"EndAuktion=111"});
     EXPECT_FALSE(deal.auctionOpen());
-    EXPECT_EQ(deal.bids()->count(), 0);
+    EXPECT_EQ(deal.bids().size(), 0);
     EXPECT_TRUE(pres.announcements.isEmpty());
     EXPECT_EQ(pres.ops.back(), "done hideAuction");
 }

@@ -43,8 +43,8 @@ TEST_F(Trade, ProposalAndAnswerOpenThePanel)
     EXPECT_EQ(sent(), (QStringList{"ObmenTo|3=1", "WaitPlayer=2", "WaitPlayer=4"}));
     EXPECT_EQ(st.PlayerObmen1, 1);
     EXPECT_EQ(st.PlayerObmen2, 3);
-    EXPECT_EQ(deal.trade()->side1()->playerName(), s("Аня"));
-    EXPECT_EQ(deal.trade()->side2()->playerName(), s("Вера"));
+    EXPECT_EQ(deal.trade(1).name, s("Аня"));
+    EXPECT_EQ(deal.trade(2).name, s("Вера"));
     EXPECT_FALSE(deal.tradeOpen());
     link.clear();
     // Any answer but "1" is only relayed.
@@ -61,7 +61,8 @@ TEST_F(Trade, ProposalAndAnswerOpenThePanel)
     EXPECT_TRUE(pres.ops.contains("showTrade 1 3"));
     EXPECT_TRUE(pres.ops.contains("tradeMark 1 0"));
     EXPECT_TRUE(pres.ops.contains("tradeMark 2 0"));
-    EXPECT_EQ(deal.trade()->side1()->moneyText(), "0$");
+    EXPECT_EQ(deal.trade(1).money, 0);
+    expectPanelsShowTheEngine();
 }
 
 TEST_F(Trade, MoneyDifferenceMovesBothWaysWithTheOffersAndTheLists)
@@ -80,8 +81,9 @@ TEST_F(Trade, MoneyDifferenceMovesBothWaysWithTheOffersAndTheLists)
         openTrade(1, 2);
         offer(1, QStringLiteral("Аня|%1\r\nУлица Луговая|8\r\n").arg(c.m1));
         offer(2, QStringLiteral("Борис|%1").arg(c.m2));
-        EXPECT_EQ(deal.trade()->side1()->moneyText(), QString::number(c.m1) + "$");
-        EXPECT_EQ(deal.trade()->side1()->items().size(), 1);
+        EXPECT_EQ(deal.trade(1).money, c.m1);
+        EXPECT_EQ(deal.trade(1).items.size(), 1);
+        expectPanelsShowTheEngine();
         run(deal.ObmenAtHandsYes(1));
         EXPECT_TRUE(link.sent.isEmpty());
         run(deal.ObmenAtHandsYes(2));
@@ -214,7 +216,7 @@ TEST_F(Trade, RevocationClearsTheOtherSidesAgreementOnly)
     EXPECT_FALSE(st.ObmenAgreed2);
     EXPECT_FALSE(st.ObmenAgreed1);
     EXPECT_TRUE(deal.tradeOpen());
-    EXPECT_FALSE(deal.trade()->side2()->agreed());
+    EXPECT_FALSE(deal.trade(2).agreed);
     EXPECT_TRUE(pres.ops.contains("tradeMark 1 0") && pres.ops.contains("tradeMark 2 1"));
     EXPECT_EQ(sent(), QStringList{"ObmenNotAgreed|2=1"});
     // Revoking an agreement nobody has given tells nobody.
@@ -254,7 +256,7 @@ TEST_F(Trade, AChangedOfferWithdrawsThePartnersAgreement)
         pres.clear();
         offer(1, c.after);
         EXPECT_EQ(st.ObmenAgreed2, !c.withdrawn);
-        EXPECT_EQ(deal.trade()->side2()->agreed(), !c.withdrawn);
+        EXPECT_EQ(deal.trade(2).agreed, !c.withdrawn);
         EXPECT_EQ(pres.ops.contains("tradeMark 2 0"), c.withdrawn);
         EXPECT_EQ(sent(), c.withdrawn ? QStringList{"ObmenNotAgreed|2=1"} : QStringList{});
         // Side 1's agreement now completes only the exchange side 2 agreed to.
@@ -298,12 +300,12 @@ TEST_F(Trade, OffersThatWouldMoveMoneyWronglyAreRefusedOnArrival)
     for (const char *bad : {"m|-100", "m|abc", "m|", "m", "m|1e2"}) {
         SCOPED_TRACE(bad);
         offer(1, bad);
-        EXPECT_EQ(deal.trade()->side1()->money(), 100);
-        EXPECT_EQ(deal.trade()->side1()->items().size(), 1);
+        EXPECT_EQ(deal.trade(1).money, 100);
+        EXPECT_EQ(deal.trade(1).items.size(), 1);
     }
     // Only the sides fill their lists.
     offer(3, "m|999");
-    EXPECT_EQ(deal.trade()->side2()->money(), 0);
+    EXPECT_EQ(deal.trade(2).money, 0);
     agreeBoth(1, 2);
     EXPECT_EQ(money(1), 1400);
     EXPECT_EQ(money(2), 1600);

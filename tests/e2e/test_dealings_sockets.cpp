@@ -285,7 +285,7 @@ TEST_F(DealingsOverSockets, FaultsChangeAndSendNothing)
             c(1).sendStream("ObmenPred|1", bad);
             got = co_await answerTo(1, "ObmenAtHandsNo|1", "");
             CO_ASSERT_TRUE(got);
-            CO_ASSERT_EQ(table->dealings().trade()->side1()->money(), 40);
+            CO_ASSERT_EQ(table->dealings().trade(1).money, 40);
         }
         c(2).sendStream("ObmenPred|2", "m|-10"); // refused: side 2 offers nothing
         CO_ASSERT_TRUE(co_await answerTo(2, "ObmenAtHandsYes|2", ""));
@@ -314,7 +314,7 @@ TEST_F(DealingsOverSockets, ANewGameFromTheMenuEndsTheAuctionAndTheTrade)
         CO_ASSERT_TRUE(co_await order(2, "ObmenAnsver|2", "1", "ObmenOk|2", "1"));
         DealingsEngine &d = table->dealings();
         CO_ASSERT_TRUE(d.auctionOpen());
-        CO_ASSERT_EQ(d.bids()->count(), 1);
+        CO_ASSERT_EQ(d.bids().size(), 1);
         CO_ASSERT_TRUE(table->dealings().tradeOpen());
         const qsizetype from = c(1).count();
         c(1).send("OpenMenu", "1");
@@ -323,7 +323,7 @@ TEST_F(DealingsOverSockets, ANewGameFromTheMenuEndsTheAuctionAndTheTrade)
         CO_ASSERT_TRUE(!d.auctionOpen());
         CO_ASSERT_TRUE(!d.countdownRunning());
         CO_ASSERT_TRUE(!table->dealings().tradeOpen());
-        CO_ASSERT_EQ(d.bids()->count(), 0);
+        CO_ASSERT_EQ(d.bids().size(), 0);
         for (int k = 1; k <= kMaxPlayers; ++k)
             CO_ASSERT_TRUE(!st().player(k).inAuktion && !st().player(k).inObmen);
     };

@@ -248,9 +248,9 @@ TEST_F(SessionOverSockets, MenuSaveListLoadIntoAFreshTableAndSaveAgain)
         expectConsistent();
         // The trade between Аня and Вера is open again, its offers empty.
         CO_ASSERT_TRUE(table->dealings().tradeOpen());
-        CO_ASSERT_EQ(table->dealings().trade()->side(1)->playerId(), 1);
-        CO_ASSERT_EQ(table->dealings().trade()->side(2)->playerName(), QStringLiteral("Вера"));
-        CO_ASSERT_EQ(table->dealings().trade()->side(2)->money(), 0);
+        CO_ASSERT_EQ(table->dealings().trade(1).playerId, 1);
+        CO_ASSERT_EQ(table->dealings().trade(2).name, QStringLiteral("Вера"));
+        CO_ASSERT_EQ(table->dealings().trade(2).money, 0);
         // Saved again at once, the file is byte for byte the first.
         CO_ASSERT_TRUE(!table->session().SaveGame("again"));
         // The returning controller claims Вера (who is in prison, in a trade).

@@ -393,10 +393,7 @@ TEST(viewBoardModel, ClearGreysEveryStripAndRemovesBuildings)
 TEST_F(viewQuickPresentation, AuctionAndTradePanelsFollowTheOperationsAndTakeTheirTime)
 {
     DealingsPanels &panels = *view.dealingsPanels();
-    BidListModel bids;
-    TradeModel trade;
-    port.setDealingsModels(&bids, &trade);
-    EXPECT_EQ(panels.property("bids").value<QObject *>(), &bids);
+    EXPECT_EQ(panels.property("bids").value<BidListModel *>(), panels.bids());
     const qint64 t0 = clock.nowMs();
     EXPECT_TRUE(test::runTask(port.showAuction(21, QStringLiteral("Улица Лучистая"), 5), clock));
     EXPECT_EQ(clock.nowMs() - t0, Presentation::kAuctionFadeInMs);
@@ -414,8 +411,40 @@ TEST_F(viewQuickPresentation, AuctionAndTradePanelsFollowTheOperationsAndTakeThe
     EXPECT_FALSE(panels.tradeShown());
     EXPECT_EQ(clock.nowMs() - t0, Presentation::kAuctionFadeInMs + Presentation::kAuctionFadeOutMs +
                                       2 * Presentation::kTradeFadeMs);
-    port.setDealingsModels(nullptr, nullptr);
-    EXPECT_EQ(panels.property("bids").value<QObject *>(), nullptr);
+}
+
+TEST_F(viewQuickPresentation, BidListAndTradeSidesAreBuiltFromThePortsCalls)
+{
+    DealingsPanels &panels = *view.dealingsPanels();
+    port.setBid({2, QStringLiteral("Борис"), 1, 150});
+    port.setBid({3, QStringLiteral("Вера"), 2, 200});
+    // A later bid changes the bid of the bidder's entry only, where it stands.
+    port.setBid({2, QStringLiteral("?"), 5, 250});
+    EXPECT_EQ(panels.bids()->bids(), (QList<AuctionBid>{{2, QStringLiteral("Борис"), 1, 250},
+                                                        {3, QStringLiteral("Вера"), 2, 200}}));
+    port.removeBid(4); // never bid: nothing goes
+    port.removeBid(2);
+    EXPECT_EQ(panels.bids()->bids(), (QList<AuctionBid>{{3, QStringLiteral("Вера"), 2, 200}}));
+    port.clearBids();
+    EXPECT_EQ(panels.bids()->count(), 0);
+
+    TradeSideModel &side1 = *panels.trade()->side1();
+    port.setTradePlayer(1, 1, QStringLiteral("Аня"), 4);
+    port.setTradeOffer(1, 70, {{QStringLiteral("Улица Луговая"), 8, 2}, {QString(), -1, 0}});
+    port.setTradeMark(1, true);
+    EXPECT_EQ(side1.playerName(), QStringLiteral("Аня"));
+    EXPECT_EQ(side1.imageId(), 4);
+    EXPECT_EQ(side1.moneyText(), QStringLiteral("70$"));
+    EXPECT_EQ(side1.lineCount(), 3);
+    EXPECT_TRUE(side1.agreed());
+    EXPECT_FALSE(panels.trade()->side2()->agreed());
+    // No third side: nothing changes.
+    port.setTradeOffer(3, 5, {});
+    port.setTradeMark(0, false);
+    EXPECT_EQ(side1.money(), 70);
+    EXPECT_TRUE(side1.agreed());
+    port.setTradeOffer(1, 0, {});
+    EXPECT_EQ(side1.lineCount(), 1);
 }
 
 // ---- the waited operations and what the presentation asks for

@@ -1,5 +1,5 @@
 // The auction and trade panels over the board: what they show of the
-// engine's bid list and trade sides, the countdown, the agreement marks, the
+// bid list and trade sides, the countdown, the agreement marks, the
 // columns of the offer lists, the fades; a screenshot of each.
 import QtQuick
 import QtTest
@@ -12,13 +12,10 @@ Item {
 
     BoardModel { id: boardModel }
     PlayersModel { id: playersModel }
-    BidListModel { id: bids }
-    TradeModel { id: trade }
-    DealingsPanels {
-        id: panels
-        bids: bids
-        trade: trade
-    }
+    DealingsPanels { id: panels }
+    // The panels' own lists, which the Qt Quick presentation fills from the engine's calls.
+    readonly property var bids: panels.bids
+    readonly property var trade: panels.trade
 
     Item {
         id: scene

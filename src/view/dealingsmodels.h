@@ -1,8 +1,11 @@
-// The dealings' game data as the screens show it: the bid list of the auction
-// and the two sides of a trade (offered items, money, agreement). The engine
-// writes them and reads the bids and offers back from them; the view binds to
-// them and never holds a piece of the game of its own.
+// The dealings' panels' lists as the screens show them: the bid list of the
+// auction and the two sides of a trade (offered items, money, agreement). The
+// Qt Quick presentation builds them from the dealings port's calls; the
+// dealings engine keeps the game's own copy, and nothing is read back from
+// here.
 #pragma once
+
+#include "dealingsport.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -15,13 +18,7 @@ class BidListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    struct Bid {
-        int playerId = 0;
-        QString name;
-        int imageId = 0;
-        qint32 bid = 0;
-        bool operator==(const Bid &) const = default;
-    };
+    using Bid = AuctionBid;
     enum Role { PlayerIdRole = Qt::UserRole + 1, NameRole, ImageIdRole, BidRole, BidTextRole };
 
     using QAbstractListModel::QAbstractListModel;
@@ -58,12 +55,7 @@ class TradeSideModel : public QAbstractListModel {
     Q_PROPERTY(int lineCount READ lineCount NOTIFY offerChanged)
     Q_PROPERTY(bool agreed READ agreed NOTIFY agreedChanged)
 public:
-    struct Item {
-        QString name;
-        int position = -1; // board position, -1 a prison-release card
-        int kvartal = 0;   // the position's group (0 for a card)
-        bool operator==(const Item &) const = default;
-    };
+    using Item = TradeItem;
     enum Role {
         NameRole = Qt::UserRole + 1,
         PositionRole,

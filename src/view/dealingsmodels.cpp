@@ -42,9 +42,7 @@ QHash<int, QByteArray> BidListModel::roleNames() const
 
 void BidListModel::setBid(int playerId, const QString &name, int imageId, qint32 bid)
 {
-    for (int row = 0; row < count(); ++row) {
-        if (m_bids[row].playerId != playerId)
-            continue;
+    if (const auto row = static_cast<int>(bidRow(m_bids, playerId)); row >= 0) {
         m_bids[row].bid = bid;
         const QModelIndex i = index(row);
         Q_EMIT dataChanged(i, i, {BidRole, BidTextRole});
@@ -58,15 +56,13 @@ void BidListModel::setBid(int playerId, const QString &name, int imageId, qint32
 
 void BidListModel::removeBid(int playerId)
 {
-    for (int row = 0; row < count(); ++row) {
-        if (m_bids[row].playerId != playerId)
-            continue;
-        beginRemoveRows({}, row, row);
-        m_bids.removeAt(row);
-        endRemoveRows();
-        Q_EMIT countChanged();
+    const auto row = static_cast<int>(bidRow(m_bids, playerId));
+    if (row < 0)
         return;
-    }
+    beginRemoveRows({}, row, row);
+    m_bids.removeAt(row);
+    endRemoveRows();
+    Q_EMIT countChanged();
 }
 
 void BidListModel::clear()
