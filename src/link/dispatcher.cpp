@@ -63,6 +63,8 @@ const Dispatcher::Branch kBranchTable[] = {
     // The house rules of the coming game: asked for by any player, changed by the first.
     {"HouseRulesAsk", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRulesAsk(c.id); }},
     {"HouseRule", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRule(c.id, c.value); }},
+    // An onlooker asks for the whole game as it stands (the watch push).
+    {"Smotret", M::Whole, S::Onlooker, [](Call &c) -> Run { co_await c.lobby.Smotret(c.manager); }},
 };
 // clang-format on
 
@@ -158,6 +160,13 @@ Dispatcher::seatRefusal(const Branch &b, int id, const QString &manager, const Q
             return QLatin1String("the sender is not that player's controller");
         return std::nullopt;
     };
+    // An onlooker watches: whatever seat a row asks for, it holds none.
+    const bool onlooker = m_tethering.watching(manager);
+    if (b.seat == Seat::Onlooker)
+        return onlooker ? std::nullopt
+                        : std::optional(QLatin1String("the sender did not pair to watch"));
+    if (onlooker)
+        return QLatin1String("the sender watches the game: it sends no game title");
     switch (b.seat) {
     case Seat::Anyone:
         return std::nullopt;
@@ -185,6 +194,8 @@ Dispatcher::seatRefusal(const Branch &b, int id, const QString &manager, const Q
         if (!member())
             return QLatin1String("the sender plays no registered player");
         return std::nullopt;
+    case Seat::Onlooker:
+        break; // decided above
     }
     return QLatin1String("unknown seat");
 }
