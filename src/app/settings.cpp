@@ -174,8 +174,11 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("An automated player plays for a player whose controller has been gone "
                        "this long while the game waits for him (0..3600, 0 = never, default 60)."),
         QStringLiteral("N"));
+    const QCommandLineOption noOnlookers(
+        QStringLiteral("no-onlookers"),
+        QStringLiteral("Refuses connections that would watch the game without a seat."));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn});
+                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn, noOnlookers});
     const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
@@ -194,6 +197,7 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
     Settings s;
     s.headless = parser.isSet(headless);
     s.autosave = !parser.isSet(noAutosave);
+    s.onlookers = !parser.isSet(noOnlookers);
     if (parser.isSet(port)) {
         bool ok = false;
         const uint value = parser.value(port).toUInt(&ok, 10);

@@ -30,6 +30,8 @@ struct Settings {
     // An automated player plays for a player whose controller has been gone this long
     // (seconds, scaled by the time scale) while the game waits for him; 0 = never.
     int standInSeconds = 60;
+    // Connections may pair to watch the game without a seat (the page at /watch).
+    bool onlookers = true;
 };
 
 // The command line asked for something other than running the table: help,

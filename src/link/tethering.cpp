@@ -527,7 +527,7 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
         }
         const QString id = in->manager;
         // An onlooker has no heartbeat: it pairs the game channel alone.
-        if (in->watch && channel != Channel::Game)
+        if (in->watch && (channel != Channel::Game || !m_options.onlookers))
             return refuse(socket, QStringLiteral("protocol"));
         // Pairing again with the same identifier replaces the old socket. Identifiers are
         // no secret (the table's answers carry them), so only a socket from the same host

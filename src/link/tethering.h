@@ -127,6 +127,7 @@ public:
         QString gamePassword;
         QString connectPassword;
         bool discovery = true; // answer UDP discovery on the same port number
+        bool onlookers = true; // connections may pair to watch ("watch" in the pair frame)
         AdmissionLimits limits;
     };
 

@@ -162,6 +162,20 @@ TEST_F(WatchOverSockets, AnOnlookerTakesNoSeatSendsNoGameTitleAndFollowsTheGame)
     expectConsistent();
 }
 
+TEST_F(WatchOverSockets, ATableWithoutOnlookersRefusesThem)
+{
+    makeTable({}, 1, QStringLiteral("0"), {"--no-onlookers"});
+    startTable();
+    auto body = [this]() -> QCoro::Task<> {
+        TestController w(tableUrl());
+        w.setWatching(true);
+        CO_ASSERT_EQ(co_await w.pair(Channel::Game, gamePass), QStringLiteral("protocol"));
+        TestController player(tableUrl());
+        CO_ASSERT_TRUE(co_await player.pairBoth(gamePass, peerPass));
+    };
+    ASSERT_TRUE(runTask(body(), 60000));
+}
+
 TEST_F(WatchOverSockets, OnlookersCountInTheConnectionLimits)
 {
     makeTable("1,2 3,4");
