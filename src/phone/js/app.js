@@ -58,6 +58,9 @@ const client = new Client({ ...stored, ...ids }, (title, value, stream) => link?
 const ui = { status: 'connecting', refusal: null };
 
 function persist() {
+  // The onlookers' page keeps nothing: what is stored is the player's of this address, which
+  // another page of the same browser may be playing.
+  if (WATCHING) return;
   const standInsSeen = [...seen.players.values()].filter((p) => p.wasStandIn).map((p) => p.id);
   store({ ...client.saved(), pins, standInsSeen });
 }
@@ -265,9 +268,10 @@ function HouseRulesSection() {
   </section>`;
 }
 
-// Watching takes no seat: the page at /watch, with the PINs of this address.
+// Watching takes no seat: the page at /watch, with the game PIN in its fragment.
 function WatchButton() {
-  return html`<button class="big" data-testid="watch" onClick=${() => location.assign(`/watch${location.hash}`)}>Смотреть игру</button>`;
+  const to = validPin(pins.game) ? `/watch#g=${pins.game}` : '/watch';
+  return html`<button class="big" data-testid="watch" onClick=${() => location.assign(to)}>Смотреть игру</button>`;
 }
 
 function ClaimScreen() {
@@ -698,7 +702,7 @@ const root = document.getElementById('app');
 root.textContent = '';
 if (WATCHING) {
   document.title = 'Estatica — смотреть игру';
-  render(html`<${WatchApp} pins=${pins} onPin=${(pin) => { pins.game = pin; persist(); }} />`, root);
+  render(html`<${WatchApp} pins=${pins} />`, root);
 } else {
   render(html`<${App} />`, root);
   if (pins.game && pins.connect) connect();

@@ -28,6 +28,8 @@ export class WatchModel {
     // Set when the table's picture must be asked for again (a game starts, a load): the
     // page sends "Smotret" and clears it.
     this.wantsPush = false;
+    // The players listed ("AddObmenPlayer") since the last start: the next game's.
+    this.listed = new Set();
     this.reset(false);
   }
 
@@ -70,9 +72,20 @@ export class WatchModel {
         this.reset(value === '1');
         if (this.running && this.log.entries.length === 0) this.log.add(LOG_STARTS_HERE, []);
         return;
-      case 'StartGame':
+      case 'StartGame': {
+        // The players of the game were named just before it ("AddObmenPlayer"); the rest
+        // starts afresh.
+        const named = [...this.players.values()].filter((p) => this.listed.has(p.id))
+          .map((p) => ({ id: p.id, name: p.name, inGame: p.inGame, figure: p.figure }));
+        this.listed.clear();
+        this.reset(true);
+        for (const p of named) Object.assign(this.player(p.id), p);
+        this.wantsPush = true;
+        return;
+      }
       case 'NewGame':
-        this.reset(word === 'StartGame');
+        this.listed.clear();
+        this.reset(false);
         this.wantsPush = true;
         return;
       case 'MenuVisible':
@@ -86,6 +99,7 @@ export class WatchModel {
         if (!addressed) return;
         const cut = value.lastIndexOf('|');
         const flag = cut < 0 ? '-1' : value.slice(cut + 1);
+        this.listed.add(k);
         Object.assign(this.player(k), { name: cut < 0 ? value : value.slice(0, cut), inGame: flag !== 'False' && flag !== '0' });
         return;
       }
@@ -98,6 +112,12 @@ export class WatchModel {
         Object.assign(this.player(k), { money: START_MONEY, prison: false });
         for (const p of this.board.values()) if (p.owner === k) this.board.set(p.pole, { ...p, owner: 0 });
         return;
+      case 'IconNumberReserved': {
+        // A figure taken in the lobby ("old|new", counted from 1).
+        const chosen = parseInteger(value.slice(value.indexOf('|') + 1));
+        if (addressed && chosen > 0) this.player(k).figure = chosen - 1;
+        return;
+      }
       case 'PlayerFigure':
         if (addressed && valueId !== null) this.player(k).figure = valueId;
         return;

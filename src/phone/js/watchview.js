@@ -112,14 +112,13 @@ export function Watching({ pin, heading = null }) {
 }
 
 // The page at /watch: the game PIN (from the join card's address, or typed), then the game.
-export function WatchApp({ pins, onPin }) {
+export function WatchApp({ pins }) {
   const [typed, setTyped] = useState(pins.game ?? '');
   const [pin, setPin] = useState(validPin(pins.game) ? pins.game : null);
   if (!pin)
     return html`<form class="screen" onSubmit=${(e) => {
       e.preventDefault();
       if (!validPin(typed)) return;
-      onPin?.(typed);
       setPin(typed);
     }}>
       <h1>Смотреть игру</h1>

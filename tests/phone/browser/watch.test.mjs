@@ -38,7 +38,7 @@ after(async () => {
   await table?.stop();
 });
 
-const watchUrl = () => `${table.url}watch?debug#g=${GAME_PIN}`;
+const watchUrl = () => `${table.url}watch`;
 // The onlooker's figure for player `id`, and the phone's own.
 const watchedMoney = (id) => eye.page.getByTestId(`money-${id}`).textContent();
 const ownMoney = (p) => p.page.getByTestId('balance').textContent();
@@ -72,9 +72,12 @@ test('an onlooker follows a game whose absent player the stand-in plays until sh
   await tap(boris, 'Купить за 100$');
   await button(boris, 'Завершить ход').waitFor();
 
-  // Mid-game an onlooker opens /watch: no seat, every player with his balance and holdings.
-  eye = await phone(browser, watchUrl());
+  // Mid-game an onlooker takes "Смотреть игру" on the join card's page: no seat, every player
+  // with his balance and holdings.
+  eye = await phone(browser, table.joinUrl);
+  await tap(eye, 'Смотреть игру');
   await eye.page.getByRole('heading', { name: 'Вы смотрите игру' }).waitFor();
+  assert.equal(new URL(eye.page.url()).pathname, '/watch');
   await eye.page.getByTestId('watch-turn').filter({ hasText: 'Ходит Борис' }).waitFor();
   await sameBalance(2, anna);
   await sameBalance(3, boris);
@@ -113,6 +116,12 @@ test('an onlooker follows a game whose absent player the stand-in plays until sh
   await sameBalance(3, boris);
   assert.equal(await eye.page.getByTestId('standin-2').textContent(), 'за игрока играл бот');
 
+  // Борис's page, there from the start, lists the players by name with the stand-in's mark.
+  await tab(boris, 'Журнал');
+  await boris.page.getByTestId('player-1').filter({ hasText: 'Бот 1' }).waitFor();
+  await boris.page.getByTestId('player-2').filter({ hasText: /^Аня.*за игрока играл бот/ }).waitFor();
+  await boris.page.locator('.events li', { hasText: 'За игрока Аня играет бот' }).waitFor();
+
   // Борис gives up: his phone keeps watching the game, as the onlooker does.
   await tab(boris, 'Меню');
   await tap(boris, 'Сдаться');
@@ -123,5 +132,12 @@ test('an onlooker follows a game whose absent player the stand-in plays until sh
   await eye.page.getByTestId('player-3').filter({ hasText: 'выбыл' }).waitFor();
   await boris.page.getByTestId('player-3').filter({ hasText: 'выбыл' }).waitFor();
 
-  for (const p of [anna, boris, eye]) assert.deepEqual(p.errors, []);
+  // /watch opened directly asks for the game PIN only.
+  const late = await phone(browser, watchUrl());
+  await late.page.getByLabel('PIN игры').fill(GAME_PIN);
+  await tap(late, 'Смотреть');
+  await sameBalance(2, anna, late);
+  await late.page.getByTestId('player-3').filter({ hasText: 'выбыл' }).waitFor();
+
+  for (const p of [anna, boris, eye, late]) assert.deepEqual(p.errors, []);
 });

@@ -46,6 +46,8 @@ test('a whole recorded game ends with every worth the table counted', () => {
   }
   assert.ok(offersChecked > 10);
   assert.ok(model.wantsPush, 'the start of the game asks for the picture again');
+  // The players named before the start keep their names.
+  assert.deepEqual(model.view().map((p) => [p.name, p.figure]), [['Бот 1', 5], ['Бот 2', 4], ['Аня', 2]]);
   assert.equal(finals.size, 3);
   const alive = model.view().filter((p) => p.inGame);
   assert.equal(alive.length, 1, 'one player is left');
