@@ -121,6 +121,9 @@ test('an onlooker follows a game whose absent player the stand-in plays until sh
   await boris.page.getByTestId('player-1').filter({ hasText: 'Бот 1' }).waitFor();
   await boris.page.getByTestId('player-2').filter({ hasText: /^Аня.*за игрока играл бот/ }).waitFor();
   await boris.page.locator('.events li', { hasText: 'За игрока Аня играет бот' }).waitFor();
+  // With the figures chosen in the lobby.
+  for (const [id, figure] of [[2, 2], [3, 4]])
+    assert.equal(await boris.page.getByTestId(`player-${id}`).locator('img').getAttribute('src'), `assets/token${figure}.svg`);
 
   // Борис gives up: his phone keeps watching the game, as the onlooker does.
   await tab(boris, 'Меню');
