@@ -3,6 +3,8 @@
 #include "guard.h"
 #include "inputs.h"
 
+#include <algorithm>
+
 namespace estatica {
 
 namespace {
@@ -94,6 +96,15 @@ bool matches(const Dispatcher::Branch &b, const Title &title)
         return title.whole.contains(word);
     }
     return false;
+}
+
+// Whether an onlooker may send the title: a row for onlookers matches it.
+bool onlookerTitle(const QString &title)
+{
+    const Title words(title);
+    return std::any_of(
+        std::begin(kBranchTable), std::end(kBranchTable),
+        [&](const Dispatcher::Branch &b) { return b.seat == S::Onlooker && matches(b, words); });
 }
 
 } // namespace
@@ -216,6 +227,13 @@ void Dispatcher::receive(Channel channel, const QString &manager, const Resource
     if (!admitted) {
         qCDebug(lcLink).noquote() << "refused" << resource.hint
                                   << ": the value is over the size any title needs";
+        return;
+    }
+    // An onlooker's other titles are refused at the door as well: queued, they would be
+    // handled as a controller's should one take its identifier over meanwhile.
+    if (m_tethering.watching(manager) && !onlookerTitle(resource.hint)) {
+        qCDebug(lcLink).noquote() << "refused" << resource.hint
+                                  << ": the sender watches the game: it sends no game title";
         return;
     }
     auto it = m_queues.find(manager);

@@ -411,6 +411,21 @@ TEST_F(DispatchTest, AnOnlookerSendsNoGameTitleAndOnlyItAsksForTheWatchPush)
     EXPECT_EQ(link.sent[0], (SentMessage{"Smotret", "0", {}, false, mgr(1)}));
 }
 
+// An onlooker's titles behind a waiting watch push are not kept for whoever holds its
+// identifier next: the player's own controller taking it over does not run them.
+TEST_F(DispatchTest, AnOnlookersTitlesAreNotQueuedForTheControllerThatTakesItsIdentifierOver)
+{
+    tethering.watchers << mgr(1);
+    msg(mgr(1), QStringLiteral("Smotret"));
+    msg(mgr(1), QStringLiteral("Smotret")); // waits a second for its turn
+    msg(mgr(1), QStringLiteral("Bankrot|1"));
+    msg(mgr(1), QStringLiteral("EndTurn|1"));
+    EXPECT_FALSE(dispatcher.idle());
+    tethering.watchers.clear();
+    ASSERT_TRUE(waitUntil([&] { return dispatcher.idle(); }, 5000, &clock));
+    EXPECT_TRUE(handlers.calls.isEmpty()) << handlers.calls.join(' ').toStdString();
+}
+
 TEST_F(DispatchTest, TheWatchPushTellsTheWholeGameToTheOnlookerAlone)
 {
     const QString eye = QStringLiteral("{eye}");
