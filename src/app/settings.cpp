@@ -179,8 +179,12 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("How the window is drawn: software, gl, or auto (software when OpenGL "
                        "itself draws on the CPU, default)."),
         QStringLiteral("MODE"));
+    const QCommandLineOption noOnlookers(
+        QStringLiteral("no-onlookers"),
+        QStringLiteral("Refuses connections that would watch the game without a seat."));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn, render});
+                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn, render,
+                       noOnlookers});
     const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
@@ -199,6 +203,7 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
     Settings s;
     s.headless = parser.isSet(headless);
     s.autosave = !parser.isSet(noAutosave);
+    s.onlookers = !parser.isSet(noOnlookers);
     if (parser.isSet(port)) {
         bool ok = false;
         const uint value = parser.value(port).toUInt(&ok, 10);

@@ -35,6 +35,8 @@ struct Settings {
     // (seconds, scaled by the time scale) while the game waits for him; 0 = never.
     int standInSeconds = 60;
     RenderChoice render = RenderChoice::Automatic;
+    // Connections may pair to watch the game without a seat (the page at /watch).
+    bool onlookers = true;
 };
 
 // The command line asked for something other than running the table: help,

@@ -51,6 +51,7 @@ Table::Table(Settings settings, DataFolders folders, QObject *parent)
     link.server.port = m_settings.port;
     link.server.gamePassword = m_settings.gamePassword;
     link.server.connectPassword = m_settings.connectPassword;
+    link.server.onlookers = m_settings.onlookers;
     link.heartbeatMs = m_settings.heartbeatMs;
     m_link = std::make_unique<TableLink>(link, m_state, m_clock, *m_presentation);
     m_link->setHandlers(m_handlers);

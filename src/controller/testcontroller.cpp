@@ -121,7 +121,8 @@ QCoro::Task<std::optional<QString>> TestController::pair(Channel channel, QStrin
         m_refusal[i] = QStringLiteral("closed");
         co_return m_refusal[i];
     }
-    socket->sendTextMessage(frames::pair(m_ids[i], password, QStringLiteral("EstaticaController")));
+    socket->sendTextMessage(
+        frames::pair(m_ids[i], password, QStringLiteral("EstaticaController"), m_watching));
     while (!m_paired[i] && m_refusal[i].isEmpty()) {
         if (deadline.hasExpired()) {
             m_refusal[i] = QStringLiteral("timeout");

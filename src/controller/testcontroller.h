@@ -68,6 +68,8 @@ public:
     // "Word|value" for the others ("BuyNedv|200"), "Word" or "Word|id" with no value.
     static std::pair<QString, QString> splitLine(const QString &line);
 
+    // Pairs from now on as an onlooker, which watches and plays no seat.
+    void setWatching(bool watching) { m_watching = watching; }
     // Stops (or resumes) answering the heartbeat; the sockets stay open.
     void setSilent(bool silent) { m_silent = silent; }
     bool silent() const { return m_silent; }
@@ -142,6 +144,7 @@ private:
     QList<Message> m_messages;
     BoardMirror m_mirror;
     bool m_silent = false;
+    bool m_watching = false;
     int m_id = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "guard.h"
 #include "inputs.h"
 
+#include <algorithm>
+
 namespace estatica {
 
 namespace {
@@ -63,6 +65,8 @@ const Dispatcher::Branch kBranchTable[] = {
     // The house rules of the coming game: asked for by any player, changed by the first.
     {"HouseRulesAsk", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRulesAsk(c.id); }},
     {"HouseRule", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRule(c.id, c.value); }},
+    // An onlooker asks for the whole game as it stands (the watch push).
+    {"Smotret", M::Whole, S::Onlooker, [](Call &c) -> Run { co_await c.lobby.Smotret(c.manager); }},
 };
 // clang-format on
 
@@ -92,6 +96,15 @@ bool matches(const Dispatcher::Branch &b, const Title &title)
         return title.whole.contains(word);
     }
     return false;
+}
+
+// Whether an onlooker may send the title: a row for onlookers matches it.
+bool onlookerTitle(const QString &title)
+{
+    const Title words(title);
+    return std::any_of(
+        std::begin(kBranchTable), std::end(kBranchTable),
+        [&](const Dispatcher::Branch &b) { return b.seat == S::Onlooker && matches(b, words); });
 }
 
 } // namespace
@@ -158,6 +171,13 @@ Dispatcher::seatRefusal(const Branch &b, int id, const QString &manager, const Q
             return QLatin1String("the sender is not that player's controller");
         return std::nullopt;
     };
+    // An onlooker watches: whatever seat a row asks for, it holds none.
+    const bool onlooker = m_tethering.watching(manager);
+    if (b.seat == Seat::Onlooker)
+        return onlooker ? std::nullopt
+                        : std::optional(QLatin1String("the sender did not pair to watch"));
+    if (onlooker)
+        return QLatin1String("the sender watches the game: it sends no game title");
     switch (b.seat) {
     case Seat::Anyone:
         return std::nullopt;
@@ -185,6 +205,8 @@ Dispatcher::seatRefusal(const Branch &b, int id, const QString &manager, const Q
         if (!member())
             return QLatin1String("the sender plays no registered player");
         return std::nullopt;
+    case Seat::Onlooker:
+        break; // decided above
     }
     return QLatin1String("unknown seat");
 }
@@ -205,6 +227,13 @@ void Dispatcher::receive(Channel channel, const QString &manager, const Resource
     if (!admitted) {
         qCDebug(lcLink).noquote() << "refused" << resource.hint
                                   << ": the value is over the size any title needs";
+        return;
+    }
+    // An onlooker's other titles are refused at the door as well: queued, they would be
+    // handled as a controller's should one take its identifier over meanwhile.
+    if (m_tethering.watching(manager) && !onlookerTitle(resource.hint)) {
+        qCDebug(lcLink).noquote() << "refused" << resource.hint
+                                  << ": the sender watches the game: it sends no game title";
         return;
     }
     auto it = m_queues.find(manager);

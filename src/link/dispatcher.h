@@ -29,12 +29,13 @@ public:
     enum class Match { Whole, Prefix, Contained };
     // Whose controller may send the title.
     enum class Seat {
-        Anyone,  // not bound to a player
-        Player,  // the controller of the player whose id the title carries
-        Auction, // as Player; id 0 from any registered player's controller
-        Current, // the controller of the current player
-        Claim,   // a controller for its own identifier, by the lobby's seat rules (mayClaim)
-        Member,  // the controller of any registered player
+        Anyone,   // not bound to a player
+        Player,   // the controller of the player whose id the title carries
+        Auction,  // as Player; id 0 from any registered player's controller
+        Current,  // the controller of the current player
+        Claim,    // a controller for its own identifier, by the lobby's seat rules (mayClaim)
+        Member,   // the controller of any registered player
+        Onlooker, // a connection paired to watch (docs/protocol.md); it may send nothing else
     };
     // What a row's handler gets: the sender's id from the title, its manager, the resource
     // and its value as text, and the parts that carry the title out.

@@ -2,6 +2,7 @@
 
 #include "guard.h"
 #include "inputs.h"
+#include "statepush.h"
 
 #include <QLocale>
 
@@ -168,7 +169,10 @@ Lobby::Lobby(GameState &state, Link &link, Tethering &tethering, Clock &clock, B
         grace = std::make_unique<ClockTimer>(clock);
 }
 
-Lobby::~Lobby() = default;
+Lobby::~Lobby()
+{
+    *m_alive = false;
+}
 
 void Lobby::start()
 {
@@ -371,6 +375,24 @@ void Lobby::NoReady(int id)
     s.PlayersCount = m_model.count();
     m_model.setStatusColors(LobbyModel::kWaitingText, LobbyModel::kNoReadyGlow, 1);
     m_model.setStatusText(kWaitingText);
+}
+
+QCoro::Task<> Lobby::Smotret(QString manager)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const qint64 now = m_clock.nowMs();
+    if (m_watchPushes.size() > 64)
+        m_watchPushes.removeIf([now](QHash<QString, qint64>::iterator it) {
+            return now - it.value() >= kWatchIntervalMs;
+        });
+    const auto last = m_watchPushes.constFind(manager);
+    if (last != m_watchPushes.cend() && now - *last < kWatchIntervalMs) {
+        co_await m_clock.sleep(int(kWatchIntervalMs - (now - *last)), Clock::Scaling::Fixed);
+        if (!*alive)
+            co_return;
+    }
+    m_watchPushes.insert(manager, m_clock.nowMs());
+    SendWatchState(m_state, m_link, manager, [this](int id) { return standIn(id); });
 }
 
 void Lobby::countdownTick()

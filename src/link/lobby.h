@@ -139,6 +139,10 @@ public:
     void IconNumber(int id, const QString &value);
     void Ready(int id);
     void NoReady(int id);
+    // An onlooker (`manager`, paired to watch) asks for the whole game: the watch push, to
+    // it alone. One a second at most for each onlooker: a further one waits its turn.
+    QCoro::Task<> Smotret(QString manager);
+    static constexpr int kWatchIntervalMs = 1000;
 
     // The lobby starts afresh (a new game from the game menu): no players, no marks.
     void clear();
@@ -229,9 +233,11 @@ private:
     void setStandIn(int id, bool on);
     std::array<QString, kMaxPlayers + 1> m_standInManagers; // 1..6: the expected stand-ins
     QHash<QString, qint64> m_offers;                        // the last offer to each controller
+    QHash<QString, qint64> m_watchPushes;                   // the last watch push to each onlooker
     std::array<QString, kMaxPlayers + 1> m_owners;          // 1..6
     std::array<std::unique_ptr<ClockTimer>, kMaxPlayers + 1> m_grace; // 1..6: running = reserved
     std::array<bool, kMaxPlayers + 1> m_standIns{};                   // 1..6
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);     // for a watch push that waits
 };
 
 } // namespace estatica

@@ -79,7 +79,8 @@ std::optional<PhoneAsset> phoneAsset(const QString &path)
     QString relative = path;
     while (relative.startsWith(QLatin1Char('/')))
         relative.remove(0, 1);
-    if (relative.isEmpty())
+    // The onlookers' address opens the same page, which watches when it finds itself there.
+    if (relative.isEmpty() || relative == u"watch")
         relative = QStringLiteral("index.html");
     if (relative.contains(QLatin1Char('\\')) || relative.contains(QLatin1Char(':')) ||
         relative.split(QLatin1Char('/')).contains(QStringLiteral("..")))

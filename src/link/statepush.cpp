@@ -82,4 +82,44 @@ void SendDataToId(GameState &state, Link &link, int id)
         link.SendMess(QStringLiteral("ObmenOk") + bar, QStringLiteral("1"));
 }
 
+void SendWatchState(const GameState &state, Link &link, const QString &manager,
+                    const std::function<bool(int)> &standIn)
+{
+    const auto send = [&](const QString &title, const QString &value) {
+        link.SendMessTo(manager, title, value);
+    };
+    const bool running = state.StatusGameStart && !state.GameOver;
+    send(QStringLiteral("Smotret"), running ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!running)
+        return;
+    bool auction = false;
+    for (int k = 1; k <= state.PlayersCount; ++k) {
+        const TPlayer &p = state.player(k);
+        const QString bar = QStringLiteral("|") + QString::number(k);
+        send(QStringLiteral("AddObmenPlayer") + bar,
+             p.name + (p.inGame ? QStringLiteral("|True") : QStringLiteral("|False")));
+        send(QStringLiteral("PlayerFigure") + bar, QString::number(p.imageId));
+        send(QStringLiteral("Money") + bar, QString::number(qint64(p.Money) - kStartMoney));
+        if (p.Prison)
+            send(QStringLiteral("InPrison"), QString::number(k));
+        for (int pos = 0; pos < kBoardSize; ++pos)
+            if (state.pos(pos).SobstvennikId == k)
+                send(QStringLiteral("AddLot") + bar, EncodeNedv(state.pos(pos)));
+        if (standIn(k))
+            send(QStringLiteral("StandIn") + bar, QStringLiteral("1"));
+        auction = auction || (p.inGame && p.inAuktion);
+    }
+    if (const int onTurn = playerOnTurn(state); onTurn != 0)
+        send(QStringLiteral("Active"), QString::number(onTurn));
+    if (auction && GameState::validPosition(state.LotAuktion))
+        send(QStringLiteral("StartAuktion|false"), state.pos(state.LotAuktion).name);
+    const int s1 = state.PlayerObmen1;
+    const int s2 = state.PlayerObmen2;
+    if (state.registeredId(s1) && state.registeredId(s2) && s1 != s2 && state.player(s1).inObmen &&
+        state.player(s2).inObmen) {
+        send(QStringLiteral("ObmenTo|") + QString::number(s2), QString::number(s1));
+        send(QStringLiteral("ObmenOk|") + QString::number(s2), QStringLiteral("1"));
+    }
+}
+
 } // namespace estatica

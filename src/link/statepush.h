@@ -6,6 +6,8 @@
 #include "gamestate.h"
 #include "link.h"
 
+#include <functional>
+
 namespace estatica {
 
 // Sends the state of registered player `id` and marks its controller present
@@ -13,5 +15,13 @@ namespace estatica {
 // Besides the ordinary messages it tells whose turn it is ("TurnOf|id" = the id on
 // turn, right after the turn state), which a controller that does not know it ignores.
 void SendDataToId(GameState &state, Link &link, int id);
+
+// The watch push: the whole game as it stands, to the onlooker whose game manager is
+// `manager` alone (docs/protocol.md): whether a game runs, then every player's name, flag,
+// figure, balance, prison, positions and stand-in, whose turn it is, the auction and the
+// trade. `standIn(id)` tells whether the table's stand-in plays for player `id`. Changes
+// nothing.
+void SendWatchState(const GameState &state, Link &link, const QString &manager,
+                    const std::function<bool(int)> &standIn);
 
 } // namespace estatica

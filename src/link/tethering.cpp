@@ -172,13 +172,15 @@ bool validManagerIdentifier(const QString &id)
 
 namespace frames {
 
-QString pair(const QString &manager, const QString &password, const QString &profile)
+QString pair(const QString &manager, const QString &password, const QString &profile, bool watch)
 {
     QJsonObject o{{QStringLiteral("t"), QStringLiteral("pair")},
                   {QStringLiteral("manager"), manager},
                   {QStringLiteral("password"), password}};
     if (!profile.isEmpty())
         o.insert(QStringLiteral("profile"), profile);
+    if (watch)
+        o.insert(QStringLiteral("watch"), true);
     return toText(o);
 }
 
@@ -310,15 +312,18 @@ std::optional<Incoming> readGeneral(const QString &frame)
         const QJsonValue manager = o.value(QStringLiteral("manager"));
         const QJsonValue pass = o.value(QStringLiteral("password"));
         const QJsonValue profile = o.value(QStringLiteral("profile"));
+        const QJsonValue watch = o.value(QStringLiteral("watch"));
         if (!manager.isString() || !pass.isString() ||
             !validManagerIdentifier(manager.toString()) ||
             !(profile.isUndefined() ||
-              (profile.isString() && profile.toString().size() <= kMaxProfileText)))
+              (profile.isString() && profile.toString().size() <= kMaxProfileText)) ||
+            !(watch.isUndefined() || watch.isBool()))
             return std::nullopt;
         in.type = Incoming::Type::Pair;
         in.manager = manager.toString();
         in.password = pass.toString();
         in.profile = profile.toString();
+        in.watch = watch.toBool(false);
         // JSON escapes can spell a lone surrogate ("\ud807"), which no UTF-8 text frame carries
         // and which would not survive being written again.
         if (!in.password.isValidUtf16() || !in.profile.isValidUtf16())
@@ -521,16 +526,22 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
             return refuse(socket, QStringLiteral("password"));
         }
         const QString id = in->manager;
+        // An onlooker has no heartbeat: it pairs the game channel alone.
+        if (in->watch && (channel != Channel::Game || !m_options.onlookers))
+            return refuse(socket, QStringLiteral("protocol"));
         // Pairing again with the same identifier replaces the old socket. Identifiers are
         // no secret (the table's answers carry them), so only a socket from the same host
-        // may take over a live pairing: a seat cannot be taken from another device.
+        // may take over a live pairing: a seat cannot be taken from another device. An
+        // onlooker never takes a controller's pairing (a controller takes an onlooker's).
         if (Peer *old = pairedPeer(channel, id)) {
-            if (!sameHost(old->socket->peerAddress(), socket->peerAddress()))
+            if (!sameHost(old->socket->peerAddress(), socket->peerAddress()) ||
+                (in->watch && !old->watching))
                 return refuse(socket, QStringLiteral("protocol"));
             closeQuietly(old->socket);
         }
         it = m_peers.find(socket);
         it->manager = id;
+        it->watching = in->watch;
         it->profile = in->profile.isEmpty() ? id : in->profile;
         it->heard = m_uptime.elapsed();
         if (ownController(socket, channel, id))
@@ -539,7 +550,7 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
             it->rate = std::make_shared<RateLimiter>(m_options.limits.messageBurst,
                                                      m_options.limits.messagesPerSecond);
         m_order[index(channel)].append(socket);
-        qCDebug(lcLink) << "paired" << managerText(channel) << id;
+        qCDebug(lcLink) << "paired" << managerText(channel) << id << (in->watch ? "to watch" : "");
         sendFrame(socket, frames::paired(m_ids[index(channel)], managerText(channel),
                                          profileText(channel)));
         return;
@@ -552,8 +563,9 @@ void TetheringServer::onText(QWebSocket *socket, const QString &frame)
     }
     if (in->type == Type::Bye) {
         const QString manager = it->manager;
+        const bool watching = it->watching;
         closeQuietly(socket);
-        Q_EMIT remoteManagerShutdown(channel, manager);
+        departed(channel, manager, watching);
         return;
     }
     refuse(socket, QStringLiteral("protocol"));
@@ -571,9 +583,9 @@ void TetheringServer::onDisconnected(QWebSocket *socket)
         return;
     const Channel channel = it->channel;
     const QString manager = it->manager;
+    const bool watching = it->watching;
     closeQuietly(socket);
-    if (!manager.isEmpty())
-        Q_EMIT remoteManagerShutdown(channel, manager);
+    departed(channel, manager, watching);
 }
 
 void TetheringServer::refuse(QWebSocket *socket, const QString &reason)
@@ -583,11 +595,17 @@ void TetheringServer::refuse(QWebSocket *socket, const QString &reason)
         return;
     const Channel channel = it->channel;
     const QString manager = it->manager;
+    const bool watching = it->watching;
     qCDebug(lcLink) << "refused" << managerText(channel) << reason;
     socket->sendTextMessage(frames::refused(reason));
     closeQuietly(socket);
     Q_EMIT refusedSocket(channel, reason);
-    if (!manager.isEmpty())
+    departed(channel, manager, watching);
+}
+
+void TetheringServer::departed(Channel channel, const QString &manager, bool watching)
+{
+    if (!manager.isEmpty() && !watching)
         Q_EMIT remoteManagerShutdown(channel, manager);
 }
 
@@ -624,9 +642,18 @@ QStringList TetheringServer::remoteManagers(Channel channel) const
 {
     QStringList out;
     for (QWebSocket *socket : m_order[index(channel)])
-        if (const auto it = m_peers.constFind(socket); it != m_peers.cend())
+        if (const auto it = m_peers.constFind(socket); it != m_peers.cend() && !it->watching)
             out.append(it->manager);
     return out;
+}
+
+bool TetheringServer::watching(const QString &manager) const
+{
+    for (QWebSocket *socket : m_order[index(Channel::Game)])
+        if (const auto it = m_peers.constFind(socket);
+            it != m_peers.cend() && it->manager == manager)
+            return it->watching;
+    return false;
 }
 
 bool TetheringServer::SendString(Channel channel, const RemoteProfile &to,
@@ -789,13 +816,14 @@ bool TetheringServer::sendFrame(QWebSocket *socket, const QString &frame, QByteA
         return written;
     const Channel channel = it->channel;
     const QString manager = it->manager;
+    const bool watching = it->watching;
     qCInfo(lcLink) << "a controller that does not read was let go:" << managerText(channel);
     closeQuietly(socket);
     socket->abort();
     if (!manager.isEmpty())
-        QTimer::singleShot(0, this, [this, channel, manager] {
+        QTimer::singleShot(0, this, [this, channel, manager, watching] {
             if (!pairedPeer(channel, manager))
-                Q_EMIT remoteManagerShutdown(channel, manager);
+                departed(channel, manager, watching);
         });
     return false;
 }
@@ -865,10 +893,11 @@ void TetheringServer::pingPeers()
             continue;
         const Channel channel = it->channel;
         const QString manager = it->manager;
+        const bool watching = it->watching;
         qCInfo(lcLink) << "a silent controller was let go:" << managerText(channel);
         closeQuietly(socket);
         socket->abort();
-        Q_EMIT remoteManagerShutdown(channel, manager);
+        departed(channel, manager, watching);
     }
 }
 

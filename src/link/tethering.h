@@ -66,7 +66,8 @@ public:
     virtual ~Tethering() = default;
     // Paired remote profiles of the channel, in pairing order.
     virtual QList<RemoteProfile> remoteProfiles(Channel channel) const = 0;
-    // Identifiers of the paired remote managers of the channel, in pairing order.
+    // Identifiers of the paired remote managers of the channel that may play, in pairing
+    // order: the onlookers' are not among them (they get every broadcast all the same).
     virtual QStringList remoteManagers(Channel channel) const = 0;
     // Sends to one remote profile; false when it is not paired or the frame could not be written.
     virtual bool SendString(Channel channel, const RemoteProfile &to, const QString &description,
@@ -80,6 +81,8 @@ public:
     {
         return std::nullopt;
     }
+    // Whether game manager `manager` paired as an onlooker: it watches, it never plays.
+    virtual bool watching(const QString &) const { return false; }
 };
 
 // Two addresses of one host (IPv4 and IPv4-mapped IPv6 alike).
@@ -88,7 +91,9 @@ bool sameHostAddress(const QHostAddress &a, const QHostAddress &b);
 // Frame checks shared by the server and the controllers.
 namespace frames {
 constexpr qsizetype kMaxFrameBytes = 64 * 1024;
-QString pair(const QString &manager, const QString &password, const QString &profile);
+// `watch`: the connection watches the game and plays no seat (game channel only).
+QString pair(const QString &manager, const QString &password, const QString &profile,
+             bool watch = false);
 QString paired(const QString &manager, const QString &text, const QString &profile);
 QString refused(const QString &reason);
 QString str(const QString &hint, const QString &value);
@@ -99,10 +104,11 @@ QString bye();
 struct Incoming {
     enum class Type { Pair, Str, Bin, Bye };
     Type type = Type::Bye;
-    QString manager;   // pair: a valid manager identifier
-    QString password;  // pair
-    QString profile;   // pair: empty when absent
-    Resource resource; // str, bin
+    QString manager;    // pair: a valid manager identifier
+    QString password;   // pair
+    QString profile;    // pair: empty when absent
+    bool watch = false; // pair: an onlooker's connection ("watch": true)
+    Resource resource;  // str, bin
 };
 // nullopt for anything the server refuses as "protocol": over the cap, not a
 // JSON object, an unknown or mistyped field, bad base64.
@@ -121,6 +127,7 @@ public:
         QString gamePassword;
         QString connectPassword;
         bool discovery = true; // answer UDP discovery on the same port number
+        bool onlookers = true; // connections may pair to watch ("watch" in the pair frame)
         AdmissionLimits limits;
     };
 
@@ -140,6 +147,7 @@ public:
                     const QByteArray &stream) override;
     bool UnPairManager(Channel channel, const QString &manager) override;
     std::optional<QHostAddress> peerAddress(Channel channel, const QString &manager) const override;
+    bool watching(const QString &manager) const override;
 
     // Sockets that are open but not yet paired. Beyond the caps (in all, and per address)
     // the oldest unpaired socket of the newcomer's address, or (in all) of the address that
@@ -170,6 +178,7 @@ public:
 Q_SIGNALS:
     void resourceReceived(estatica::Channel channel, const QString &manager,
                           const estatica::Resource &resource);
+    // A playing remote manager has gone (an onlooker's going is no departure).
     void remoteManagerShutdown(estatica::Channel channel, const QString &manager);
     // A socket was refused ("password" or "protocol") and closed.
     void refusedSocket(estatica::Channel channel, const QString &reason);
@@ -183,6 +192,7 @@ private:
         Channel channel = Channel::Game;
         QString manager; // empty until paired
         QString profile;
+        bool watching = false; // paired as an onlooker
         QWebSocket *socket = nullptr;
         std::shared_ptr<RateLimiter> rate;  // frames of a paired socket (none: the table's own)
         std::shared_ptr<RateLimiter> pings; // WebSocket pings, paired or not
@@ -197,6 +207,9 @@ private:
     void onDisconnected(QWebSocket *socket);
     void refuse(QWebSocket *socket, const QString &reason);
     void closeQuietly(QWebSocket *socket);
+    // Tells of the departure of a paired controller whose socket has closed; an onlooker's
+    // going is none.
+    void departed(Channel channel, const QString &manager, bool watching);
     Peer *pairedPeer(Channel channel, const QString &manager);
     void answerDiscovery();
     const QString &password(Channel channel) const;

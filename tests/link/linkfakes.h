@@ -63,6 +63,9 @@ public:
         return QHostAddress(hosts.value(manager, QStringLiteral("127.0.0.1")));
     }
     QHash<QString, QString> hosts;
+    // Game managers paired to watch.
+    bool watching(const QString &manager) const override { return watchers.contains(manager); }
+    QStringList watchers;
 
     bool UnPairManager(Channel channel, const QString &manager) override
     {

@@ -3,6 +3,7 @@
 // one after another.
 #include "inputs.h"
 #include "linkfixture.h"
+#include "positiontext.h"
 
 #include <QLoggingCategory>
 
@@ -52,7 +53,7 @@ TEST(DispatchFrame, IdIsTheSingleDigitAfterTheFirstBar)
 TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
 {
     const auto &b = Dispatcher::branches();
-    ASSERT_EQ(b.size(), 40u);
+    ASSERT_EQ(b.size(), 41u);
     // Every word in its own form matches its own branch and no other.
     for (int i = 0; i < int(b.size()); ++i) {
         const auto &branch = b[static_cast<size_t>(i)];
@@ -67,6 +68,7 @@ TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
     EXPECT_EQ(QString::fromLatin1(b[37].word), QStringLiteral("KickPlayer"));
     EXPECT_EQ(QString::fromLatin1(b[38].word), QStringLiteral("HouseRulesAsk"));
     EXPECT_EQ(QString::fromLatin1(b[39].word), QStringLiteral("HouseRule"));
+    EXPECT_EQ(QString::fromLatin1(b[40].word), QStringLiteral("Smotret"));
 
     const std::vector<std::pair<const char *, QList<int>>> cases = {
         {"Ready", {}},     // a prefixed word needs its bar
@@ -376,6 +378,117 @@ TEST_F(DispatchTest, UnknownTitlesAreIgnoredAndTheConnectChannelTakesOnlyTuktuk)
     EXPECT_TRUE(state.player(1).InNetwork);
     EXPECT_TRUE(handlers.calls.isEmpty());
     EXPECT_TRUE(link.sent.isEmpty());
+}
+
+// An onlooker holds no seat whatever identifier it paired with: every title of the table
+// is refused from it but the one that asks for the watch push, which no player may send.
+TEST_F(DispatchTest, AnOnlookerSendsNoGameTitleAndOnlyItAsksForTheWatchPush)
+{
+    state.CurrentPlayer.id = 1;
+    // The worst case: an onlooker that knows player 1's identifier.
+    tethering.watchers << mgr(1);
+    for (const auto &b : Dispatcher::branches()) {
+        const QString word = QString::fromLatin1(b.word);
+        if (word == QStringLiteral("Smotret"))
+            continue;
+        const QString title =
+            b.match == Dispatcher::Match::Prefix ? word + QStringLiteral("|1") : word;
+        handlers.calls.clear();
+        link.clear();
+        msg(mgr(1), title, word == QStringLiteral("Name") ? QStringLiteral("x") : mgr(1));
+        EXPECT_TRUE(handlers.calls.isEmpty())
+            << b.word << ": " << handlers.calls.join(' ').toStdString();
+        EXPECT_TRUE(link.sent.isEmpty()) << b.word << ": " << link.lines().join(' ').toStdString();
+    }
+    EXPECT_EQ(state.player(1).name, QStringLiteral("Игрок 1"));
+
+    // A player's controller does not get it.
+    link.clear();
+    msg(mgr(2), QStringLiteral("Smotret"));
+    EXPECT_TRUE(link.sent.isEmpty());
+    msg(mgr(1), QStringLiteral("Smotret"));
+    ASSERT_EQ(link.sent.size(), 1);
+    EXPECT_EQ(link.sent[0], (SentMessage{"Smotret", "0", {}, false, mgr(1)}));
+}
+
+// An onlooker's titles behind a waiting watch push are not kept for whoever holds its
+// identifier next: the player's own controller taking it over does not run them.
+TEST_F(DispatchTest, AnOnlookersTitlesAreNotQueuedForTheControllerThatTakesItsIdentifierOver)
+{
+    tethering.watchers << mgr(1);
+    msg(mgr(1), QStringLiteral("Smotret"));
+    msg(mgr(1), QStringLiteral("Smotret")); // waits a second for its turn
+    msg(mgr(1), QStringLiteral("Bankrot|1"));
+    msg(mgr(1), QStringLiteral("EndTurn|1"));
+    EXPECT_FALSE(dispatcher.idle());
+    tethering.watchers.clear();
+    ASSERT_TRUE(waitUntil([&] { return dispatcher.idle(); }, 5000, &clock));
+    EXPECT_TRUE(handlers.calls.isEmpty()) << handlers.calls.join(' ').toStdString();
+}
+
+TEST_F(DispatchTest, TheWatchPushTellsTheWholeGameToTheOnlookerAlone)
+{
+    const QString eye = QStringLiteral("{eye}");
+    tethering.addPeer(Channel::Game, eye);
+    tethering.watchers << eye;
+    state.StatusGameStart = true;
+    for (int k = 1; k <= 3; ++k) {
+        state.player(k).inGame = true;
+        state.player(k).imageId = k + 3;
+        state.player(k).Money = 1500 + 100 * k;
+    }
+    state.player(2).name = QStringLiteral("Борис");
+    state.player(3).inGame = false;
+    state.player(1).Prison = true;
+    state.player(2).inTurn = true;
+    state.pos(1).SobstvennikId = 1;
+    state.pos(3).SobstvennikId = 1;
+    state.pos(5).SobstvennikId = 2;
+    // An auction of field 6 and an open trade between players 1 and 2.
+    state.LotAuktion = 6;
+    state.player(1).inAuktion = state.player(2).inAuktion = true;
+    state.PlayerObmen1 = 2;
+    state.PlayerObmen2 = 1;
+    state.player(1).inObmen = state.player(2).inObmen = true;
+    state.pos(6).name = QStringLiteral("Улица Лесная");
+    const auto toEye = [&] {
+        QStringList out;
+        for (const auto &m : link.sent)
+            if (m.to == eye)
+                out << m.title + QLatin1Char('=') + m.value;
+        return out;
+    };
+    link.clear();
+    msg(eye, QStringLiteral("Smotret"));
+    QStringList expected{"Smotret=1",
+                         "AddObmenPlayer|1=Игрок 1|True",
+                         "PlayerFigure|1=4",
+                         "Money|1=100",
+                         "InPrison=1",
+                         "AddLot|1=" + EncodeNedv(state.pos(1)),
+                         "AddLot|1=" + EncodeNedv(state.pos(3)),
+                         "AddObmenPlayer|2=Борис|True",
+                         "PlayerFigure|2=5",
+                         "Money|2=200",
+                         "AddLot|2=" + EncodeNedv(state.pos(5)),
+                         "AddObmenPlayer|3=Игрок 3|False",
+                         "PlayerFigure|3=6",
+                         "Money|3=300",
+                         "Active=2",
+                         "StartAuktion|false=Улица Лесная",
+                         "ObmenTo|1=2",
+                         "ObmenOk|1=1"};
+    EXPECT_EQ(toEye(), expected);
+    // Nothing of it went to the players.
+    for (const auto &m : link.sent)
+        EXPECT_TRUE(m.to == eye || m.title == QStringLiteral("tuk")) << m.title.toStdString();
+
+    // A second request within the second waits for it; nothing is lost.
+    link.clear();
+    msg(eye, QStringLiteral("Smotret"));
+    EXPECT_TRUE(toEye().isEmpty());
+    clock.advance(Lobby::kWatchIntervalMs);
+    EXPECT_EQ(toEye(), expected);
 }
 
 } // namespace

@@ -158,6 +158,38 @@ TEST(Frames, WrittenFramesReadBack)
     }
 }
 
+// An onlooker's pair frame says so with "watch": true; anything but a boolean is refused.
+TEST(Frames, ThePairFrameTellsAnOnlooker)
+{
+    const auto watcher = frames::read(
+        frames::pair(QStringLiteral("{a}"), QStringLiteral("1"), QStringLiteral("P"), true));
+    ASSERT_TRUE(watcher);
+    EXPECT_EQ(watcher->type, frames::Incoming::Type::Pair);
+    EXPECT_TRUE(watcher->watch);
+    const auto player = frames::read(frames::pair(QStringLiteral("{a}"), QStringLiteral("1"), {}));
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(player->watch);
+    EXPECT_FALSE(frames::pair(QStringLiteral("{a}"), QStringLiteral("1"), {}).contains("watch"));
+    const struct {
+        const char *frame;
+        bool read;
+        bool watch;
+    } cases[] = {
+        {R"({"t":"pair","manager":"{a}","password":"1","watch":false})", true, false},
+        {R"({"t":"pair","manager":"{a}","password":"1","watch":true})", true, true},
+        {R"({"t":"pair","manager":"{a}","password":"1","watch":"true"})", false, false},
+        {R"({"t":"pair","manager":"{a}","password":"1","watch":1})", false, false},
+        {R"({"t":"pair","manager":"{a}","password":"1","watch":null})", false, false},
+    };
+    for (const auto &c : cases) {
+        const auto in = frames::read(QString::fromUtf8(c.frame));
+        EXPECT_EQ(in.has_value(), c.read) << c.frame;
+        if (in) {
+            EXPECT_EQ(in->watch, c.watch) << c.frame;
+        }
+    }
+}
+
 // A JSON escape can spell half of a surrogate pair, which no UTF-8 frame can carry: such a
 // frame is refused (it would not read back the same once written again), a whole pair is taken.
 TEST(Frames, LoneSurrogateEscapesAreRefused)

@@ -24,6 +24,9 @@ TEST(PhonePages, AssetsComeFromThePageFolderOnly)
     EXPECT_EQ(index->contentType, "text/html; charset=utf-8");
     EXPECT_TRUE(index->bytes.contains("<!doctype html>"));
     EXPECT_EQ(phoneAsset(QStringLiteral("/index.html"))->bytes, index->bytes);
+    // The onlookers' address is the same page; nothing under it.
+    EXPECT_EQ(phoneAsset(QStringLiteral("/watch"))->bytes, index->bytes);
+    EXPECT_EQ(phoneAsset(QStringLiteral("/watch"))->contentType, index->contentType);
 
     const auto library = phoneAsset(QStringLiteral("/vendor/preact-htm.js"));
     ASSERT_TRUE(library.has_value());
@@ -33,11 +36,13 @@ TEST(PhonePages, AssetsComeFromThePageFolderOnly)
         const char *path;
         const char *why;
     };
-    for (const Case &c : {Case{"/missing.js", "no such file"}, Case{"/js", "a folder"},
-                          Case{"/../Estatica/View/Main.qml", "climbs out"},
-                          Case{"/js/../../Estatica/View/Main.qml", "climbs out inside"},
-                          Case{"/js/..%2f..%2fx", "encoded climb"}, Case{"/c:/x", "a drive"},
-                          Case{"/js\\app.js", "backslash"}})
+    for (const Case &c :
+         {Case{"/missing.js", "no such file"}, Case{"/js", "a folder"},
+          Case{"/../Estatica/View/Main.qml", "climbs out"},
+          Case{"/js/../../Estatica/View/Main.qml", "climbs out inside"},
+          Case{"/js/..%2f..%2fx", "encoded climb"}, Case{"/c:/x", "a drive"},
+          Case{"/js\\app.js", "backslash"}, Case{"/watch/", "below the watch page"},
+          Case{"/watch/js/app.js", "below the watch page"}, Case{"/Watch", "case-sensitive"}})
         EXPECT_FALSE(phoneAsset(QString::fromLatin1(c.path)).has_value()) << c.why;
 }
 
@@ -175,7 +180,8 @@ TEST(PageContent, CompressedAndValidatedOnThePort)
     TetheringServer server(pageServerOptions());
     ASSERT_FALSE(server.listen().has_value());
 
-    for (const QByteArray path : {"/", "/js/app.js", "/style.css", "/assets/token3.svg"}) {
+    for (const QByteArray path :
+         {"/", "/watch", "/js/app.js", "/style.css", "/assets/token3.svg"}) {
         const auto asset = phoneAsset(QString::fromLatin1(path));
         ASSERT_TRUE(asset.has_value()) << path.constData();
         const QByteArray plain = httpGet(server.port(), path);

@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"six bots", {"--bots", "6"}, [](const Settings &s) { return s.bots == 6; }},
         GoodCase{"autosave by default", {}, [](const Settings &s) { return s.autosave; }},
         GoodCase{"no autosave", {"--no-autosave"}, [](const Settings &s) { return !s.autosave; }},
+        GoodCase{"onlookers by default", {}, [](const Settings &s) { return s.onlookers; }},
+        GoodCase{
+            "no onlookers", {"--no-onlookers"}, [](const Settings &s) { return !s.onlookers; }},
         GoodCase{"no house rule is the plain game",
                  {},
                  [](const Settings &s) { return s.houseRules.plain(); }},

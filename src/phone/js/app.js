@@ -10,6 +10,8 @@ import { Link } from './link.js';
 import { newManagerId, parseFragment, validManagerId, validPin } from './protocol.js';
 import * as rules from './rules.js';
 import { RULES, isPlain, limitText, valueText } from './houserules.js';
+import { WatchModel } from './watch.js';
+import { GROUP_COLOURS, PlayersList, WatchApp, Watching } from './watchview.js';
 
 // ---------------------------------------------------------------- identity
 
@@ -43,13 +45,24 @@ const ids = {
 };
 
 let link = null;
+// The page at /watch watches the game and takes no seat (watchview.js).
+const WATCHING = location.pathname === '/watch';
+// Who plays in this game and whom the table's stand-in plays or played for, from the
+// messages the player's own page hears; whom it played for is kept over a reload.
+const seen = new WatchModel();
+for (const id of Array.isArray(stored.standInsSeen) ? stored.standInsSeen : [])
+  if (Number.isInteger(id) && id >= 1 && id <= 6) seen.player(id).wasStandIn = true;
 // ?debug in the address logs every message on the console.
 const debug = new URLSearchParams(location.search).has('debug');
 const client = new Client({ ...stored, ...ids }, (title, value, stream) => link?.send(title, value, stream));
 const ui = { status: 'connecting', refusal: null };
 
 function persist() {
-  store({ ...client.saved(), pins });
+  // The onlookers' page keeps nothing: what is stored is the player's of this address, which
+  // another page of the same browser may be playing.
+  if (WATCHING) return;
+  const standInsSeen = [...seen.players.values()].filter((p) => p.wasStandIn).map((p) => p.id);
+  store({ ...client.saved(), pins, standInsSeen });
 }
 client.subscribe(persist);
 
@@ -62,6 +75,9 @@ function connect() {
     pins,
     onMessage: (title, value) => {
       if (debug) console.debug('<', title, value);
+      seen.receive(title, value);
+      // Back on its seat: the table's stand-in played it meanwhile.
+      if (title === `StandIn|${client.id}` && value === '0') client.say('Пока вас не было, за вас играл бот');
       client.receive(title, value);
     },
     onStatus: (status, refusal) => {
@@ -103,10 +119,6 @@ document.addEventListener('visibilitychange', () => {
 
 // ---------------------------------------------------------------- helpers
 
-const GROUP_COLOURS = {
-  1: '#814300', 2: '#ACE2EB', 3: '#C10093', 4: '#FF8809', 5: '#B60000',
-  6: '#FFEE09', 7: '#00AA12', 8: '#4300C1', 9: '#8E8E8E', 10: '#8E8E8E',
-};
 const figureSrc = (icon) => `assets/token${Math.min(FIGURES - 1, Math.max(0, (icon || 1) - 1))}.svg`;
 const money = (n) => `${n}$`;
 const playerName = (id) => client.players.get(id)?.name || `Игрок ${id}`;
@@ -190,6 +202,7 @@ function JoinScreen() {
     <${FigureGrid} chosen=${icon} onPick=${setIcon} />
     <button class="primary big" disabled=${!ok || client.phase === 'joining'}
       onClick=${() => client.join(name, icon)}>${client.phase === 'joining' ? 'Подключаемся…' : 'За стол'}</button>
+    <${WatchButton} />
   </div>`;
 }
 
@@ -255,6 +268,12 @@ function HouseRulesSection() {
   </section>`;
 }
 
+// Watching takes no seat: the page at /watch, with the game PIN in its fragment.
+function WatchButton() {
+  const to = validPin(pins.game) ? `/watch#g=${pins.game}` : '/watch';
+  return html`<button class="big" data-testid="watch" onClick=${() => location.assign(to)}>Смотреть игру</button>`;
+}
+
 function ClaimScreen() {
   const list = [...client.claimable.entries()];
   return html`<div class="screen">
@@ -265,6 +284,7 @@ function ClaimScreen() {
     ${list.length === 0 ? html`<p class="muted">Свободных мест нет.</p>` : null}
     ${list.map(([id, name]) => html`<button class="big" disabled=${!!client.claimSentAt}
       onClick=${() => client.claim(id)}>${name || `Игрок ${id}`}</button>`)}
+    <${WatchButton} />
   </div>`;
 }
 
@@ -559,7 +579,9 @@ function MenuScreen() {
 // The game's events, newest first; the player's own stand out.
 function LogTab() {
   const entries = client.log.view(client.id);
-  return html`<section class="log">
+  const players = seen.view();
+  return html`${players.length ? html`<h2>Игроки</h2><${PlayersList} players=${players} me=${client.id} />` : null}
+  <section class="log">
     <h2>Журнал</h2>
     ${entries.length === 0 ? html`<p class="muted">Событий пока нет.</p>` : null}
     <ol class="events">${entries.map((e) => html`<li class=${e.mine ? 'mine' : ''}>${e.text}</li>`)}</ol>
@@ -652,7 +674,7 @@ function OutScreen({ over }) {
       : 'Ваше имущество вернулось банку. Игра для вас окончена.'}</p>
     ${over ? html`<${Results} />` : null}
     ${over || client.menuVisible ? html`<button class="big" onClick=${() => client.openMenu()}>Меню игры</button>` : null}
-    <${LogTab} />
+    ${over ? html`<${LogTab} />` : html`<${Watching} pin=${pins.game} />`}
   </div>`;
 }
 
@@ -678,5 +700,10 @@ function App() {
 
 const root = document.getElementById('app');
 root.textContent = '';
-render(html`<${App} />`, root);
-if (pins.game && pins.connect) connect();
+if (WATCHING) {
+  document.title = 'Estatica — смотреть игру';
+  render(html`<${WatchApp} pins=${pins} />`, root);
+} else {
+  render(html`<${App} />`, root);
+  if (pins.game && pins.connect) connect();
+}

@@ -1,7 +1,8 @@
 // The controller's two tethering managers over WebSockets: the game channel
 // and the connect channel, each paired with its PIN; the heartbeat answer;
-// reconnection after a drop. The WebSocket class and the timers are given,
-// so the node tests drive it with fakes.
+// reconnection after a drop. An onlooker's link (`watch`) pairs the game
+// channel alone, saying that it watches. The WebSocket class and the timers
+// are given, so the node tests drive it with fakes.
 
 import { frames, readFrame } from './protocol.js';
 
@@ -11,10 +12,12 @@ const PROFILES = { game: 'EstaticaPhoneProfile', connect: 'EstaticaPhoneConnectP
 
 // status: 'connecting' | 'online' | 'reconnecting' | 'refused'
 export class Link {
-  constructor({ base, ids, pins, WebSocketImpl = globalThis.WebSocket, timers = globalThis, onMessage, onStatus }) {
+  constructor({ base, ids, pins, watch = false, WebSocketImpl = globalThis.WebSocket, timers = globalThis, onMessage, onStatus }) {
     this.base = base; // ws://host:port
     this.ids = ids; // {game, connect}
     this.pins = pins; // {game, connect}
+    this.watch = watch;
+    this.channels = watch ? ['game'] : ['game', 'connect'];
     this.WS = WebSocketImpl;
     this.timers = timers;
     this.onMessage = onMessage ?? (() => {});
@@ -30,8 +33,7 @@ export class Link {
 
   start() {
     this.stopped = false;
-    this.open('game');
-    this.open('connect');
+    for (const channel of this.channels) this.open(channel);
   }
 
   setStatus(status) {
@@ -51,7 +53,7 @@ export class Link {
     }
     this.sockets[channel] = ws;
     this.paired[channel] = false;
-    ws.onopen = () => ws.send(frames.pair(this.ids[channel], this.pins[channel], PROFILES[channel]));
+    ws.onopen = () => ws.send(frames.pair(this.ids[channel], this.pins[channel], PROFILES[channel], this.watch));
     ws.onmessage = (event) => this.frame(channel, ws, event.data);
     ws.onclose = () => {
       if (this.sockets[channel] !== ws) return;
@@ -68,7 +70,7 @@ export class Link {
     if (!f) return;
     if (f.t === 'paired') {
       this.paired[channel] = true;
-      if (this.paired.game && this.paired.connect) {
+      if (this.channels.every((c) => this.paired[c])) {
         this.attempts = 0;
         this.refusal = null;
         this.setStatus('online');

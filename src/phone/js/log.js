@@ -150,6 +150,13 @@ export class GameLog {
       case 'PlayerName':
         if (addressed && value) this.names.set(addressed, value);
         return;
+      case 'StandIn':
+        // The table's automated player plays for an absent player ("1"), or no longer.
+        if (addressed)
+          this.add(value === '1'
+            ? `За игрока ${this.name(addressed)} играет бот`
+            : `За игрока ${this.name(addressed)} больше не играет бот`, [addressed]);
+        return;
       case 'idChoise':
         // A state push after the page lost what it kept: the log starts from here.
         if (this.entries.length === 0) this.add(LOG_STARTS_HERE, []);

@@ -137,7 +137,9 @@ export function parseFragment(hash) {
 
 // Frames of the tethering layer.
 export const frames = {
-  pair: (manager, password, profile) => JSON.stringify({ t: 'pair', manager, password, profile }),
+  // `watch`: an onlooker's pairing, which takes no seat.
+  pair: (manager, password, profile, watch = false) =>
+    JSON.stringify(watch ? { t: 'pair', manager, password, profile, watch: true } : { t: 'pair', manager, password, profile }),
   str: (hint, value) => JSON.stringify({ t: 'str', hint, value: value ?? '' }),
   bin: (hint, text) => JSON.stringify({ t: 'bin', hint, value: utf8ToBase64(text) }),
   bye: () => JSON.stringify({ t: 'bye' }),

@@ -85,3 +85,25 @@ test('a protocol refusal (the old socket still lives) is retried', () => {
   assert.equal(timers.pending.length, 1);
   assert.equal(link.stopped, false);
 });
+
+test("an onlooker's link pairs the game channel alone, saying it watches, and pairs it again after a drop", () => {
+  FakeSocket.all = [];
+  const timers = { pending: [], setTimeout(fn, ms) { this.pending.push({ fn, ms }); return this.pending.length; }, clearTimeout() { this.pending = []; } };
+  const statuses = [];
+  const link = new Link({ base: 'ws://table:52020', ids: { game: '{W}', connect: '' }, pins: { game: '4827' }, watch: true,
+    WebSocketImpl: FakeSocket, timers, onStatus: (s) => statuses.push(s) });
+  link.start();
+  assert.equal(FakeSocket.all.length, 1);
+  const [game] = FakeSocket.all;
+  assert.equal(game.url, 'ws://table:52020/tether/EstaticaManager');
+  game.onopen();
+  assert.deepEqual(game.sent[0], { t: 'pair', manager: '{W}', password: '4827', profile: 'EstaticaPhoneProfile', watch: true });
+  game.serve({ t: 'paired', manager: '{T1}' });
+  assert.deepEqual(statuses, ['online']);
+  assert.ok(link.send('Smotret', ''));
+  game.onclose();
+  assert.deepEqual(statuses, ['online', 'reconnecting']);
+  timers.pending[0].fn();
+  assert.equal(FakeSocket.all.length, 2, 'one socket again, no connect channel');
+  assert.equal(FakeSocket.all[1].url, 'ws://table:52020/tether/EstaticaManager');
+});
