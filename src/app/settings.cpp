@@ -174,8 +174,13 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
         QStringLiteral("An automated player plays for a player whose controller has been gone "
                        "this long while the game waits for him (0..3600, 0 = never, default 60)."),
         QStringLiteral("N"));
+    const QCommandLineOption botLevel(
+        QStringLiteral("bot-level"),
+        QStringLiteral("Level of the --bots players: easy (лёгкий), medium (средний) or strong "
+                       "(сильный); default medium."),
+        QStringLiteral("LEVEL"));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
-                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn});
+                       timeScale, heartbeat, dice, seed, bots, noAutosave, standIn, botLevel});
     const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
@@ -259,6 +264,13 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
                              .arg(parser.value(bots))
                              .arg(kMaxPlayers));
         s.bots = value;
+    }
+    if (parser.isSet(botLevel)) {
+        const auto level = parseBotLevel(parser.value(botLevel));
+        if (!level)
+            return error(QStringLiteral("--bot-level: \"%1\" is not easy, medium or strong")
+                             .arg(parser.value(botLevel)));
+        s.botLevel = *level;
     }
     if (auto failed = readHouseRuleOptions(parser, house, s.houseRules))
         return error(*failed);

@@ -63,6 +63,9 @@ const Dispatcher::Branch kBranchTable[] = {
     // The house rules of the coming game: asked for by any player, changed by the first.
     {"HouseRulesAsk", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRulesAsk(c.id); }},
     {"HouseRule", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRule(c.id, c.value); }},
+    // The lobby's host adds an automated player of a level, or removes one.
+    {"AddBot", M::Prefix, S::Host, [](Call &c) -> Run { c.lobby.AddBot(c.id, c.value); co_return; }},
+    {"RemoveBot", M::Prefix, S::Host, [](Call &c) -> Run { c.lobby.RemoveBot(c.id, c.value); co_return; }},
 };
 // clang-format on
 
@@ -184,6 +187,12 @@ Dispatcher::seatRefusal(const Branch &b, int id, const QString &manager, const Q
     case Seat::Member:
         if (!member())
             return QLatin1String("the sender plays no registered player");
+        return std::nullopt;
+    case Seat::Host:
+        if (const auto refusal = player())
+            return refusal;
+        if (id != m_lobby.host())
+            return QLatin1String("the sender is not the lobby's first player");
         return std::nullopt;
     }
     return QLatin1String("unknown seat");

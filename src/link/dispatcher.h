@@ -35,6 +35,7 @@ public:
         Current, // the controller of the current player
         Claim,   // a controller for its own identifier, by the lobby's seat rules (mayClaim)
         Member,  // the controller of any registered player
+        Host,    // the controller of the lobby's host (Lobby::host), for the id it is
     };
     // What a row's handler gets: the sender's id from the title, its manager, the resource
     // and its value as text, and the parts that carry the title out.
