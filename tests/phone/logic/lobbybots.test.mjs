@@ -1,15 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { isHost, parseLobbyBots } from '../../../src/phone/js/lobbybots.js';
-import { GAME_ID, recordingClient } from './fixtures.mjs';
-
-function inLobby(id) {
-  const r = recordingClient();
-  r.client.join('Аня', 3);
-  r.client.receive(GAME_ID, String(id));
-  r.sent.length = 0;
-  return r;
-}
+import { inLobby } from './fixtures.mjs';
 
 test('the lobby\'s bots as the table lists them; the host is the first person', () => {
   assert.deepEqual(parseLobbyBots('3|Бот 1|сильный|4|Бот 2|лёгкий'),
