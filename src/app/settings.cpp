@@ -182,9 +182,14 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
     const QCommandLineOption noOnlookers(
         QStringLiteral("no-onlookers"),
         QStringLiteral("Refuses connections that would watch the game without a seat."));
+    const QCommandLineOption botLevel(
+        QStringLiteral("bot-level"),
+        QStringLiteral("Level of the --bots players: easy (лёгкий), medium (средний) or strong "
+                       "(сильный); default medium."),
+        QStringLiteral("LEVEL"));
     parser.addOptions({help, version, headless, port, bind, gamePassword, connectPassword,
                        timeScale, heartbeat, dice, seed, bots, noAutosave, standIn, render,
-                       noOnlookers});
+                       noOnlookers, botLevel});
     const HouseRuleOptions house = addHouseRuleOptions(parser);
 
     if (!parser.parse(args))
@@ -269,6 +274,13 @@ std::variant<Settings, SettingsExit> parseSettings(const QStringList &args)
                              .arg(parser.value(bots))
                              .arg(kMaxPlayers));
         s.bots = value;
+    }
+    if (parser.isSet(botLevel)) {
+        const auto level = parseBotLevel(parser.value(botLevel));
+        if (!level)
+            return error(QStringLiteral("--bot-level: \"%1\" is not easy, medium or strong")
+                             .arg(parser.value(botLevel)));
+        s.botLevel = *level;
     }
     if (auto failed = readHouseRuleOptions(parser, house, s.houseRules))
         return error(*failed);

@@ -2,6 +2,7 @@
 // With no arguments the table runs full screen with the defaults below.
 #pragma once
 
+#include "botlevel.h"
 #include "houserules.h"
 #include "records.h"
 
@@ -29,8 +30,9 @@ struct Settings {
     QList<TCube> diceScript;     // thrown first, then random
     std::optional<quint64> seed; // fixed seed of the dice; random when absent
     int bots = 0;                // automated players that take seats, 0..6
-    HouseRules houseRules;       // the lobby's defaults; the plain game when untouched
-    bool autosave = true;        // the game is written to the autosave slot after every turn
+    BotLevel botLevel = BotLevel::Medium; // how well the --bots players play
+    HouseRules houseRules;                // the lobby's defaults; the plain game when untouched
+    bool autosave = true; // the game is written to the autosave slot after every turn
     // An automated player plays for a player whose controller has been gone this long
     // (seconds, scaled by the time scale) while the game waits for him; 0 = never.
     int standInSeconds = 60;

@@ -190,21 +190,19 @@ std::optional<QString> Table::start()
     m_started = true;
     m_presentation->setHouseRules(m_state.houseRules);
     startMusic();
-    if (m_settings.bots > 0)
-        m_bots = std::make_unique<BotSeats>(m_settings, m_link->port(), m_link->lobby().model());
+    // Always: the lobby's host may add automated players even without --bots.
+    m_bots = std::make_unique<BotSeats>(m_settings, m_link->port(), m_link->lobby(), m_state);
     if (m_settings.standInSeconds > 0)
         m_standIns =
             std::make_unique<StandIns>(m_settings, m_link->port(), m_state, m_link->lobby(),
                                        [this](int id) { return waitsFor(id); });
-    if (m_bots || m_standIns)
-        m_link->server().setOwnControllers([bots = QPointer<BotSeats>(m_bots.get()),
-                                            standIns = QPointer<StandIns>(m_standIns.get())](
-                                               Channel channel, const QString &manager) {
+    m_link->server().setOwnControllers(
+        [bots = QPointer<BotSeats>(m_bots.get()),
+         standIns = QPointer<StandIns>(m_standIns.get())](Channel channel, const QString &manager) {
             return (bots && bots->isOwn(channel, manager)) ||
                    (standIns && standIns->isOwn(channel, manager));
         });
-    if (m_bots)
-        m_bots->start();
+    m_bots->start();
     return std::nullopt;
 }
 

@@ -91,7 +91,7 @@ private:
 
 public:
     RulesEngine &rules() { return *m_rules; }
-    // The automated players of --bots; null without them.
+    // The automated players of --bots and those the lobby's host added; null before start().
     BotSeats *bots() { return m_bots.get(); }
 
     // Stops the table (a signal): no message is taken any more, every wait ends at once so

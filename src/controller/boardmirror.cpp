@@ -33,6 +33,8 @@ std::optional<Lot> parseLot(const QString &text)
     lot.costHotel = number(5);
     lot.pos = number(6);
     lot.level = number(8);
+    for (int k = 0; k < 6; ++k)
+        lot.rents[static_cast<size_t>(k)] = number(9 + k);
     lot.zalog = number(16);
     lot.mortgaged = lines[16] == QLatin1String("-1");
     lot.owner = number(18);
@@ -60,6 +62,8 @@ int BoardMirror::hear(int me, const QString &t, const QString &v)
         // Offered to somebody: it is his when he pays the price next.
         m_buying = parseLot(v);
         m_buyer = t.mid(10).toInt();
+        if (m_buying)
+            m_described.insert(m_buying->name, *m_buying);
     } else if (t.startsWith(QLatin1String("Money|")) && m_buying && t.mid(6).toInt() == m_buyer) {
         if (v.toLongLong() == -qint64(m_buying->cost))
             own(*m_buying, m_buyer, me);
@@ -67,8 +71,10 @@ int BoardMirror::hear(int me, const QString &t, const QString &v)
     } else if (t.startsWith(QLatin1String("NedvijObmen|")) ||
                t.startsWith(QLatin1String("AddLot|"))) {
         // Who holds what, for everybody's deals; the controller's own positions too.
-        if (const auto lot = parseLot(v))
+        if (const auto lot = parseLot(v)) {
             own(*lot, t.section(QLatin1Char('|'), 1).toInt(), me);
+            m_described.insert(lot->name, *lot);
+        }
     } else if (t.startsWith(QLatin1String("DeleteLotAuk|"))) {
         m_board.remove(v.toInt()); // the winner's "AddLot|" follows
     }
@@ -97,6 +103,19 @@ void BoardMirror::own(const Lot &lot, int owner, int me)
         m_mine.insert(held.pos, held);
     else
         m_mine.remove(held.pos);
+}
+
+std::optional<Lot> BoardMirror::lotNamed(const QString &name) const
+{
+    for (const Lot &lot : m_board)
+        if (lot.name == name)
+            return lot;
+    const auto it = m_described.constFind(name);
+    if (it == m_described.cend())
+        return std::nullopt;
+    Lot lot = *it;
+    lot.owner = 0; // not held, as far as the board knows
+    return lot;
 }
 
 void BoardMirror::forgetMine(int me)

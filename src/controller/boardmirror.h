@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace estatica {
@@ -29,6 +30,8 @@ struct Lot {
     int owner = 0;
     int group = 0;
     int groupSize = 0;
+    // The rent without buildings, with 1..4 houses and with a hotel.
+    std::array<int, 6> rents{};
 
     bool isStreet() const { return kind == QLatin1String("street"); }
     // A street, a station or a utility: what can be held.
@@ -62,6 +65,10 @@ public:
     // A saved game was loaded: who holds what is told again.
     void forgetBoard() { m_board.clear(); }
 
+    // A position the messages have described (offered, held, traded), by its name, as last
+    // told: the lot of an auction, which the table names only.
+    std::optional<Lot> lotNamed(const QString &name) const;
+
     const QHash<int, QString> &names() const { return m_names; }
     const QSet<int> &inGame() const { return m_inGame; }
 
@@ -72,6 +79,7 @@ private:
     int m_buyer = 0;
     QHash<int, QString> m_names;
     QSet<int> m_inGame;
+    QHash<QString, Lot> m_described;
 };
 
 } // namespace estatica

@@ -27,6 +27,7 @@ BotPlayer::BotPlayer(Options options, Outbox &out)
       m_strategy(m_options.seed,
                  {m_options.tradeChance, m_options.menuChance, m_options.auctionChance})
 {
+    m_strategy.setLevel(m_options.level);
 }
 
 void BotPlayer::stall()
@@ -266,7 +267,8 @@ bool BotPlayer::hearGame(const Heard &m, bool valueIsMe, bool &relevant)
         if (!m_auction) {
             m_auction = true;
             m_auctionTop = 0;
-            m_auctionLimit = m_strategy.auctionLimit(m_money);
+            m_auctionLimit =
+                m_strategy.auctionLimitAt(m_mirror.view(me), me, m_mirror.lotNamed(v), m_money);
             m_bidDue = true;
             m_hasBid = false;
         }
@@ -348,6 +350,11 @@ void BotPlayer::hearOwn(const QString &word, const Heard &m)
     const QString &v = m.value;
     if (word == QLatin1String("Money")) {
         m_money += v.toLongLong();
+        if (m_money < 0 && m_myTurn && m_ended && !m_debt) {
+            // Below zero after its "EndTurn": the table keeps the turn until it is covered.
+            m_ended = false;
+            m_mayEnd = true;
+        }
     } else if (word == QLatin1String("idChoise")) {
         // A state push follows: everything is told again.
         if (m_options.leavesTrades)
@@ -513,7 +520,7 @@ void BotPlayer::decide()
     if (m_offer) {
         const Lot lot = *m_offer;
         m_offer.reset();
-        if (m_strategy.buys(lot, m_money)) {
+        if (m_strategy.buysAt(m_mirror.view(id()), id(), lot, m_money)) {
             ++m_stats.purchases;
             sendMessage(QStringLiteral("BuyNedv"), QString::number(lot.cost));
             Lot mine = lot;
@@ -555,7 +562,8 @@ void BotPlayer::throwDice()
         return;
     }
     if (m_inPrison) {
-        const Strategy::PrisonWay way = m_strategy.leavePrison(m_cards, m_money);
+        const Strategy::PrisonWay way =
+            m_strategy.leavePrisonAt(m_mirror.view(id()), id(), m_cards, m_money);
         if (way == Strategy::PrisonWay::Card) {
             --m_cards;
             m_freeByPaying = true;
@@ -601,7 +609,7 @@ bool BotPlayer::payDebt()
 
 bool BotPlayer::raiseMoney(qint64 needed)
 {
-    const Strategy::Raising r = Strategy::raiseMoney(m_mirror.mine(), m_money, needed);
+    const Strategy::Raising r = m_strategy.raiseMoneyAt(m_mirror.mine(), m_money, needed);
     for (const Strategy::Order &order : r.orders)
         send(order.word, order.value);
     m_stats.sales += r.sales;
@@ -624,9 +632,16 @@ void BotPlayer::endOfTurn()
 {
     // Building waits a turn after a redemption, for the same reason as a mortgage waits for
     // the sales: the street is free of its mortgage only once the table has done it.
+    if (coverShortfall())
+        return;
+    const int ordered = m_stats.builds + m_stats.redemptions;
     if (!redeem())
         build();
-    if (!m_proposedThisTurn && m_tradePartner == 0 && chance(m_strategy.chances().trade)) {
+    // What it has just ordered is not off its balance yet: a proposal now could offer the
+    // money the buildings take, and the exchange would leave the balance below zero.
+    const bool spent = m_stats.builds + m_stats.redemptions != ordered;
+    if (!spent && !m_proposedThisTurn && m_tradePartner == 0 &&
+        chance(m_strategy.chances().trade)) {
         m_proposedThisTurn = true;
         proposeTrade();
         if (m_tradePartner != 0)
@@ -641,6 +656,24 @@ void BotPlayer::endOfTurn()
     m_mayEnd = false;
     send(QStringLiteral("EndTurn"));
     m_out.stopStall();
+}
+
+bool BotPlayer::coverShortfall()
+{
+    // The table ends no turn on a balance below zero and tells no debt for it (an exchange
+    // carried out after the bot spent, say): the bot raises the money itself, or gives up.
+    if (m_money >= 0) {
+        m_covering = false;
+        return false;
+    }
+    if (m_covering && m_money < m_raisedUntil)
+        return true; // the sales and mortgages sent are still to be paid
+    m_covering = true;
+    if (!raiseMoney(0))
+        giveUp();
+    else
+        armStall();
+    return true;
 }
 
 void BotPlayer::menuAtEndOfTurn()
@@ -675,7 +708,7 @@ bool BotPlayer::redeem()
 
 void BotPlayer::build()
 {
-    for (const Strategy::Order &order : Strategy::build(m_mirror.mine(), m_money)) {
+    for (const Strategy::Order &order : m_strategy.buildAt(m_mirror.mine(), m_money)) {
         ++m_stats.builds;
         send(order.word, order.value);
     }
@@ -691,7 +724,9 @@ void BotPlayer::proposeTrade()
     std::sort(partners.begin(), partners.end());
     const QMap<int, Lot> board = m_mirror.view(id());
     for (int k : std::as_const(partners)) {
-        const auto deal = Strategy::workOutDeal(board, id(), k, m_money - Strategy::kReserve);
+        // What it can spare; nothing (not "any sum") when it is below its reserve.
+        const auto deal = Strategy::workOutDeal(board, id(), k,
+                                                std::max<qint64>(0, m_money - Strategy::kReserve));
         if (!deal)
             continue;
         m_deal = deal;
@@ -710,7 +745,7 @@ void BotPlayer::answerTrade()
     ++m_stats.tradeAnswers;
     const auto deal = m_options.leavesTrades
                           ? std::nullopt
-                          : m_strategy.acceptedDeal(m_mirror.view(id()), asker, id());
+                          : m_strategy.acceptedDealAt(m_mirror.view(id()), asker, id());
     if (!deal) {
         send(QStringLiteral("ObmenAnsver"), QStringLiteral("0"));
         return;

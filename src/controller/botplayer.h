@@ -54,6 +54,8 @@ public:
         // Plays for an absent player: answers no to every trade and leaves the one it finds
         // the seat in, so that nothing of his is traded away while he is gone.
         bool leavesTrades = false;
+        // How well it plays (strategy.h, "levels").
+        BotLevel level = BotLevel::Medium;
     };
 
     // What the bot did, for the soak report and the tests.
@@ -168,6 +170,8 @@ private:
     bool payDebt();
     bool raiseMoney(qint64 needed);
     void endOfTurn();
+    // Raises money for a balance below zero at the end of its turn; false when there is none.
+    bool coverShortfall();
     void build();
     bool redeem();
     void proposeTrade();
@@ -203,6 +207,7 @@ private:
     std::optional<Lot> m_offer;                   // NedvijBuy
     std::optional<std::pair<int, qint64>> m_debt; // creditor, sum
     bool m_raising = false;                       // sales and mortgages sent for the debt
+    bool m_covering = false;                      // the same for a balance below zero
 
     // Auction and trade.
     bool m_auction = false;

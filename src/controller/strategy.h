@@ -12,6 +12,7 @@
 #pragma once
 
 #include "boardmirror.h"
+#include "botlevel.h"
 
 #include <QList>
 #include <QMap>
@@ -101,9 +102,40 @@ public:
     // As the partner of `asker`: the deal it agrees to, or nothing.
     std::optional<Deal> acceptedDeal(const QMap<int, Lot> &board, int asker, int me);
 
+    // ---- levels (levels.cpp)
+    // The level decides how the player buys, bids, builds, raises money, leaves prison and
+    // answers trades; the medium level makes exactly the choices above. `board` is every
+    // position known to be held, `me` the player's own id.
+    void setLevel(BotLevel level) { m_level = level; }
+    BotLevel level() const { return m_level; }
+    // What the strong player keeps before it buys or bids, and before it builds.
+    static constexpr int kStrongReserve = 100;
+    static constexpr int kStrongBuildReserve = 200;
+    // What the easy player keeps before it builds.
+    static constexpr int kEasyBuildReserve = 50;
+    // The houses the strong player puts on every street of its best group before anything
+    // else is built further.
+    static constexpr int kStrongHouses = 3;
+
+    bool buysAt(const QMap<int, Lot> &board, int me, const Lot &lot, qint64 money);
+    // `lot`: the auction's lot when the messages have described it.
+    int auctionLimitAt(const QMap<int, Lot> &board, int me, const std::optional<Lot> &lot,
+                       qint64 money);
+    QList<Order> buildAt(QMap<int, Lot> &mine, qint64 money);
+    Raising raiseMoneyAt(QMap<int, Lot> &mine, qint64 money, qint64 needed);
+    PrisonWay leavePrisonAt(const QMap<int, Lot> &board, int me, int cards, qint64 money);
+    std::optional<Deal> acceptedDealAt(const QMap<int, Lot> &board, int asker, int me);
+    // Whether buying `lot` completes one of `me`'s groups or keeps another player from
+    // completing his.
+    static bool keyLot(const QMap<int, Lot> &board, int me, const Lot &lot);
+    // The strong player's order of its complete groups, best first: the rent with three
+    // houses for what a house costs.
+    static QList<int> groupsByValue(const QMap<int, Lot> &mine);
+
 private:
     std::mt19937_64 m_random;
     Chances m_chances;
+    BotLevel m_level = BotLevel::Medium;
 };
 
 } // namespace estatica

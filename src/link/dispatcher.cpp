@@ -67,6 +67,9 @@ const Dispatcher::Branch kBranchTable[] = {
     {"HouseRule", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRule(c.id, c.value); }},
     // An onlooker asks for the whole game as it stands (the watch push).
     {"Smotret", M::Whole, S::Onlooker, [](Call &c) -> Run { co_await c.lobby.Smotret(c.manager); }},
+    // The lobby's host adds an automated player of a level, or removes one.
+    {"AddBot", M::Prefix, S::Host, [](Call &c) -> Run { c.lobby.AddBot(c.id, c.value); co_return; }},
+    {"RemoveBot", M::Prefix, S::Host, [](Call &c) -> Run { c.lobby.RemoveBot(c.id, c.value); co_return; }},
 };
 // clang-format on
 
@@ -207,6 +210,12 @@ Dispatcher::seatRefusal(const Branch &b, int id, const QString &manager, const Q
         return std::nullopt;
     case Seat::Onlooker:
         break; // decided above
+    case Seat::Host:
+        if (const auto refusal = player())
+            return refusal;
+        if (id != m_lobby.host())
+            return QLatin1String("the sender is not the lobby's first player");
+        return std::nullopt;
     }
     return QLatin1String("unknown seat");
 }

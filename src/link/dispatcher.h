@@ -36,6 +36,7 @@ public:
         Claim,    // a controller for its own identifier, by the lobby's seat rules (mayClaim)
         Member,   // the controller of any registered player
         Onlooker, // a connection paired to watch (docs/protocol.md); it may send nothing else
+        Host,     // the controller of the lobby's host (Lobby::host), for the id it is
     };
     // What a row's handler gets: the sender's id from the title, its manager, the resource
     // and its value as text, and the parts that carry the title out.

@@ -71,6 +71,8 @@ QVariant LobbyModel::data(const QModelIndex &index, int role) const
         return r.stroke == 0 ? QString() : argbText(r.stroke);
     case FillRole:
         return r.fill == 0 ? QString() : argbText(r.fill);
+    case BotLevelRole:
+        return r.botLevel;
     default:
         return {};
     }
@@ -78,11 +80,8 @@ QVariant LobbyModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> LobbyModel::roleNames() const
 {
-    return {{NameRole, "name"},
-            {FigureRole, "figure"},
-            {ReadyRole, "ready"},
-            {StrokeRole, "strokeColor"},
-            {FillRole, "fillColor"}};
+    return {{NameRole, "name"},          {FigureRole, "figure"},  {ReadyRole, "ready"},
+            {StrokeRole, "strokeColor"}, {FillRole, "fillColor"}, {BotLevelRole, "botLevel"}};
 }
 
 void LobbyModel::append(Row r)
@@ -248,6 +247,14 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
     p.imageId = -1;
     m_owners[static_cast<size_t>(n)] = value;
     m_grace[static_cast<size_t>(n)]->stop();
+    m_botLevels[static_cast<size_t>(n)].reset();
+    if (const auto bot = m_expectedBots.constFind(value); bot != m_expectedBots.cend()) {
+        m_botLevels[static_cast<size_t>(n)] = *bot;
+        m_expectedBots.erase(bot);
+        LobbyModel::Row row = m_model.row(n - 1);
+        row.botLevel = botLevelName(*m_botLevels[static_cast<size_t>(n)]);
+        m_model.setRow(n - 1, row);
+    }
 
     // Only its own controller learns the identifier a seat is bound to.
     m_link.SendMessTo(value, value, QString::number(n));
@@ -262,6 +269,7 @@ void Lobby::AddPlayer(const QString &sender, const QString &value)
                             icon + QLatin1Char('|') + icon);
         }
     }
+    sendLobbyBots();
     startHeartbeat();
 }
 
@@ -318,8 +326,16 @@ void Lobby::Name(int id, const QString &value)
     // bounded and clean, and without a bar, which would shift the fields of the file and
     // of the messages (CR and LF go with the other control characters).
     const QString name = inputs::playerName(QString(value).remove(QLatin1Char('|')));
-    if (m_state.registeredId(id) && !name.isEmpty())
+    if (m_state.registeredId(id) && !name.isEmpty()) {
         m_state.player(id).name = name;
+        // An automated player's place shows its name at once: it is ready when the people are.
+        if (botLevel(id) && !m_state.StatusGameStart && id <= m_model.count()) {
+            LobbyModel::Row row = m_model.row(id - 1);
+            row.name = name;
+            m_model.setRow(id - 1, row);
+            sendLobbyBots();
+        }
+    }
 }
 
 void Lobby::IconNumber(int id, const QString &value)
@@ -335,6 +351,11 @@ void Lobby::IconNumber(int id, const QString &value)
     m_link.SendMess(QStringLiteral("IconNumberReserved|") + QString::number(id),
                     QString::number(p.imageId + 1) + QLatin1Char('|') + QString::number(*icon));
     p.imageId = *icon - 1;
+    if (botLevel(id) && !m_state.StatusGameStart && id <= m_model.count()) {
+        LobbyModel::Row row = m_model.row(id - 1);
+        row.figure = p.imageId;
+        m_model.setRow(id - 1, row);
+    }
 }
 
 void Lobby::Ready(int id)
@@ -345,7 +366,7 @@ void Lobby::Ready(int id)
         return;
     const TPlayer &p = s.player(id);
     m_model.setRow(id - 1, {p.name, p.imageId, LobbyModel::Mark::Ready, LobbyModel::kReadyStroke,
-                            LobbyModel::kReadyFill});
+                            LobbyModel::kReadyFill, m_model.row(id - 1).botLevel});
     s.PlayersCount = m_model.count();
     s.ReadyCount = m_model.countMarked(LobbyModel::Mark::Ready);
     if (s.PlayersCount >= 2 && s.ReadyCount >= s.PlayersCount) {
@@ -423,7 +444,10 @@ void Lobby::clear()
     for (size_t k = 0; k < m_owners.size(); ++k) {
         m_owners[k].clear();
         m_grace[k]->stop();
+        m_botLevels[k].reset();
     }
+    m_expectedBots.clear();
+    m_lobbyBotsSent.clear();
     endStandIns();
     showWaiting();
     syncPanels();
@@ -531,6 +555,7 @@ void Lobby::removeLobbyPlace(int r)
             TPlayer &p = s.player(i);
             p = s.player(i + 1);
             m_owners[static_cast<size_t>(i)] = m_owners[static_cast<size_t>(i) + 1];
+            m_botLevels[static_cast<size_t>(i)] = m_botLevels[static_cast<size_t>(i) + 1];
             p.id = i;
             if (p.name == defaultName(i + 1))
                 p.name = defaultName(i);
@@ -546,8 +571,10 @@ void Lobby::removeLobbyPlace(int r)
     for (int i = s.PlayersCount + 1; i <= count && i <= kMaxPlayers; ++i) {
         s.player(i) = TPlayer{};
         m_owners[static_cast<size_t>(i)].clear();
+        m_botLevels[static_cast<size_t>(i)].reset();
     }
     syncPanels();
+    sendLobbyBots();
 }
 
 void Lobby::syncPanels()
@@ -619,6 +646,9 @@ void Lobby::seatsLoaded()
         const bool seat = m_state.registeredId(k);
         m_owners[static_cast<size_t>(k)] = seat ? m_state.player(k).IdManager : QString();
         m_grace[static_cast<size_t>(k)]->stop();
+        // The loaded seats are claimed by name: an automated player of the table takes the
+        // one that bears its own.
+        m_botLevels[static_cast<size_t>(k)].reset();
         if (seat && m_state.player(k).inGame)
             reserveSeat(k);
     }
@@ -689,6 +719,86 @@ bool Lobby::addressFull(const QString &manager) const
             ++held;
     }
     return held >= kSeatsPerAddress;
+}
+
+// ---- the table's automated players in the lobby
+
+void Lobby::expectBot(const QString &manager, BotLevel level)
+{
+    if (!manager.isEmpty())
+        m_expectedBots.insert(manager, level);
+}
+
+std::optional<BotLevel> Lobby::botLevel(int id) const
+{
+    return m_state.registeredId(id) ? m_botLevels[static_cast<size_t>(id)] : std::nullopt;
+}
+
+int Lobby::host() const
+{
+    for (int k = 1; k <= m_state.PlayersCount; ++k)
+        if (!botLevel(k))
+            return k;
+    return 0;
+}
+
+void Lobby::refuseBot(int id, const QString &reason)
+{
+    qCDebug(lcLink).noquote() << "refused an automated player for player" << id << ":" << reason;
+    m_link.SendMess(QStringLiteral("BotRefused|") + QString::number(id), reason);
+}
+
+void Lobby::AddBot(int id, const QString &value)
+{
+    const GameState &s = m_state;
+    if (id != host())
+        return; // the dispatcher lets only the host's controller through
+    if (s.StatusGameStart)
+        return refuseBot(id, QStringLiteral("Игра уже идёт"));
+    const std::optional<BotLevel> level = parseBotLevel(value);
+    if (!level)
+        return refuseBot(id, QStringLiteral("Нет такого уровня: лёгкий, средний или сильный"));
+    if (m_model.count() + m_expectedBots.size() >= kMaxPlayers)
+        return refuseBot(id, QStringLiteral("За столом нет свободного места"));
+    const QString manager = m_botHost.add ? m_botHost.add(*level) : QString();
+    if (manager.isEmpty())
+        return refuseBot(id, QStringLiteral("Стол не может добавить бота"));
+    expectBot(manager, *level);
+}
+
+void Lobby::RemoveBot(int id, const QString &value)
+{
+    GameState &s = m_state;
+    if (id != host())
+        return;
+    if (s.StatusGameStart)
+        return refuseBot(id, QStringLiteral("Игра уже идёт"));
+    bool ok = false;
+    const int target = value.toInt(&ok);
+    if (!ok || value.size() != 1 || !botLevel(target) || target > m_model.count())
+        return refuseBot(id, QStringLiteral("Такого бота нет в лобби"));
+    const QString manager = s.player(target).IdManager;
+    // Its place goes as if its controller had left: the figure is free, the places behind
+    // move up, its sockets are closed.
+    departure(manager);
+    if (m_botHost.remove)
+        m_botHost.remove(manager);
+}
+
+void Lobby::sendLobbyBots()
+{
+    if (m_state.StatusGameStart)
+        return;
+    QStringList parts;
+    for (int k = 1; k <= m_state.PlayersCount; ++k)
+        if (const auto level = botLevel(k))
+            parts << QString::number(k) << m_state.player(k).name << botLevelName(*level);
+    // A lobby that never held a bot says nothing of them: its exchanges stay the plain ones.
+    const QString list = parts.join(QLatin1Char('|'));
+    if (list.isEmpty() && m_lobbyBotsSent.isEmpty())
+        return;
+    m_lobbyBotsSent = list;
+    m_link.SendMess(QStringLiteral("LobbyBots"), list);
 }
 
 } // namespace estatica

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "boardport.h"
+#include "botlevel.h"
 #include "clock.h"
 #include "gamestate.h"
 #include "handlers.h"
@@ -23,7 +24,9 @@
 #include <QAbstractListModel>
 #include <QObject>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace estatica {
 
@@ -40,7 +43,14 @@ class LobbyModel final : public QAbstractListModel {
     Q_PROPERTY(bool captionVisible READ captionVisible NOTIFY statusChanged)
 public:
     enum class Mark { None, Ready, NoReady };
-    enum Role { NameRole = Qt::UserRole + 1, FigureRole, ReadyRole, StrokeRole, FillRole };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        FigureRole,
+        ReadyRole,
+        StrokeRole,
+        FillRole,
+        BotLevelRole
+    };
 
     struct Row {
         QString name;
@@ -48,6 +58,8 @@ public:
         Mark mark = Mark::None;
         quint32 stroke = 0; // ARGB; 0 = the style's own
         quint32 fill = 0;
+        // The level's name when the table's own automated player holds the place, else empty.
+        QString botLevel = QString();
         bool operator==(const Row &) const = default;
     };
 
@@ -238,6 +250,40 @@ private:
     std::array<std::unique_ptr<ClockTimer>, kMaxPlayers + 1> m_grace; // 1..6: running = reserved
     std::array<bool, kMaxPlayers + 1> m_standIns{};                   // 1..6
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);     // for a watch push that waits
+
+    // ---- the table's automated players in the lobby
+public:
+    // What hosts the automated players the lobby's host adds: `add` seats one of that level
+    // and gives its game manager identifier (empty when it cannot); `remove` lets the one
+    // with that identifier go (the lobby has closed its seat).
+    struct BotHost {
+        std::function<QString(BotLevel)> add;
+        std::function<void(const QString &)> remove;
+    };
+    void setBotHost(BotHost host) { m_botHost = std::move(host); }
+    // The controller with game manager `manager` is the table's own automated player of
+    // `level`: its registration makes a bot's place of the lobby.
+    void expectBot(const QString &manager, BotLevel level);
+    // It will not register after all (it could not join).
+    void forgetBot(const QString &manager) { m_expectedBots.remove(manager); }
+    // The level of the automated player in place `id`; nothing for a person.
+    std::optional<BotLevel> botLevel(int id) const;
+    // The lobby's host: the first registered player who is not one of the table's automated
+    // players (player 1, unless bots took the first places); 0 when there is none.
+    int host() const;
+    // The host adds an automated player of level `value` ("AddBot"), or removes the one in
+    // place `value` ("RemoveBot"); the dispatcher has checked that `id` is the host.
+    void AddBot(int id, const QString &value);
+    void RemoveBot(int id, const QString &value);
+
+private:
+    // Tells every controller the automated players of the lobby ("LobbyBots").
+    void sendLobbyBots();
+    void refuseBot(int id, const QString &reason);
+    BotHost m_botHost;
+    QString m_lobbyBotsSent;                                            // the last "LobbyBots"
+    QHash<QString, BotLevel> m_expectedBots;                            // registering
+    std::array<std::optional<BotLevel>, kMaxPlayers + 1> m_botLevels{}; // 1..6
 };
 
 } // namespace estatica

@@ -1,5 +1,6 @@
 // One player of the lobby list: the frame (its colours follow the ready mark),
-// the figure and the name. Height 85.
+// the figure and the name; under the name of the table's own automated player,
+// "бот" and its level. Height 85.
 import QtQuick
 
 Item {
@@ -11,6 +12,7 @@ Item {
     required property string ready
     required property string strokeColor
     required property string fillColor
+    required property string botLevel
     property string fontFamily: "PF BeauSans Pro"
 
     objectName: "lbPlayersItem" + index
@@ -43,12 +45,25 @@ Item {
         objectName: "text"
         x: 92
         width: parent.width - x - 16
-        height: parent.height
+        height: item.botLevel !== "" ? parent.height - 26 : parent.height
         text: item.name
         font.family: item.fontFamily
         font.pixelSize: 26
         color: "#FFE6E6E6"
         verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    Text {
+        textFormat: Text.PlainText
+        objectName: "botLevel"
+        visible: item.botLevel !== ""
+        x: 92
+        y: parent.height - 36
+        width: parent.width - x - 16
+        text: "бот · " + item.botLevel
+        font.family: item.fontFamily
+        font.pixelSize: 18
+        color: "#FFB2A7A7"
         elide: Text.ElideRight
     }
 }

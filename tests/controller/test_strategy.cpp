@@ -1,11 +1,13 @@
 // The automated player's choices without a table: redemption prices, even
 // building, raising money for a debt, the trade deal both sides work out, and
 // bids; and the same seed giving the same answers.
+#include "lotboard.h"
 #include "strategy.h"
 
 #include <gtest/gtest.h>
 
 using namespace estatica;
+using namespace estatica::test;
 
 namespace {
 
@@ -23,22 +25,6 @@ Lot lotOf(int pos, int owner, int group, int groupSize, int cost, QString kind =
     lot.costHotel = cost / 2;
     lot.zalog = cost / 2;
     return lot;
-}
-
-QMap<int, Lot> boardOf(const QList<Lot> &lots)
-{
-    QMap<int, Lot> board;
-    for (const Lot &lot : lots)
-        board.insert(lot.pos, lot);
-    return board;
-}
-
-QMap<int, int> levels(const QMap<int, Lot> &lots)
-{
-    QMap<int, int> out;
-    for (const Lot &lot : lots)
-        out.insert(lot.pos, lot.level);
-    return out;
 }
 
 TEST(Strategy, RedeemsOneMortgageWhenRich)
@@ -61,7 +47,7 @@ TEST(Strategy, BuildsEvenlyOnCompleteUnmortgagedGroups)
     const QList<Strategy::Order> orders = Strategy::build(mine, 2 * Strategy::kReserve + 100);
     EXPECT_EQ(orders, (QList<Strategy::Order>{{"BuyHome", "6|1"}, {"BuyHome", "9|1"}}))
         << "the lowest street first, within the budget";
-    EXPECT_EQ(levels(mine), (QMap<int, int>{{1, 0}, {6, 1}, {8, 1}, {9, 1}}));
+    EXPECT_EQ(levelsOf(mine), (QMap<int, int>{{1, 0}, {6, 1}, {8, 1}, {9, 1}}));
 
     EXPECT_EQ(Strategy::build(mine, 10000).size(), 3) << "three rounds a turn";
     mine[6].mortgaged = true;

@@ -101,7 +101,7 @@ TEST(Bots, ASeededGameReplays)
         EXPECT_TRUE(r.broken.isEmpty()) << r.broken.join("\n").toStdString();
         return r.transcripts;
     };
-    const QList<QStringList> first = play(2);
+    const QList<QStringList> first = play(25);
     ASSERT_EQ(first.size(), 2);
     // These seeds make a game of every kind of move: the replay covers them all.
     const QString sent = first[0].join('\n') + '\n' + first[1].join('\n');
@@ -109,7 +109,7 @@ TEST(Bots, ASeededGameReplays)
          {"Brosok|", "BuyNedv=", "BuyHome|", "Auktion|", "Stavka|", "ObmenQuestion|", "ObmenPred|",
           "ObmenAtHandsYes|", "SellHome|", "InZalog|", "OplataDolga|", "Bankrot|"})
         EXPECT_TRUE(sent.contains(QLatin1String(word))) << word;
-    const QList<QStringList> second = play(2);
+    const QList<QStringList> second = play(25);
     ASSERT_EQ(second.size(), 2);
     for (int k = 0; k < 2; ++k) {
         const QStringList &a = first[k];

@@ -53,7 +53,7 @@ TEST(DispatchFrame, IdIsTheSingleDigitAfterTheFirstBar)
 TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
 {
     const auto &b = Dispatcher::branches();
-    ASSERT_EQ(b.size(), 41u);
+    ASSERT_EQ(b.size(), 43u);
     // Every word in its own form matches its own branch and no other.
     for (int i = 0; i < int(b.size()); ++i) {
         const auto &branch = b[static_cast<size_t>(i)];
@@ -69,6 +69,8 @@ TEST(DispatchFrame, MatchKindsAndTheOrderOfTheTests)
     EXPECT_EQ(QString::fromLatin1(b[38].word), QStringLiteral("HouseRulesAsk"));
     EXPECT_EQ(QString::fromLatin1(b[39].word), QStringLiteral("HouseRule"));
     EXPECT_EQ(QString::fromLatin1(b[40].word), QStringLiteral("Smotret"));
+    EXPECT_EQ(QString::fromLatin1(b[41].word), QStringLiteral("AddBot"));
+    EXPECT_EQ(QString::fromLatin1(b[42].word), QStringLiteral("RemoveBot"));
 
     const std::vector<std::pair<const char *, QList<int>>> cases = {
         {"Ready", {}},     // a prefixed word needs its bar
@@ -203,6 +205,9 @@ TEST_F(DispatchTest, WhatIsRefusedOrIgnoredIsLoggedWithTheTitleAndTheReason)
         {9, "CloseMenu", "plays no registered player"},
         {1, "Hello", "no such title"},
         {1, "Ready", "no such title"},
+        {2, "AddBot|2", "not the lobby's first player"},
+        {3, "RemoveBot|3", "not the lobby's first player"},
+        {1, "AddBot|2", "not that player's controller"},
     };
     LinkLog log;
     for (const auto &c : cases) {

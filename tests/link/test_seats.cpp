@@ -234,3 +234,93 @@ TEST_F(Seats, TheFirstPlayerRemovesALobbySeatThatIsNotReady)
 }
 
 } // namespace
+
+// The lobby's host (its first person) adds the table's automated players of a level and
+// removes them; the bots' places are marked with their level, every controller is told the
+// bots of the lobby, and anything the lobby cannot do is refused with a reason.
+TEST_F(Seats, TheHostAddsAndRemovesTheTablesBots)
+{
+    QList<BotLevel> asked;
+    QStringList removed;
+    int next = 0;
+    // A bot "{ctl-N}" registers as soon as the host asks for it, as the table's own do.
+    lobby.setBotHost({[&](BotLevel level) {
+                          asked << level;
+                          return mgr(10 + ++next);
+                      },
+                      [&](const QString &manager) { removed << manager; }});
+    const auto botJoins = [&](int k) { return join(10 + k); };
+    join(1);
+    join(2);
+    EXPECT_EQ(lobby.host(), 1);
+
+    link.clear();
+    msg(mgr(1), QStringLiteral("AddBot|1"), QStringLiteral("сильный"));
+    ASSERT_EQ(asked, QList<BotLevel>{BotLevel::Strong});
+    EXPECT_EQ(botJoins(1), 3);
+    EXPECT_EQ(lobby.botLevel(3), BotLevel::Strong);
+    EXPECT_FALSE(lobby.botLevel(1));
+    EXPECT_EQ(lobby.model().row(2).botLevel, QStringLiteral("сильный"));
+    msg(mgr(11), QStringLiteral("Name|3"), QStringLiteral("Бот 1"));
+    EXPECT_EQ(lobby.model().row(2).name, QStringLiteral("Бот 1")) << "shown at once";
+    EXPECT_EQ(link.withTitle("LobbyBots").last().value, QStringLiteral("3|Бот 1|сильный"));
+
+    // Refusals: another player (the dispatcher), a level the table lacks, a full lobby, a
+    // place that holds no bot, and anything once the game runs.
+    msg(mgr(2), QStringLiteral("AddBot|2"), QStringLiteral("лёгкий"));
+    EXPECT_EQ(asked.size(), 1);
+    link.clear();
+    msg(mgr(1), QStringLiteral("AddBot|1"), QStringLiteral("трудный"));
+    msg(mgr(1), QStringLiteral("RemoveBot|1"), QStringLiteral("2"));
+    msg(mgr(1), QStringLiteral("RemoveBot|1"), QStringLiteral("33"));
+    EXPECT_EQ(link.withTitle("BotRefused|1").size(), 3);
+    EXPECT_EQ(asked.size(), 1);
+    for (BotLevel level : {BotLevel::Easy, BotLevel::Medium, BotLevel::Easy})
+        msg(mgr(1), QStringLiteral("AddBot|1"), botLevelName(level));
+    EXPECT_EQ(asked.size(), 4) << "three registering besides the three seated: full";
+    link.clear();
+    msg(mgr(1), QStringLiteral("AddBot|1"), QStringLiteral("лёгкий"));
+    EXPECT_EQ(asked.size(), 4);
+    EXPECT_EQ(link.withTitle("BotRefused|1").size(), 1);
+    botJoins(2);
+    botJoins(3);
+    lobby.forgetBot(mgr(14)); // it could not join after all
+    EXPECT_EQ(state.PlayersCount, 5);
+
+    // The host removes the strong one: its place goes as if it had left, the one behind it
+    // moves up with its level.
+    link.clear();
+    msg(mgr(1), QStringLiteral("RemoveBot|1"), QStringLiteral("3"));
+    EXPECT_EQ(removed, QStringList{mgr(11)});
+    EXPECT_EQ(state.PlayersCount, 4);
+    EXPECT_TRUE(tethering.unpaired.contains("game " + mgr(11)));
+    EXPECT_EQ(lobby.botLevel(3), BotLevel::Easy);
+    EXPECT_EQ(lobby.botLevel(4), BotLevel::Medium);
+    EXPECT_EQ(link.withTitle("LobbyBots").last().value,
+              QStringLiteral("3|Игрок 3|лёгкий|4|Игрок 4|средний"));
+    expectWholeLobby();
+
+    state.StatusGameStart = true;
+    link.clear();
+    msg(mgr(1), QStringLiteral("AddBot|1"), QStringLiteral("лёгкий"));
+    msg(mgr(1), QStringLiteral("RemoveBot|1"), QStringLiteral("3"));
+    EXPECT_EQ(link.withTitle("BotRefused|1").size(), 2);
+    EXPECT_EQ(asked.size(), 4);
+    EXPECT_EQ(state.PlayersCount, 4);
+}
+
+// The first places taken by the table's own players, the host is the first person; a lobby
+// of bots alone has none, and nobody may add more.
+TEST_F(Seats, TheHostIsTheFirstPerson)
+{
+    lobby.expectBot(mgr(1), BotLevel::Medium);
+    join(1);
+    EXPECT_EQ(lobby.host(), 0);
+    join(2);
+    EXPECT_EQ(lobby.host(), 2);
+    link.clear();
+    msg(mgr(1), QStringLiteral("AddBot|1"), QStringLiteral("лёгкий"));
+    EXPECT_TRUE(link.withTitle("BotRefused|1").isEmpty()) << "refused by the dispatcher";
+    msg(mgr(2), QStringLiteral("AddBot|2"), QStringLiteral("лёгкий"));
+    EXPECT_EQ(link.withTitle("BotRefused|2").size(), 1) << "no host of bots: a reason";
+}

@@ -62,6 +62,7 @@ TEST(Settings, NoArgumentsGiveTheDefaults)
     EXPECT_TRUE(s.diceScript.isEmpty());
     EXPECT_FALSE(s.seed);
     EXPECT_EQ(s.bots, 0);
+    EXPECT_EQ(s.botLevel, BotLevel::Medium);
     EXPECT_EQ(s.standInSeconds, 60);
 }
 
@@ -114,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Settings &s) { return s.seed == quint64{18446744073709551615ULL}; }},
         GoodCase{"bots", {"--bots", "3"}, [](const Settings &s) { return s.bots == 3; }},
         GoodCase{"six bots", {"--bots", "6"}, [](const Settings &s) { return s.bots == 6; }},
+        GoodCase{"strong bots",
+                 {"--bots", "2", "--bot-level", "strong"},
+                 [](const Settings &s) { return s.botLevel == BotLevel::Strong; }},
+        GoodCase{"easy bots by the Russian name",
+                 {"--bot-level", "лёгкий"},
+                 [](const Settings &s) { return s.botLevel == BotLevel::Easy; }},
         GoodCase{"autosave by default", {}, [](const Settings &s) { return s.autosave; }},
         GoodCase{"no autosave", {"--no-autosave"}, [](const Settings &s) { return !s.autosave; }},
         GoodCase{"onlookers by default", {}, [](const Settings &s) { return s.onlookers; }},
@@ -210,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bots beyond the six seats", {"--bots", "7"}, "--bots"},
         BadCase{"bots negative", {"--bots", "-1"}, "--bots"},
         BadCase{"bots not a number", {"--bots", "two"}, "--bots"},
+        BadCase{"an unknown bot level", {"--bot-level", "hard"}, "--bot-level"},
+        BadCase{"an empty bot level", {"--bot-level", ""}, "--bot-level"},
         BadCase{"start money zero", {"--start-money", "0"}, "--start-money"},
         BadCase{"start money letters", {"--start-money", "lots"}, "--start-money"},
         BadCase{"start money too big", {"--start-money", "100001"}, "--start-money"},

@@ -31,6 +31,14 @@ public:
         m_model.setStatusText(estatica::Lobby::kWaitingText);
         m_model.setPulsing(true);
     }
+    // One of the table's automated players: its name and figure at once, and its level.
+    Q_INVOKABLE void addBot(const QString &name, int figure, const QString &level)
+    {
+        add(name, figure);
+        LobbyModel::Row r = m_model.row(m_model.count() - 1);
+        r.botLevel = level;
+        m_model.setRow(m_model.count() - 1, r);
+    }
     Q_INVOKABLE void mark(int row, bool ready)
     {
         LobbyModel::Row r = m_model.row(row);

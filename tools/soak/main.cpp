@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,10 +64,30 @@ int main(int argc, char *argv[])
          QStringLiteral("0")},
         {QStringLiteral("data"), QStringLiteral("Data directory (board file, Music/)."),
          QStringLiteral("DIR"), QStringLiteral("data")},
+        {QStringLiteral("levels"),
+         QStringLiteral("The bots' levels by seat, e.g. strong,easy (easy, medium, strong; the "
+                        "list repeats)."),
+         QStringLiteral("LIST"), QString()},
+        {QStringLiteral("alternate-levels"),
+         QStringLiteral("Every second game seats the levels in reverse order.")},
+        {QStringLiteral("game-rounds"),
+         QStringLiteral("The game ends after N rounds; the richest wins (0 = no limit)."),
+         QStringLiteral("N"), QStringLiteral("0")},
     });
     args.process(app);
 
     const int games = args.value(QStringLiteral("games")).toInt();
+    QList<estatica::BotLevel> levels;
+    for (const QString &word :
+         args.value(QStringLiteral("levels")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto level = estatica::parseBotLevel(word.trimmed());
+        if (!level) {
+            std::fprintf(stderr, "estatica-soak: --levels: unknown level %s\n", qPrintable(word));
+            return 2;
+        }
+        levels << *level;
+    }
+    QMap<estatica::BotLevel, int> winsByLevel;
     const quint64 seed = args.value(QStringLiteral("seed")).toULongLong();
     int finished = 0, broken = 0, errors = 0, turns = 0, drops = 0, silences = 0, reconnects = 0,
         stalls = 0, saves = 0, savesRefused = 0, menuUses = 0, trades = 0, agreed = 0, sales = 0;
@@ -86,7 +107,13 @@ int main(int argc, char *argv[])
         o.tradeChance = args.value(QStringLiteral("trade-chance")).toInt();
         o.menuChance = args.value(QStringLiteral("menu-chance")).toInt();
         o.dataDir = args.value(QStringLiteral("data"));
+        o.levels = levels;
+        if (args.isSet(QStringLiteral("alternate-levels")) && g % 2 == 1)
+            std::reverse(o.levels.begin(), o.levels.end());
+        o.gameRounds = args.value(QStringLiteral("game-rounds")).toInt();
         const GameResult r = playGame(o);
+        if (r.finished && r.winner > 0)
+            ++winsByLevel[r.winnerLevel];
         finished += r.finished ? 1 : 0;
         broken += r.broken.isEmpty() ? 0 : 1;
         errors += r.error.isEmpty() ? 0 : 1;
@@ -114,7 +141,9 @@ int main(int argc, char *argv[])
                   .arg(o.seed)
                   .arg(o.players)
                   .arg(r.finished ? QStringLiteral("finished") : QStringLiteral("NOT finished"))
-                  .arg(r.winner)
+                  .arg(levels.isEmpty() ? QString::number(r.winner)
+                                        : QStringLiteral("%1 (%2)").arg(r.winner).arg(
+                                              estatica::botLevelKey(r.winnerLevel)))
                   .arg(r.turns)
                   .arg(r.drops)
                   .arg(r.silences)
@@ -185,5 +214,14 @@ int main(int argc, char *argv[])
               .arg(agreed)
               .arg(sales)
               .arg(savesRefused));
+    if (!levels.isEmpty()) {
+        QStringList wins;
+        for (estatica::BotLevel level : estatica::kBotLevels)
+            if (levels.contains(level))
+                wins << QStringLiteral("%1 %2")
+                            .arg(estatica::botLevelKey(level))
+                            .arg(winsByLevel.value(level));
+        print(QStringLiteral("soak wins by level: ") + wins.join(QStringLiteral(", ")));
+    }
     return finished == games && broken == 0 && errors == 0 ? 0 : 1;
 }

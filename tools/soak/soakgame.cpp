@@ -129,6 +129,8 @@ GameResult playGame(const GameOptions &options)
         QStringLiteral("--stand-in-seconds"), QStringLiteral("0")};
     if (!options.dice.isEmpty())
         arguments << QStringLiteral("--dice") << options.dice;
+    if (options.gameRounds > 0)
+        arguments << QStringLiteral("--game-rounds") << QString::number(options.gameRounds);
     const auto parsed = parseSettings(arguments);
     if (!std::holds_alternative<Settings>(parsed)) {
         result.error = std::get<SettingsExit>(parsed).text;
@@ -201,7 +203,9 @@ GameResult playGame(const GameOptions &options)
         // Every menu choice but a new game, which would end the game without a winner.
         o.menuChance = options.menuChance;
         o.menuLoads = true;
-        o.giveUpAfterTurns = rand(5, std::max(5, options.maxTurns));
+        o.giveUpAfterTurns = options.maxTurns > 0 ? rand(5, std::max(5, options.maxTurns)) : 0;
+        if (!options.levels.isEmpty())
+            o.level = options.levels[i % options.levels.size()];
         bots.push_back(std::make_unique<Bot>(base, o));
         result.heard.append(QStringList());
         QObject::connect(bots.back().get(), &Bot::heard, bots.back().get(),
@@ -210,6 +214,14 @@ GameResult playGame(const GameOptions &options)
                                  << escapedMessage(m.title, m.value, m.bytes, m.isStream);
                          });
     }
+
+    // The winner of a game that ended on its rounds: the richest, who may not be the last.
+    int richest = 0;
+    QObject::connect(bots.front().get(), &Bot::heard, bots.front().get(),
+                     [&richest](const TestController::Message &m) {
+                         if (m.title == QLatin1String("HouseGameOver"))
+                             richest = m.value.toInt();
+                     });
 
     QEventLoop loop;
     QElapsedTimer clock;
@@ -397,6 +409,11 @@ GameResult playGame(const GameOptions &options)
         result.transcripts << bot->transcript();
     }
     noteWinner();
+    if (richest > 0)
+        result.winner = richest;
+    for (const auto &bot : bots)
+        if (bot->id() == result.winner)
+            result.winnerLevel = bot->options().level;
     bots.clear();
     // Let the table close what the bots left behind before it goes.
     QCoreApplication::processEvents();

@@ -6,6 +6,9 @@
 // whenever the table has handled every message it was sent.
 #pragma once
 
+#include "botlevel.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +16,9 @@ namespace estatica::soak {
 
 struct GameOptions {
     quint64 seed = 1;
-    int players = 4;        // 2..6 automated players
-    int maxTurns = 150;     // each bot gives up after a random number of turns up to this
+    int players = 4; // 2..6 automated players
+    // Each bot gives up after a random number of turns up to this (0: never).
+    int maxTurns = 150;
     int chaosEveryMs = 500; // each bot meets trouble about this often (0 = never)
     int saveEveryMs = 800;  // a bot saves the game and loads it again about this often
     int timeoutMs = 120000; // wall time for one game
@@ -31,11 +35,17 @@ struct GameOptions {
     quint64 tableSeed = 0;
     quint64 botSeed = 0;
     QString dice;
+    // The level of each seat in order (the list repeats when it is shorter; empty: medium).
+    QList<BotLevel> levels;
+    // The table's --game-rounds (0: none): the game ends after that many rounds and the
+    // player with the greatest worth wins.
+    int gameRounds = 0;
 };
 
 struct GameResult {
     bool finished = false; // the winner screen closed
-    int winner = 0;
+    int winner = 0;        // the last player in the game, or the richest at the rounds' end
+    BotLevel winnerLevel = BotLevel::Medium;
     int turns = 0;      // turns taken by all bots
     int drops = 0;      // connections dropped
     int silences = 0;   // controllers silenced until taken for gone

@@ -12,6 +12,7 @@ import * as rules from './rules.js';
 import { RULES, isPlain, limitText, valueText } from './houserules.js';
 import { WatchModel } from './watch.js';
 import { GROUP_COLOURS, PlayersList, WatchApp, Watching } from './watchview.js';
+import { BOT_LEVELS } from './lobbybots.js';
 
 // ---------------------------------------------------------------- identity
 
@@ -233,8 +234,28 @@ function LobbyScreen() {
     ${client.house.autosave
       ? html`<button class="big" data-testid="continue" onClick=${() => client.continueAutosave()}>Продолжить игру</button>`
       : null}
+    <${LobbyBotsSection} />
     <${HouseRulesSection} />
   </div>`;
+}
+
+// The table's automated players in the lobby: every phone sees them; the host adds one of a
+// level and removes any. The table checks again and says why it refused.
+function LobbyBotsSection() {
+  const host = client.isBotHost();
+  if (!host && client.lobbyBots.length === 0) return null;
+  return html`<section data-testid="lobby-bots">
+    <h2>Боты</h2>
+    ${client.lobbyBots.length === 0 ? html`<p class="muted">За столом нет ботов.</p>` : null}
+    ${client.lobbyBots.map((b) => html`<div class="row" data-testid=${`bot-${b.id}`}>
+      <span>${b.name} — бот, ${b.level}</span>
+      ${host ? html`<button aria-label=${`Убрать ${b.name}`} onClick=${() => client.removeBot(b.id)}>Убрать</button>` : null}
+    </div>`)}
+    ${host ? html`<p class="muted">Добавить бота:</p>
+      <div class="row">${BOT_LEVELS.map((level) => html`<button data-testid=${`add-bot-${level}`}
+        onClick=${() => client.addBot(level)}>${level}</button>`)}</div>` : null}
+    ${client.botRefusal ? html`<p class="notice" role="status">${client.botRefusal}</p>` : null}
+  </section>`;
 }
 
 // The house rules of the coming game: the first player's phone may change them, the others

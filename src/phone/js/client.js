@@ -8,6 +8,7 @@ import { parseInteger, parsePosition, parseOfferList, encodeOffer, validManagerI
 import * as rules from './rules.js';
 import { GameLog } from './log.js';
 import { EDITOR_ID, RULES, checkValue, freshHouse, receiveHouse } from './houserules.js';
+import { BOT_LEVELS, isHost, parseLobbyBots } from './lobbybots.js';
 
 export const START_MONEY = 1500;
 export const FIGURES = 12;
@@ -92,6 +93,8 @@ export class Client {
     this.taken = new Map(); // figure (1..12) -> player id
     this.players = new Map(); // id -> {name, inGame}
     this.standIns = new Set(); // absent players the table's automated player plays for
+    this.lobbyBots = []; // the table's automated players in the lobby: {id, name, level}
+    this.botRefusal = '';
     this.claimable = new Map(); // id -> name
     this.menu = { open: false, saves: [], notice: '' };
     this.loading = null; // a load this page asked for: {name, inGame before it}, until answered
@@ -203,6 +206,23 @@ export class Client {
     return seat;
   }
 
+  // The lobby's host adds an automated player of a level, or removes one (the table checks).
+  isBotHost() {
+    return this.phase === 'lobby' && isHost(this.id, this.lobbyBots);
+  }
+  addBot(level) {
+    if (!this.isBotHost() || !BOT_LEVELS.includes(level)) return false;
+    this.botRefusal = '';
+    this.send(`AddBot|${this.id}`, level);
+    return true;
+  }
+  removeBot(id) {
+    if (!this.isBotHost() || !this.lobbyBots.some((b) => b.id === id)) return false;
+    this.botRefusal = '';
+    this.send(`RemoveBot|${this.id}`, String(id));
+    return true;
+  }
+
   // The first player removes a lobby player who is not ready (the table checks both).
   kick(id) {
     if (this.phase !== 'lobby' || this.id !== 1 || !Number.isInteger(id) || id < 2 || id > 6) return false;
@@ -263,6 +283,12 @@ export class Client {
     if (title === this.identity.game) return this.registered(value);
     if (this.houseMessage(word, value, forMe)) return;
     switch (word) {
+      case 'LobbyBots':
+        this.lobbyBots = parseLobbyBots(value);
+        return;
+      case 'BotRefused':
+        if (forMe) this.botRefusal = value;
+        return;
       case 'StandIn':
         // The table's automated player plays for absent player `addressed` (1), or no longer.
         if (addressed >= 1 && addressed <= 6) {
@@ -341,6 +367,7 @@ export class Client {
         this.kept = keptDealings(null);
         this.players.clear();
         this.standIns.clear();
+        this.lobbyBots = [];
         this.taken.clear();
         this.identity.inGame = false;
         this.identity.ready = false;

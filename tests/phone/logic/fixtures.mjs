@@ -37,6 +37,15 @@ export function recordingClient(identity = {}) {
   return { client, sent, clock };
 }
 
+// A client registered as player `id` in the lobby, with nothing sent yet.
+export function inLobby(id) {
+  const r = recordingClient();
+  r.client.join('Аня', 3);
+  r.client.receive(GAME_ID, String(id));
+  r.sent.length = 0;
+  return r;
+}
+
 // A client registered as player `id` in a started game.
 export function playing(id = 1, { name = 'Аня', icon = 3 } = {}) {
   const r = recordingClient();

@@ -1,17 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { RULES, checkValue, isPlain, limitText, parseRules, valueText } from '../../../src/phone/js/houserules.js';
-import { GAME_ID, playing, recordingClient } from './fixtures.mjs';
-
+import { inLobby, playing } from './fixtures.mjs';
 const PLAIN = 'StartMoney=1500|Salary=200|FreeParkingJackpot=0|AuctionDeclined=0|BankruptcyToCreditor=0|GameRounds=0|GameMinutes=0';
-
-function inLobby(id) {
-  const r = recordingClient();
-  r.client.join('Аня', 3);
-  r.client.receive(GAME_ID, String(id));
-  r.sent.length = 0;
-  return r;
-}
 
 test('the rules as the table tells them: parsed in order, shown in Russian, plain by default', () => {
   const { client } = inLobby(2);

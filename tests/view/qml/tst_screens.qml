@@ -375,6 +375,28 @@ Item {
             if (data.color !== undefined) compare(it.color, Qt.color(data.color), "colour")
         }
 
+        // A place of the table's automated player reads "бот" and its level under the
+        // name; a person's place has no such line.
+        function test_a_bots_place_shows_its_level() {
+            screens.showLobby()
+            const frame = item("Frame11")
+            lobbyFixture.add("Аня", 3)
+            lobbyFixture.addBot("Бот 1", 11, "сильный")
+            waitForRendering(frame)
+            const person = findChildIn(findChildIn(frame, "lbPlayersItem0"), "botLevel")
+            const bot = findChildIn(findChildIn(frame, "lbPlayersItem1"), "botLevel")
+            verify(!person.visible)
+            verify(bot.visible)
+            compare(bot.text, "бот · сильный")
+            compare(bot.textFormat, Text.PlainText)
+            compare(findChildIn(findChildIn(frame, "lbPlayersItem1"), "text").text, "Бот 1")
+            // Inside its place, under the name.
+            const name = findChildIn(findChildIn(frame, "lbPlayersItem1"), "text")
+            // The name is centred in its box: its letters end above the level's line.
+            verify(name.y + (name.height + name.contentHeight) / 2 <= bot.y, bot.y)
+            verify(bot.y + bot.height <= findChildIn(frame, "lbPlayersItem1").height, bot.y)
+        }
+
         // A controller's text is shown as it was typed: markup in a name is neither
         // drawn nor followed (the image it names is not fetched). Every text of the
         // board and its screens is plain.
