@@ -191,16 +191,20 @@ function PinForm() {
   </form>`;
 }
 
+// `onPick` is the same function from one drawing to the next: a tap draws again only the
+// figures it changed.
 function FigureGrid({ chosen, onPick }) {
   const cells = [];
-  for (let icon = 1; icon <= FIGURES; icon++) {
-    const free = client.figureFree(icon);
-    cells.push(html`<button type="button" class=${icon === chosen ? 'chosen' : ''} disabled=${!free}
-      aria-label=${`Фигура ${icon}${free ? '' : ' (занята)'}`} aria-pressed=${icon === chosen}
-      onClick=${() => onPick(icon)}><img src=${figureSrc(icon)} alt="" /></button>`);
-  }
+  for (let icon = 1; icon <= FIGURES; icon++)
+    cells.push(html`<${Figure} icon=${icon} chosen=${icon === chosen} free=${client.figureFree(icon)} onPick=${onPick} />`);
   return html`<div class="figures">${cells}</div>`;
 }
+
+const Figure = drawnOnChange(({ icon, chosen, free, onPick }) => html`<button type="button" class=${chosen ? 'chosen' : ''}
+  disabled=${!free} aria-label=${`Фигура ${icon}${free ? '' : ' (занята)'}`} aria-pressed=${chosen}
+  onClick=${() => onPick(icon)}><img src=${figureSrc(icon)} alt="" /></button>`);
+
+const pickInLobby = (icon) => client.setIcon(icon);
 
 function JoinScreen() {
   const [name, setName] = useState(client.identity.name);
@@ -236,7 +240,7 @@ function LobbyScreen() {
     </div>
     <button disabled=${!name.trim() || name.trim() === me.name} onClick=${() => client.setName(name)}>Сменить имя</button>
     <h2>Фигура</h2>
-    <${FigureGrid} chosen=${me.icon} onPick=${(icon) => client.setIcon(icon)} />
+    <${FigureGrid} chosen=${me.icon} onPick=${pickInLobby} />
     ${me.ready
       ? html`<p class="notice center" role="status">Вы готовы. Ждём остальных — отсчёт идёт на экране стола.</p>
           <button class="big" onClick=${() => client.setReady(false)}>Я не готов</button>`
