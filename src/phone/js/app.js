@@ -4,7 +4,7 @@
 // touches into the client's decisions. Every text from the table is shown as
 // text (Preact escapes it); no HTML is built from messages.
 
-import { html, render, useEffect, useState } from '../vendor/preact-htm.js';
+import { Component, html, render, useEffect, useState } from '../vendor/preact-htm.js';
 import { Client, FIGURES } from './client.js';
 import { Link } from './link.js';
 import { newManagerId, parseFragment, validManagerId, validPin } from './protocol.js';
@@ -65,7 +65,20 @@ function persist() {
   const standInsSeen = [...seen.players.values()].filter((p) => p.wasStandIn).map((p) => p.id);
   store({ ...client.saved(), pins, standInsSeen });
 }
-client.subscribe(persist);
+// Kept when the page's thread is idle, not in the middle of a tap or a message: a tap's
+// answer then finds the thread free. Leaving the page keeps it at once.
+const whenIdle = window.requestIdleCallback
+  ? (fn) => window.requestIdleCallback(fn, { timeout: 500 })
+  : (fn) => setTimeout(fn, 50);
+let persistLater = false;
+client.subscribe(() => {
+  if (persistLater) return;
+  persistLater = true;
+  whenIdle(() => {
+    persistLater = false;
+    persist();
+  });
+});
 
 function connect() {
   if (link) link.stop();
@@ -95,6 +108,9 @@ function connect() {
 
 setInterval(() => client.checkTimeouts(), 500);
 window.addEventListener('pagehide', () => persist());
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') persist();
+});
 
 // The screen stays awake during a game where the browser allows it (a secure
 // context); elsewhere nothing happens.
@@ -136,6 +152,19 @@ function Reason({ text }) {
 }
 
 // A button that shows why it is disabled.
+// A part of the screen drawn again only when one of its props changed (compared by
+// identity): the page's other changes, a tap or a message, pass it by.
+function drawnOnChange(draw) {
+  return class extends Component {
+    shouldComponentUpdate(next) {
+      return Object.keys(next).some((key) => next[key] !== this.props[key]);
+    }
+    render(props) {
+      return draw(props);
+    }
+  };
+}
+
 function Act({ label, why, onClick, kind = '', big = false }) {
   return html`<div>
     <button class=${`${kind} ${big ? 'big' : ''}`} disabled=${!!why} onClick=${onClick}>${label}</button>
@@ -175,16 +204,20 @@ function PinForm() {
   </form>`;
 }
 
+// `onPick` is the same function from one drawing to the next: a tap draws again only the
+// figures it changed.
 function FigureGrid({ chosen, onPick }) {
   const cells = [];
-  for (let icon = 1; icon <= FIGURES; icon++) {
-    const free = client.figureFree(icon);
-    cells.push(html`<button type="button" class=${icon === chosen ? 'chosen' : ''} disabled=${!free}
-      aria-label=${`Фигура ${icon}${free ? '' : ' (занята)'}`} aria-pressed=${icon === chosen}
-      onClick=${() => onPick(icon)}><img src=${figureSrc(icon)} alt="" /></button>`);
-  }
+  for (let icon = 1; icon <= FIGURES; icon++)
+    cells.push(html`<${Figure} icon=${icon} chosen=${icon === chosen} free=${client.figureFree(icon)} onPick=${onPick} />`);
   return html`<div class="figures">${cells}</div>`;
 }
+
+const Figure = drawnOnChange(({ icon, chosen, free, onPick }) => html`<button type="button" class=${chosen ? 'chosen' : ''}
+  disabled=${!free} aria-label=${`Фигура ${icon}${free ? '' : ' (занята)'}`} aria-pressed=${chosen}
+  onClick=${() => onPick(icon)}><img src=${figureSrc(icon)} alt="" /></button>`);
+
+const pickInLobby = (icon) => client.setIcon(icon);
 
 function JoinScreen() {
   const [name, setName] = useState(client.identity.name);
@@ -221,7 +254,7 @@ function LobbyScreen() {
     </div>
     <button disabled=${!name.trim() || name.trim() === me.name} onClick=${() => client.setName(name)}>Сменить имя</button>
     <h2>Фигура</h2>
-    <${FigureGrid} chosen=${me.icon} onPick=${(icon) => client.setIcon(icon)} />
+    <${FigureGrid} chosen=${me.icon} onPick=${pickInLobby} />
     ${me.ready
       ? html`<p class="notice center" role="status">Вы готовы. Ждём остальных — отсчёт идёт на экране стола.</p>
           <button class="big" onClick=${() => client.setReady(false)}>Я не готов</button>`
@@ -235,7 +268,8 @@ function LobbyScreen() {
       ? html`<button class="big" data-testid="continue" onClick=${() => client.continueAutosave()}>Продолжить игру</button>`
       : null}
     <${LobbyBotsSection} />
-    <${HouseRulesSection} />
+    <${HouseRulesSection} values=${client.house.values} refused=${client.house.refused}
+      editable=${client.mayEditHouseRules} />
   </div>`;
 }
 
@@ -274,20 +308,19 @@ function HouseRuleEditor({ rule, value }) {
   </div>`;
 }
 
-function HouseRulesSection() {
-  const h = client.house;
-  const editable = client.mayEditHouseRules;
+// Drawn again when the table tells other rules (a new `values`) or a refusal.
+const HouseRulesSection = drawnOnChange(({ values, refused, editable }) => {
   return html`<section class="card" aria-label="Правила игры" data-testid="house-rules">
-    <h2>Правила игры${isPlain(h.values) ? ' — обычные' : ''}</h2>
+    <h2>Правила игры${isPlain(values) ? ' — обычные' : ''}</h2>
     ${editable ? html`<p class="muted">Вы первый игрок: правила задаёте вы.</p>` : null}
-    ${h.refused ? html`<p class="notice" role="alert">${h.refused}</p>` : null}
+    ${refused ? html`<p class="notice" role="alert">${refused}</p>` : null}
     ${RULES.map((rule) => html`<div class="rule">
-      <div><b>${rule.name}:</b> <span data-testid=${`value-${rule.key}`}>${valueText(rule, h.values[rule.key])}</span></div>
+      <div><b>${rule.name}:</b> <span data-testid=${`value-${rule.key}`}>${valueText(rule, values[rule.key])}</span></div>
       <div class="muted">${rule.about}</div>
-      ${editable ? html`<${HouseRuleEditor} rule=${rule} value=${h.values[rule.key]} />` : null}
+      ${editable ? html`<${HouseRuleEditor} rule=${rule} value=${values[rule.key]} />` : null}
     </div>`)}
   </section>`;
-}
+});
 
 // Watching takes no seat: the page at /watch, with the game PIN in its fragment.
 function WatchButton() {
@@ -597,17 +630,24 @@ function MenuScreen() {
   </div>`;
 }
 
-// The game's events, newest first; the player's own stand out.
+// The game's events, newest first; the player's own stand out. The list is drawn again
+// only when an event came in, and each event keeps its item as newer ones come in above.
 function LogTab() {
-  const entries = client.log.view(client.id);
+  const kept = client.log.entries;
   const players = seen.view();
   return html`${players.length ? html`<h2>Игроки</h2><${PlayersList} players=${players} me=${client.id} />` : null}
-  <section class="log">
+  <${LogList} newest=${kept[0]} count=${kept.length} me=${client.id} />`;
+}
+
+const LogList = drawnOnChange(({ me }) => {
+  const kept = client.log.entries;
+  const entries = client.log.view(me);
+  return html`<section class="log">
     <h2>Журнал</h2>
     ${entries.length === 0 ? html`<p class="muted">Событий пока нет.</p>` : null}
-    <ol class="events">${entries.map((e) => html`<li class=${e.mine ? 'mine' : ''}>${e.text}</li>`)}</ol>
+    <ol class="events">${entries.map((e, i) => html`<li key=${kept[i]} class=${e.mine ? 'mine' : ''}>${e.text}</li>`)}</ol>
   </section>`;
-}
+});
 
 const CHART_COLORS = ['#b73636', '#344fb9', '#b838ab', '#35b2b2', '#34b73d', '#bdb939'];
 

@@ -1,18 +1,34 @@
 // The tap as a player feels it: the phone page in Debian's chromium, in the
 // lobby of a headless table, picks a figure ("IconNumber|id") and waits for the
-// table's answer ("IconNumberReserved|id"); beside it, in the same page and
-// alternating with it, the same frame to a bare WebSocket echo on the same
-// loopback, timed the same way (from the frame's send to the answer's
-// arrival). Prints the medians, the table's ratio to the echo against its
-// budget of 1.5, and the page's own time from the tap to the send.
+// table's answer ("IconNumberReserved|id"). The reference is a bare WebSocket
+// echo on the same loopback, answering the same page, measured the same way:
+// a tap on a button of the same page that sends the same frame to the echo,
+// from the frame's send to the answer's arrival. Alternating with them, the
+// same frame sent to the echo from a script (no tap: the wire alone).
 //
-//   node tests/phone/bench/tap.bench.mjs [--rounds N]
+// After a tap chromium holds the page's tasks, a WebSocket message among
+// them, until it has drawn the next frame; a tap's answer therefore waits for
+// that frame whoever sends it, which is why the reference is a tap too.
+// `--no-defer` turns that hold off (chromium's DeferRendererTasksAfterInput),
+// to see what is left of the page's and the table's own time.
+//
+// Each CPU rate (`--cpu 1,4`: 4 is the page's thread slowed four times, as on
+// a cheap phone) prints the medians, the ratio of the page's send-to-answer to
+// the echo's against its budget of 1.5, and the time from the finger's touch
+// to the send, for the figure and for the echo's button.
+//
+//   node tests/phone/bench/tap.bench.mjs [--rounds N] [--cpu 1,4] [--no-defer]
 import { createServer } from 'node:http';
 import { createHash } from 'node:crypto';
 import { startTable, launchBrowser, phone } from '../browser/harness.mjs';
 
-const roundsArg = process.argv.indexOf('--rounds');
-const rounds = roundsArg > 0 ? Number(process.argv[roundsArg + 1]) : 40;
+const arg = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : fallback;
+};
+const rounds = Number(arg('--rounds', 40));
+const rates = String(arg('--cpu', '1,4')).split(',').map(Number);
+const noDefer = process.argv.includes('--no-defer');
 
 // A bare WebSocket echo: the handshake, then every text frame back as it came.
 function startEcho() {
@@ -51,13 +67,10 @@ function startEcho() {
 }
 
 // In the page before its own code: every frame sent is stamped, so is the answer
-// that matches the last one, and so is the tap (the pointer's release).
+// that matches the last one, and so is the touch that began the tap (its input
+// time, on the same clock).
 function instrument() {
-  window.__tap = { sends: [], answers: [], taps: [], free: [] };
-  // When the page's thread is first free after a send: the answer cannot be handled
-  // before then.
-  const free = new MessageChannel();
-  free.port1.onmessage = () => window.__tap.free.push(performance.now());
+  window.__tap = { sends: [], answers: [], downs: [], want: null };
   const stamp = (e) => {
     const want = window.__tap.want;
     if (want && String(e.data).includes(want)) {
@@ -77,20 +90,18 @@ function instrument() {
   Object.assign(window.WebSocket, { CONNECTING: 0, OPEN: 1, CLOSING: 2, CLOSED: 3 });
   const send = Native.prototype.send;
   Native.prototype.send = function (data) {
-    if (String(data).includes('IconNumber|')) {
-      window.__tap.sends.push(performance.now());
-      free.port2.postMessage(0);
-    }
+    if (String(data).includes('IconNumber|')) window.__tap.sends.push(performance.now());
     return send.call(this, data);
   };
-  document.addEventListener('click', () => window.__tap.taps.push(performance.now()), true);
+  window.addEventListener('pointerdown', (e) => window.__tap.downs.push(e.timeStamp), true);
 }
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
+const ms = (x) => x.toFixed(2);
 
 const table = await startTable();
 const echo = await startEcho();
-const browser = await launchBrowser();
+const browser = await launchBrowser(noDefer ? ['--disable-features=DeferRendererTasksAfterInput'] : []);
 let failed = false;
 try {
   const p = await phone(browser, null);
@@ -100,39 +111,57 @@ try {
   await p.page.getByRole('button', { name: 'Фигура 1', exact: true }).tap();
   await p.page.getByRole('button', { name: 'За стол', exact: true }).tap();
   await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
-  const id = await p.page.evaluate(() => 1);
-  const echoPort = echo.address().port;
+  const id = 1;
+  // The echo's socket and its button, beside the page's own (outside what the page draws).
   await p.page.evaluate((port) => new Promise((resolve) => {
     window.__echo = new WebSocket(`ws://127.0.0.1:${port}/`);
+    const b = document.createElement('button');
+    b.id = 'bench-echo';
+    b.textContent = 'Эхо';
+    b.style.cssText = 'position:fixed;top:0;right:0;width:auto;min-height:40px;margin:4px;z-index:99';
+    b.addEventListener('click', () => window.__echo.send(window.__echoFrame));
+    document.body.append(b);
     window.__echo.onopen = resolve;
-  }), echoPort);
+  }), echo.address().port);
+  const cdp = await p.context.newCDPSession(p.page);
+  const reset = (want) => p.page.evaluate((w) => {
+    const t = window.__tap; t.sends.length = 0; t.answers.length = 0; t.downs.length = 0; t.want = w;
+  }, want);
+  const answered = async () => {
+    await p.page.waitForFunction(() => window.__tap.answers.length > 0, null, { timeout: 5000 });
+    return p.page.evaluate(() => window.__tap);
+  };
 
-  const tableMs = [];
-  const echoMs = [];
-  const pageMs = [];
-  const busyMs = [];
-  for (let r = 0; r < rounds; ++r) {
-    // The table: a tap on another figure, as a player makes it.
-    const icon = 2 + (r % 6);
-    await p.page.evaluate(() => { const t = window.__tap; t.sends.length = 0; t.answers.length = 0; t.taps.length = 0; t.free.length = 0; t.want = 'IconNumberReserved|'; });
-    await p.page.getByRole('button', { name: new RegExp(`^Фигура ${icon}`) }).tap();
-    await p.page.waitForFunction(() => window.__tap.answers.length > 0, null, { timeout: 5000 });
-    const t = await p.page.evaluate(() => window.__tap);
-    tableMs.push(t.answers[0] - t.sends[0]);
-    if (t.taps.length) pageMs.push(t.sends[0] - t.taps[t.taps.length - 1]);
-    if (t.free.length) busyMs.push(t.free[0] - t.sends[0]);
-    // The echo: the same frame, timed alike.
-    const frame = JSON.stringify({ t: 'str', hint: `IconNumber|${id}`, value: String(icon), echo: 'echo' });
-    await p.page.evaluate(() => { const t = window.__tap; t.sends.length = 0; t.answers.length = 0; t.want = 'IconNumber|'; });
-    await p.page.evaluate((f) => window.__echo.send(f), frame);
-    await p.page.waitForFunction(() => window.__tap.answers.length > 0, null, { timeout: 5000 });
-    const e = await p.page.evaluate(() => window.__tap);
-    echoMs.push(e.answers[0] - e.sends[0]);
+  for (const rate of rates) {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    const got = { table: [], echoTap: [], echoScript: [], tableInput: [], echoInput: [] };
+    for (let r = 0; r < rounds; ++r) {
+      const icon = 2 + (r % 6);
+      // The table: a tap on another figure, as a player makes it.
+      await reset('IconNumberReserved|');
+      await p.page.getByRole('button', { name: new RegExp(`^Фигура ${icon}`) }).tap();
+      const t = await answered();
+      got.table.push(t.answers[0] - t.sends[0]);
+      if (t.downs.length) got.tableInput.push(t.sends[0] - t.downs[t.downs.length - 1]);
+      // The echo, from a tap on the page: the same frame, timed alike.
+      const frame = JSON.stringify({ t: 'str', hint: `IconNumber|${id}`, value: String(icon), echo: 'echo' });
+      await p.page.evaluate((f) => { window.__echoFrame = f; }, frame);
+      await reset('IconNumber|');
+      await p.page.locator('#bench-echo').tap();
+      const e = await answered();
+      got.echoTap.push(e.answers[0] - e.sends[0]);
+      if (e.downs.length) got.echoInput.push(e.sends[0] - e.downs[e.downs.length - 1]);
+      // The echo from a script: the wire and the socket alone.
+      await reset('IconNumber|');
+      await p.page.evaluate((f) => window.__echo.send(f), frame);
+      const w = await answered();
+      got.echoScript.push(w.answers[0] - w.sends[0]);
+    }
+    const ratio = median(got.table) / median(got.echoTap);
+    console.log(`tap cpu=${rate}x rounds=${rounds}${noDefer ? ' no-defer' : ''} page_send_to_answer_ms=${ms(median(got.table))} ` +
+      `echo_tap_ms=${ms(median(got.echoTap))} ratio=${ratio.toFixed(2)} (budget 1.5) echo_script_ms=${ms(median(got.echoScript))} ` +
+      `page_touch_to_send_ms=${ms(median(got.tableInput))} echo_touch_to_send_ms=${ms(median(got.echoInput))}`);
   }
-  const ratio = median(tableMs) / median(echoMs);
-  console.log(`tap rounds=${rounds} table_send_to_answer_ms=${median(tableMs).toFixed(2)} echo_ms=${median(echoMs).toFixed(2)} ` +
-    `ratio=${ratio.toFixed(2)} (budget 1.5) page_tap_to_send_ms=${median(pageMs).toFixed(2)} ` +
-    `page_busy_after_send_ms=${median(busyMs).toFixed(2)}`);
 } catch (e) {
   failed = true;
   console.error(e);

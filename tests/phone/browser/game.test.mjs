@@ -6,6 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { startTable, launchBrowser, phone, joinTable, reopen, bound, button, tap, balance, controllerBin, GAME_PIN, CONNECT_PIN } from './harness.mjs';
+import { tab } from './harness.mjs';
 
 const sees = (p, text) => p.page.getByText(text, { exact: false }).first().waitFor();
 
@@ -70,9 +71,19 @@ test('two phones join, throw, go to prison, and finish a game', { timeout: bound
   await tap(anna, 'Завершить ход');
 
   // Boris: a double onto the tax, another double, and the third double sends him to prison.
+  // Anna reads the log meanwhile: his events come in above, and the items she already sees
+  // stay as they stand (the same elements, moved down, their texts untouched).
+  await tab(anna, 'Журнал');
+  const annaSaw = await anna.page.locator('.events li').first().elementHandle();
+  const annaSawText = await annaSaw.textContent();
+  const annaSawCount = await anna.page.locator('.events li').count();
   await boris.page.getByTestId('turn').filter({ hasText: 'Ваш ход' }).waitFor();
   await tap(boris, 'Бросить кубики');
   await balance(boris, 1300);
+  await anna.page.waitForFunction((n) => document.querySelectorAll('.events li').length > n, annaSawCount);
+  assert.ok(await annaSaw.evaluate((li) => li.isConnected && li.parentElement.firstElementChild !== li));
+  assert.equal(await annaSaw.textContent(), annaSawText);
+  await tab(anna, 'Ход');
   await tap(boris, 'Бросить кубики');
   await tap(boris, 'Бросить кубики');
   await boris.page.getByTestId('turn').filter({ hasText: 'в тюрьме' }).waitFor();

@@ -88,10 +88,11 @@ export async function startTable({ dice = '', seed = 1, port: wanted = 0, bots =
   };
 }
 
-export async function launchBrowser() {
+// `flags`: more chromium switches (the benchmarks turn browser features off with them).
+export async function launchBrowser(flags = []) {
   const executablePath = chromiumPath();
   if (!existsSync(executablePath)) throw new Error(`no chromium at ${executablePath}`);
-  const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+  const args = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), ...flags];
   return chromium.launch({ executablePath, args, headless: true });
 }
 
