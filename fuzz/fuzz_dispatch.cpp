@@ -133,26 +133,29 @@ struct Table {
     {
         state = startState();
         rules = std::make_unique<RulesEngine>(state, link, presentation, clock, dice);
-        handlers.setRules(rules.get());
+        handlers.setRules(*rules);
         dealings = std::make_unique<DealingsEngine>(state, link, presentation, clock, dice, *rules);
-        handlers.setDealings(dealings.get());
+        handlers.setDealings(*dealings);
         lobby =
             std::make_unique<Lobby>(state, link, tethering, clock, presentation, kNoHeartbeatMs);
         session = std::make_unique<SessionEngine>(state, link, presentation, *lobby, *rules, clock,
                                                   workDir());
-        handlers.setSession(session.get());
+        handlers.setSession(*session);
         dispatcher = std::make_unique<Dispatcher>(state, *lobby, tethering);
         dispatcher->setMenuShown([this] { return session->menuShown(); });
-        lobby->setHandlers(handlers);
-        dispatcher->setHandlers(handlers);
+        handlers.wireTo([this](const GameHandlers &ports) {
+            lobby->setHandlers(ports.get<LobbyHandlers>());
+            dispatcher->setHandlers(ports);
+        });
     }
     ~Table()
     {
         // Steps still waiting end before the engine goes.
         clock.runUntilIdle(kStepLimitMs);
+        handlers.wireTo({});
         dispatcher.reset();
-        handlers.setSession(nullptr);
-        handlers.setDealings(nullptr);
+        handlers.clearSession();
+        handlers.clearDealings();
         session.reset();
         lobby.reset();
         dealings.reset();

@@ -54,7 +54,7 @@ Table::Table(Settings settings, DataFolders folders, QObject *parent)
     link.server.onlookers = m_settings.onlookers;
     link.heartbeatMs = m_settings.heartbeatMs;
     m_link = std::make_unique<TableLink>(link, m_state, m_clock, *m_presentation);
-    m_link->setHandlers(m_handlers);
+    m_handlers.wireTo([this](const GameHandlers &ports) { m_link->setHandlers(ports); });
     m_story = std::make_unique<StoryBook>(m_link->link(), m_state);
     makeRules();
 }
@@ -62,9 +62,9 @@ Table::Table(Settings settings, DataFolders folders, QObject *parent)
 void Table::makeRules()
 {
     // The engines that lean on the rules engine go before it.
-    m_handlers.setSession(nullptr);
+    m_handlers.clearSession();
     m_session.reset();
-    m_handlers.setDealings(nullptr);
+    m_handlers.clearDealings();
     if (m_rules) {
         m_rules->setOnAbort({});
         m_rules->setOnPlayerOut({});
@@ -72,10 +72,10 @@ void Table::makeRules()
     m_dealings.reset();
     // Each engine takes from the presentation only the ports of its own Ports.
     m_rules = std::make_unique<RulesEngine>(m_state, *m_story, *m_presentation, m_clock, m_dice);
-    m_handlers.setRules(m_rules.get());
+    m_handlers.setRules(*m_rules);
     m_dealings = std::make_unique<DealingsEngine>(m_state, *m_story, *m_presentation, m_clock,
                                                   m_dice, *m_rules);
-    m_handlers.setDealings(m_dealings.get());
+    m_handlers.setDealings(*m_dealings);
     // A new or loaded game ends the auction and trade of the last one with the rules' steps.
     m_rules->setOnAbort([dealings = m_dealings.get()] { dealings->reset(); });
     m_rules->setOnPlayerOut([dealings = m_dealings.get()](int id) { dealings->playerLeft(id); });
@@ -93,7 +93,7 @@ void Table::makeSession()
     m_session->setSavesHome(m_savesHome);
     m_session->addSection({[this] { return m_story->saveSection(); },
                            [this](const QStringList &lines) { m_story->loaded(lines); }});
-    m_handlers.setSession(m_session.get());
+    m_handlers.setSession(*m_session);
     m_link->dispatcher().setMenuShown([this] { return m_session && m_session->menuShown(); });
     SessionEngine::Panels panels;
     panels.auctionOpen = [this] { return m_dealings->auctionOpen(); };
@@ -136,6 +136,7 @@ Table::~Table()
     m_bots.reset();
     // The engine goes before the link: the link must not reach it on the way out.
     if (m_link) {
+        m_handlers.wireTo({});
         m_link->setHandlers(m_noHandlers);
         m_link->dispatcher().setMenuShown([] { return false; });
     }

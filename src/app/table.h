@@ -81,9 +81,9 @@ private:
     bool m_stopping = false;
 
     // The controller link: the server on settings().bind/port with both passwords, the
-    // sender that is the engine's Link, the lobby and the dispatcher. The dispatcher
-    // hands the engine's titles to m_handlers, which routes each to its engine.
-    GameHandlers m_noHandlers;
+    // sender that is the engine's Link, the lobby and the dispatcher. m_handlers wires the
+    // link's handler ports to the engines that own the titles.
+    NoHandlers m_noHandlers;
     HandlerSet m_handlers;
     std::unique_ptr<TableLink> m_link;
     // Between the engines and the link's sender; goes after the engines that send through it.

@@ -1,10 +1,11 @@
 // The dealings engine: buying from and selling to the bank, houses, hotels and
 // mortgages, the auction with its countdown, and the trade between two
-// players. It carries out the dealings titles (as GameHandlers) and talks to
-// the outside only through the ports (link, the board, the information panel,
-// the dealings' panels and the sounds of the presentation, clock, dice); the
-// balances, the "NextTurnOk" rule and the announcements belong to the rules
-// engine and are reached through its MoneyService.
+// players. It carries out the dealings titles (as PropertyHandlers and
+// BargainHandlers) and talks to the outside only through the ports (link, the
+// board, the information panel, the dealings' panels and the sounds of the
+// presentation, clock, dice); the balances, the "NextTurnOk" rule and the
+// announcements belong to the rules engine and are reached through its
+// MoneyService.
 //
 // What the table checks: a sale, a mortgage or a building order acts only on a
 // position of the sender; a trade hands over only what the giving side holds;
@@ -34,7 +35,7 @@
 
 namespace estatica {
 
-class DealingsEngine : public GameHandlers {
+class DealingsEngine : public LobbyHandlers, public PropertyHandlers, public BargainHandlers {
 public:
     // Pauses of the engine's own (ms, scaled by the clock).
     static constexpr int kPurchasePauseMs = 550;

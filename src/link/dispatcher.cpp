@@ -22,49 +22,49 @@ const Dispatcher::Branch kBranchTable[] = {
     {"AddPlayer", M::Whole, S::Anyone, [](Call &c) -> Run { c.lobby.AddPlayer(c.manager, c.value); co_return; }},
     {"OpenMenu", M::Whole, S::Member, [](Call &c) -> Run {
          if (c.dispatcher.menuMayOpen())
-             co_await c.handlers.OpenMenu(c.value);
+             co_await c.handlers.get<MenuHandlers>().OpenMenu(c.value);
          else
              qCDebug(lcLink) << "ignored \"OpenMenu\": a token moves or the menu is shown";
      }},
-    {"CloseMenu", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.CloseMenu(); }},
-    {"LoadingGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.LoadingGame(c.value); }},
-    {"DeleteGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.DeleteGame(c.value); }},
-    {"SavingGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.SavingGame(c.value); }},
-    {"GameMenu", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.GameMenu(c.value); }},
-    {"BuyNedv", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.BuyNedv(c.value); }},
-    {"Shance", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.Shance(); }},
-    {"Shtraf", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.Shtraf(); }},
-    {"SellPredpr", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.SellPredpr(c.id, c.value); }},
-    {"SellStreet", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.SellStreet(c.id, c.value); }},
-    {"InZalog", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.InZalog(c.id, c.value); }},
-    {"OutZalog", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.OutZalog(c.id, c.value); }},
-    {"BuyHome", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.BuyHome(c.id, c.value); }},
-    {"SellHome", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.SellHome(c.id, c.value); }},
+    {"CloseMenu", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.get<MenuHandlers>().CloseMenu(); }},
+    {"LoadingGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.get<MenuHandlers>().LoadingGame(c.value); }},
+    {"DeleteGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.get<MenuHandlers>().DeleteGame(c.value); }},
+    {"SavingGame", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.get<MenuHandlers>().SavingGame(c.value); }},
+    {"GameMenu", M::Whole, S::Member, [](Call &c) -> Run { co_await c.handlers.get<MenuHandlers>().GameMenu(c.value); }},
+    {"BuyNedv", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.get<PropertyHandlers>().BuyNedv(c.value); }},
+    {"Shance", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.get<TurnHandlers>().Shance(); }},
+    {"Shtraf", M::Whole, S::Current, [](Call &c) -> Run { co_await c.handlers.get<TurnHandlers>().Shtraf(); }},
+    {"SellPredpr", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<PropertyHandlers>().SellPredpr(c.id, c.value); }},
+    {"SellStreet", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<PropertyHandlers>().SellStreet(c.id, c.value); }},
+    {"InZalog", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<PropertyHandlers>().InZalog(c.id, c.value); }},
+    {"OutZalog", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<PropertyHandlers>().OutZalog(c.id, c.value); }},
+    {"BuyHome", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<PropertyHandlers>().BuyHome(c.id, c.value); }},
+    {"SellHome", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<PropertyHandlers>().SellHome(c.id, c.value); }},
     {"RequestId", M::Prefix, S::Claim, [](Call &c) -> Run { co_await c.lobby.RequestId(c.id, c.value); }},
     {"Name", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.Name(c.id, c.value); co_return; }},
     {"IconNumber", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.IconNumber(c.id, c.value); co_return; }},
-    {"EndTurn", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.EndTurn(c.id); }},
+    {"EndTurn", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<TurnHandlers>().EndTurn(c.id); }},
     {"Ready", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.Ready(c.id); co_return; }},
     {"NoReady", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.NoReady(c.id); co_return; }},
-    {"Brosok", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.Brosok(c.id, c.value); }},
-    {"MoneyChange", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.MoneyChange(c.id, c.value); }},
-    {"OplataDolga", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.OplataDolga(c.id, c.value); }},
-    {"GoOutOfPrison", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.GoOutOfPrison(c.id, c.value); }},
-    {"Stavka", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.Stavka(c.id, c.value); }},
-    {"Auktion", M::Prefix, S::Auction, [](Call &c) -> Run { co_await c.handlers.Auktion(c.id, c.value); }},
-    {"CancelObmenAll", M::Contained, S::Member, [](Call &c) -> Run { co_await c.handlers.CancelObmenAll(); }},
-    {"ObmenQuestion", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenQuestion(c.id, c.value); }},
-    {"ObmenExit", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenExit(c.id); }},
-    {"ObmenAnsver", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenAnsver(c.id, c.value); }},
-    {"ObmenAtHandsYes", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenAtHandsYes(c.id); }},
-    {"ObmenAtHandsNo", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenAtHandsNo(c.id); }},
-    {"Bankrot", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.Bankrot(c.id); }},
-    {"ObmenPred", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.ObmenPred(c.id, c.resource.asBytes()); }},
+    {"Brosok", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<TurnHandlers>().Brosok(c.id, c.value); }},
+    {"MoneyChange", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<TurnHandlers>().MoneyChange(c.id, c.value); }},
+    {"OplataDolga", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<TurnHandlers>().OplataDolga(c.id, c.value); }},
+    {"GoOutOfPrison", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<TurnHandlers>().GoOutOfPrison(c.id, c.value); }},
+    {"Stavka", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().Stavka(c.id, c.value); }},
+    {"Auktion", M::Prefix, S::Auction, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().Auktion(c.id, c.value); }},
+    {"CancelObmenAll", M::Contained, S::Member, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().CancelObmenAll(); }},
+    {"ObmenQuestion", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().ObmenQuestion(c.id, c.value); }},
+    {"ObmenExit", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().ObmenExit(c.id); }},
+    {"ObmenAnsver", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().ObmenAnsver(c.id, c.value); }},
+    {"ObmenAtHandsYes", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().ObmenAtHandsYes(c.id); }},
+    {"ObmenAtHandsNo", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().ObmenAtHandsNo(c.id); }},
+    {"Bankrot", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<TurnHandlers>().Bankrot(c.id); }},
+    {"ObmenPred", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<BargainHandlers>().ObmenPred(c.id, c.resource.asBytes()); }},
     // The first player removes a lobby seat that is not ready.
     {"KickPlayer", M::Prefix, S::Player, [](Call &c) -> Run { c.lobby.KickPlayer(c.id, c.value); co_return; }},
     // The house rules of the coming game: asked for by any player, changed by the first.
-    {"HouseRulesAsk", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRulesAsk(c.id); }},
-    {"HouseRule", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.HouseRule(c.id, c.value); }},
+    {"HouseRulesAsk", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<HouseRuleHandlers>().HouseRulesAsk(c.id); }},
+    {"HouseRule", M::Prefix, S::Player, [](Call &c) -> Run { co_await c.handlers.get<HouseRuleHandlers>().HouseRule(c.id, c.value); }},
     // An onlooker asks for the whole game as it stands (the watch push).
     {"Smotret", M::Whole, S::Onlooker, [](Call &c) -> Run { co_await c.lobby.Smotret(c.manager); }},
     // The lobby's host adds an automated player of a level, or removes one.
@@ -290,7 +290,7 @@ QCoro::Task<> Dispatcher::handle(QString manager, Resource resource)
         if (!matches(b, words))
             continue;
         matched = true;
-        Call call{*this, *m_handlers, m_lobby, id, manager, resource, resource.asText()};
+        Call call{*this, m_handlers, m_lobby, id, manager, resource, resource.asText()};
         if (const auto refusal = seatRefusal(b, id, manager, call.value)) {
             qCDebug(lcLink).noquote() << "refused" << resource.hint << ":" << *refusal;
             continue;

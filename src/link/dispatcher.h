@@ -40,9 +40,12 @@ public:
     };
     // What a row's handler gets: the sender's id from the title, its manager, the resource
     // and its value as text, and the parts that carry the title out.
+    // The engine's handler ports, one per subsystem; each row calls the one that owns its title.
+    using Handlers =
+        PortSet<MenuHandlers, TurnHandlers, PropertyHandlers, BargainHandlers, HouseRuleHandlers>;
     struct Call {
         Dispatcher &dispatcher;
-        GameHandlers &handlers;
+        const Handlers &handlers;
         Lobby &lobby;
         int id;
         const QString &manager;
@@ -69,7 +72,7 @@ public:
     Dispatcher(GameState &state, Lobby &lobby, Tethering &tethering, QObject *parent = nullptr);
     ~Dispatcher() override;
 
-    void setHandlers(GameHandlers &handlers) { m_handlers = &handlers; }
+    void setHandlers(Handlers handlers) { m_handlers = handlers; }
     // Whether the game menu is on screen ("OpenMenu" is ignored then).
     void setMenuShown(std::function<bool()> shown) { m_menuShown = std::move(shown); }
 
@@ -99,8 +102,8 @@ private:
     GameState &m_state;
     Lobby &m_lobby;
     Tethering &m_tethering;
-    GameHandlers m_noHandlers;
-    GameHandlers *m_handlers = &m_noHandlers;
+    NoHandlers m_noHandlers;
+    Handlers m_handlers{m_noHandlers};
     std::function<bool()> m_menuShown = [] { return false; };
     QHash<QString, std::deque<Resource>> m_queues;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

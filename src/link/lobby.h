@@ -133,7 +133,7 @@ public:
           int heartbeatMs, QObject *parent = nullptr);
     ~Lobby() override;
 
-    void setHandlers(GameHandlers &handlers) { m_handlers = &handlers; }
+    void setHandlers(LobbyHandlers &handlers) { m_handlers = &handlers; }
     void setBoard(BoardPort &board) { m_board = &board; }
     LobbyModel &model() { return m_model; }
 
@@ -190,8 +190,8 @@ private:
     Tethering &m_tethering;
     Clock &m_clock;
     BoardPort *m_board;
-    GameHandlers m_noHandlers;
-    GameHandlers *m_handlers = &m_noHandlers;
+    LobbyHandlers m_noHandlers;
+    LobbyHandlers *m_handlers = &m_noHandlers;
     int m_heartbeatMs;
     LobbyModel m_model;
     ClockTimer m_heartbeat;

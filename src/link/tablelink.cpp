@@ -49,9 +49,9 @@ void TableLink::stopTaking()
     m_server.stopListening();
 }
 
-void TableLink::setHandlers(GameHandlers &handlers)
+void TableLink::setHandlers(GameHandlers handlers)
 {
-    m_lobby.setHandlers(handlers);
+    m_lobby.setHandlers(handlers.get<LobbyHandlers>());
     m_dispatcher.setHandlers(handlers);
 }
 

@@ -28,8 +28,9 @@ public:
     // Starts listening and the heartbeat. An error text when the port cannot be taken.
     std::optional<QString> start();
 
-    // The handlers of the engine's titles; until set, those titles do nothing.
-    void setHandlers(GameHandlers &handlers);
+    // The handler ports of the engine's titles (the lobby's to the lobby, the rest to the
+    // dispatcher); until set, those titles do nothing.
+    void setHandlers(GameHandlers handlers);
     // Replaces the board the lobby fills (the player panels of new players).
     void setBoard(BoardPort &board) { m_lobby.setBoard(board); }
 

@@ -1,6 +1,7 @@
 // The rules engine: the turn cycle, dice and movement, what each field does,
 // money and debts, prison, the announcements and the cards. It carries out
-// the incoming titles of a turn (as GameHandlers) and talks to the outside
+// the incoming titles of a turn (as TurnHandlers, HouseRuleHandlers and the
+// start of a game as LobbyHandlers) and talks to the outside
 // only through the ports: the link, the board, the steps, the information
 // panel, the screens and the sounds of the presentation, the clock and the dice.
 //
@@ -33,7 +34,10 @@ namespace estatica {
 
 Q_DECLARE_LOGGING_CATEGORY(lcRules)
 
-class RulesEngine : public GameHandlers, public MoneyService {
+class RulesEngine : public LobbyHandlers,
+                    public TurnHandlers,
+                    public HouseRuleHandlers,
+                    public MoneyService {
 public:
     // What the rules show and play.
     using Ports = PortSet<BoardPort, StepsPort, InfoPanelPort, ScreensPort, SoundPort>;

@@ -1,7 +1,8 @@
 // The session engine: the game menu a controller opens (the other players
 // wait, a new game, the listing, saving, loading and deleting of saved games,
 // back to the game) and the state push for a controller that claims a
-// player. It carries out those incoming titles as GameHandlers.
+// player. It carries out those incoming titles as MenuHandlers and
+// LobbyHandlers.
 //
 // A load is checked whole before anything changes; then the state, the board
 // view and the controllers follow the saved game. A failed save or load is
@@ -36,7 +37,7 @@ namespace estatica {
 
 Q_DECLARE_LOGGING_CATEGORY(lcSaves)
 
-class SessionEngine : public GameHandlers {
+class SessionEngine : public LobbyHandlers, public MenuHandlers, public HouseRuleHandlers {
 public:
     static constexpr double kLoadedMusicVolume = 0.07;
     static inline const QString kNoGameText = QStringLiteral("Нет идущей игры для сохранения");

@@ -143,6 +143,7 @@ struct TablePath {
     Dice dice{1};
     std::unique_ptr<TableLink> link;
     std::unique_ptr<RulesEngine> rules;
+    NoHandlers none; // the titles of the engines the benchmark leaves out
     Asker a;
     OtherPhone b;
     bool ready = false;
@@ -157,7 +158,7 @@ struct TablePath {
         options.server.limits.messagesPerSecond = 1'000'000;
         link = std::make_unique<TableLink>(options, state, clock, presentation);
         rules = std::make_unique<RulesEngine>(state, link->link(), presentation, clock, dice);
-        link->setHandlers(*rules);
+        link->setHandlers(GameHandlers(*rules, none, *rules, none, none, *rules));
         if (link->start())
             return;
         QUrl base(QStringLiteral("ws://127.0.0.1"));

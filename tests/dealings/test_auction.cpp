@@ -312,7 +312,7 @@ TEST_F(Auction, ABidDuringTheWinAnnouncementIsRefusedAndTheNextAuctionStartsClea
     bid(1, 100);
     bid(2, 90);
     // Into the settlement: the announcement is on screen.
-    clock.advance(10000 + Presentation::kAuctionFadeOutMs + 100);
+    clock.advance(10000 + DealingsPort::kAuctionFadeOutMs + 100);
     ASSERT_EQ(pres.announcements.size(), 1);
     ASSERT_TRUE(deal.auctionOpen());
     expectIgnored([&] { return deal.Stavka(2, "999"); });

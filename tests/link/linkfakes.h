@@ -109,7 +109,12 @@ private:
 };
 
 // Records "Title(id,value)" per call; a handler may be made to wait or to throw.
-class RecordingHandlers : public GameHandlers {
+class RecordingHandlers : public LobbyHandlers,
+                          public MenuHandlers,
+                          public TurnHandlers,
+                          public PropertyHandlers,
+                          public BargainHandlers,
+                          public HouseRuleHandlers {
 public:
     QStringList calls;
     Clock *clock = nullptr;

@@ -26,7 +26,7 @@ TEST_F(Announcements, ARequestMadeWhileOneShowsWaitsForIt)
             soobs << o.section(' ', 1, 2) + " done";
     EXPECT_EQ(soobs, (QStringList{"soob 6", "soob 6 done", "cardFlight 2", "cardFlight 2 done",
                                   "soob 2", "soob 2 done"}));
-    EXPECT_EQ(clock.nowMs(), Presentation::kLobbyFadeMs + 5000 + 2100 + 4800);
+    EXPECT_EQ(clock.nowMs(), ScreensPort::kLobbyFadeMs + 5000 + 2100 + 4800);
 }
 
 TEST_F(Announcements, RentChargesThePayerThenTheOwnerFiftyMillisecondsLater)

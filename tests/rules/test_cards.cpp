@@ -194,7 +194,7 @@ TEST_F(Cards, GoBackOntoAnotherPlayersStreetChargesItsRent)
     setPosition(1, 22);
     auto card = eng.ExeCard(32);
     // The token counts as moving while the landing at the destination is resolved.
-    clock.advance(Presentation::kTokenHopMs + 1000);
+    clock.advance(StepsPort::kTokenHopMs + 1000);
     QCoreApplication::processEvents();
     ASSERT_EQ(pres.announcements.size(), 1);
     EXPECT_TRUE(st.TokenMoving);

@@ -36,7 +36,7 @@ TEST_F(Turns, StartGameAnnouncesPlayersAndGivesPlayerOneTheTurnWithoutAnnounceme
     EXPECT_TRUE(st.player(1).inTurn && st.player(1).brosok);
     EXPECT_FALSE(st.player(2).inTurn);
     EXPECT_EQ(pres.ops.first(), "fadeOutLobby");
-    EXPECT_EQ(clock.nowMs(), Presentation::kLobbyFadeMs);
+    EXPECT_EQ(clock.nowMs(), ScreensPort::kLobbyFadeMs);
 }
 
 TEST_F(Turns, StartGameWithOnePlayerHidesTheLobbyAndStartsNothing)
@@ -94,7 +94,7 @@ TEST_F(Turns, TheTurnAnnouncementRunsWhileThePreviousPlayerIsStillCurrent)
     run(std::move(task));
     EXPECT_EQ(st.CurrentPlayer.id, 2);
     EXPECT_EQ(clock.nowMs(),
-              Presentation::kLobbyFadeMs + Presentation::announcementMs(TStatus::Turn));
+              ScreensPort::kLobbyFadeMs + Presentation::announcementMs(TStatus::Turn));
 }
 
 TEST_F(Turns, EndTurnFromAnotherPlayerIsIgnored)
@@ -270,7 +270,7 @@ TEST_F(Turns, AThrowWalksFieldByFieldAndPaysTheStartBonusOnPassing)
     EXPECT_FALSE(st.TokenMoving);
     EXPECT_FALSE(st.player(1).brosok);
     // Roll, four hops, the 150 ms pause, the panel, the 500 ms pause.
-    EXPECT_EQ(clock.nowMs(), Presentation::kLobbyFadeMs + 2200 + 4 * 400 + 150 + 500 + 500);
+    EXPECT_EQ(clock.nowMs(), ScreensPort::kLobbyFadeMs + 2200 + 4 * 400 + 150 + 500 + 500);
 }
 
 TEST_F(Turns, AThrowEndingOnStartPaysOnce)

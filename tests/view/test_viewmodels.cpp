@@ -105,13 +105,12 @@ TEST_F(viewQuickPresentation, WaitsShowTheirEndState)
     const auto walk = [this, p]() -> QCoro::Task<> {
         const qint64 t0 = clock.nowMs();
         co_await port.tokenHop(2, 13);
-        CO_ASSERT_EQ(clock.nowMs() - t0, qint64{Presentation::kTokenHopMs});
+        CO_ASSERT_EQ(clock.nowMs() - t0, qint64{StepsPort::kTokenHopMs});
         CO_ASSERT_EQ(p->tokenPos(), 13);
         CO_ASSERT_TRUE(p->walked());
 
         co_await port.rollDice(TCube{6, 2});
-        CO_ASSERT_EQ(clock.nowMs() - t0,
-                     qint64{Presentation::kTokenHopMs + Presentation::kDiceRollMs});
+        CO_ASSERT_EQ(clock.nowMs() - t0, qint64{StepsPort::kTokenHopMs + StepsPort::kDiceRollMs});
         CO_ASSERT_EQ(view.board()->cubeOne(), 6);
         CO_ASSERT_EQ(view.board()->cubeTwo(), 2);
 
@@ -221,7 +220,7 @@ TEST_F(viewQuickPresentation, SplashFromTheStartAndNoScreenOverTheGame)
     EXPECT_EQ(screens.lobbyShowings(), 1);
     const auto start = [&]() -> QCoro::Task<> { co_await port.fadeOutLobby(); };
     EXPECT_TRUE(test::runTask(start(), clock));
-    EXPECT_EQ(clock.nowMs(), Presentation::kLobbyFadeMs);
+    EXPECT_EQ(clock.nowMs(), ScreensPort::kLobbyFadeMs);
     EXPECT_FALSE(screens.lobbyShown());
     EXPECT_EQ(screens.lobbyFadeMs(), ScreensModel::kFadeMs);
     EXPECT_FALSE(screens.splashShown());
@@ -239,12 +238,12 @@ TEST_F(viewQuickPresentation, MenuNewGameAndLoadOnTheScreens)
     };
     const auto run = [](auto operation) -> QCoro::Task<> { co_await operation(); };
 
-    EXPECT_EQ(waited(run([&] { return port.fadeOutSplash(); })), Presentation::kSplashFadeMs);
+    EXPECT_EQ(waited(run([&] { return port.fadeOutSplash(); })), ScreensPort::kSplashFadeMs);
     EXPECT_FALSE(screens.splashShown());
-    EXPECT_EQ(screens.splashFadeMs(), Presentation::kSplashFadeMs);
+    EXPECT_EQ(screens.splashFadeMs(), ScreensPort::kSplashFadeMs);
     port.showSplash(); // the menu opens: not waited for
     EXPECT_TRUE(screens.splashShown());
-    EXPECT_EQ(screens.splashFadeMs(), Presentation::kSplashFadeMs);
+    EXPECT_EQ(screens.splashFadeMs(), ScreensPort::kSplashFadeMs);
 
     // A new game: the lobby fades in, then the splash screen goes at once.
     const auto newGame = [&]() -> QCoro::Task<> {
@@ -253,7 +252,7 @@ TEST_F(viewQuickPresentation, MenuNewGameAndLoadOnTheScreens)
         CO_ASSERT_TRUE(screens.splashShown());
         co_await std::move(shown);
     };
-    EXPECT_EQ(waited(newGame()), Presentation::kSplashFadeMs);
+    EXPECT_EQ(waited(newGame()), ScreensPort::kSplashFadeMs);
     EXPECT_TRUE(screens.lobbyShown());
     EXPECT_EQ(screens.lobbyFadeMs(), ScreensModel::kFadeMs);
     EXPECT_EQ(screens.lobbyShowings(), 1);
@@ -265,7 +264,7 @@ TEST_F(viewQuickPresentation, MenuNewGameAndLoadOnTheScreens)
     port.showNotice(QStringLiteral("Игра сохранена"));
     port.setLoadingProgress(40); // no bar yet: nothing
     EXPECT_FALSE(screens.loadingShown());
-    EXPECT_EQ(waited(run([&] { return port.showLoadingBar(); })), Presentation::kLoadingBarInMs);
+    EXPECT_EQ(waited(run([&] { return port.showLoadingBar(); })), ScreensPort::kLoadingBarInMs);
     EXPECT_TRUE(screens.loadingShown());
     EXPECT_TRUE(screens.notice().isEmpty());
     EXPECT_DOUBLE_EQ(screens.loadingProgress(), 0);
@@ -275,7 +274,7 @@ TEST_F(viewQuickPresentation, MenuNewGameAndLoadOnTheScreens)
     }
     port.setLoadingProgress(100);
     EXPECT_EQ(waited(run([&] { return port.closeScreensAfterLoad(); })),
-              Presentation::kSplashFadeMs);
+              ScreensPort::kSplashFadeMs);
     EXPECT_FALSE(screens.lobbyShown());
     EXPECT_FALSE(screens.splashShown());
     EXPECT_FALSE(screens.loadingShown());
@@ -396,7 +395,7 @@ TEST_F(viewQuickPresentation, AuctionAndTradePanelsFollowTheOperationsAndTakeThe
     EXPECT_EQ(panels.property("bids").value<BidListModel *>(), panels.bids());
     const qint64 t0 = clock.nowMs();
     EXPECT_TRUE(test::runTask(port.showAuction(21, QStringLiteral("Улица Лучистая"), 5), clock));
-    EXPECT_EQ(clock.nowMs() - t0, Presentation::kAuctionFadeInMs);
+    EXPECT_EQ(clock.nowMs() - t0, DealingsPort::kAuctionFadeInMs);
     EXPECT_TRUE(panels.auctionShown());
     EXPECT_EQ(panels.lotName(), QStringLiteral("Улица Лучистая"));
     port.setAuctionRing(-289, 1000);
@@ -409,8 +408,8 @@ TEST_F(viewQuickPresentation, AuctionAndTradePanelsFollowTheOperationsAndTakeThe
     EXPECT_TRUE(panels.tradeShown());
     EXPECT_TRUE(test::runTask(port.hideTrade(), clock));
     EXPECT_FALSE(panels.tradeShown());
-    EXPECT_EQ(clock.nowMs() - t0, Presentation::kAuctionFadeInMs + Presentation::kAuctionFadeOutMs +
-                                      2 * Presentation::kTradeFadeMs);
+    EXPECT_EQ(clock.nowMs() - t0, DealingsPort::kAuctionFadeInMs + DealingsPort::kAuctionFadeOutMs +
+                                      2 * DealingsPort::kTradeFadeMs);
 }
 
 TEST_F(viewQuickPresentation, BidListAndTradeSidesAreBuiltFromThePortsCalls)
@@ -467,16 +466,16 @@ TEST(viewStage, WithoutABoardEveryWaitTakesTheHeadlessDuration)
          [&] {
              return port.rollDice({2, 3});
          },
-         Presentation::kDiceRollMs},
-        {"hop", [&] { return port.tokenHop(1, 5); }, Presentation::kTokenHopMs},
-        {"to prison", [&] { return port.moveTokenToPrison(1, 0); }, Presentation::kToPrisonMs},
+         StepsPort::kDiceRollMs},
+        {"hop", [&] { return port.tokenHop(1, 5); }, StepsPort::kTokenHopMs},
+        {"to prison", [&] { return port.moveTokenToPrison(1, 0); }, StepsPort::kToPrisonMs},
         {"out of prison", [&] { return port.moveTokenOutOfPrison(1, 0); },
-         Presentation::kOutOfPrisonMs},
-        {"card", [&] { return port.cardFlight(3, 2); }, Presentation::kCardFlightMs},
+         StepsPort::kOutOfPrisonMs},
+        {"card", [&] { return port.cardFlight(3, 2); }, StepsPort::kCardFlightMs},
         {"turn", [&] { return port.showAnnouncement(turn); }, 1850},
         {"card announcement", [&] { return port.showAnnouncement(card); }, 4800},
-        {"winner", [&] { return port.showWinnerScreen(1); }, Presentation::kWinnerFadeMs},
-        {"info", [&] { return port.showPosInfo(6); }, Presentation::kInfoSlideMs},
+        {"winner", [&] { return port.showWinnerScreen(1); }, ScreensPort::kWinnerFadeMs},
+        {"info", [&] { return port.showPosInfo(6); }, InfoPanelPort::kInfoSlideMs},
     };
     for (const auto &c : cases) {
         const qint64 start = clock.nowMs();
@@ -505,7 +504,7 @@ TEST(viewStage, ShownBoardEndsTheWaitWhenItsAnimationReports)
     // A board that never reports: the wait ends after the duration and the grace.
     const qint64 start = clock.nowMs();
     EXPECT_TRUE(test::runTask(view.rollDice({1, 1}), clock));
-    EXPECT_EQ(clock.nowMs() - start, Presentation::kDiceRollMs + Stage::kGraceMs);
+    EXPECT_EQ(clock.nowMs() - start, StepsPort::kDiceRollMs + Stage::kGraceMs);
 }
 
 // Records when the coin sound starts and stops.
@@ -633,7 +632,7 @@ TEST(viewPosInfo, HidesForTheDealingsComesBackAfterAnAuctionAndStaysStillOverATr
     // An auction: hidden in 0.1 s, back with its slide once the auction has closed.
     state.player(1).inAuktion = true;
     port.fadeOutPosInfo();
-    EXPECT_EQ(fadingOut.at(1).at(0).toInt(), Presentation::kPosInfoFadeMs);
+    EXPECT_EQ(fadingOut.at(1).at(0).toInt(), InfoPanelPort::kPosInfoFadeMs);
     EXPECT_TRUE(test::runTask(port.showAuction(6, QStringLiteral("Лот"), 2), clock));
     showing.clear();
     port.loadPosInfo(6);
@@ -650,7 +649,7 @@ TEST(viewPosInfo, HidesForTheDealingsComesBackAfterAnAuctionAndStaysStillOverATr
     // A trade between the two others: still under it, whatever is shown or loaded.
     state.player(2).inObmen = true;
     port.fadeOutPosInfo();
-    EXPECT_EQ(fadingOut.at(2).at(0).toInt(), Presentation::kPosInfoFadeMs);
+    EXPECT_EQ(fadingOut.at(2).at(0).toInt(), InfoPanelPort::kPosInfoFadeMs);
     EXPECT_TRUE(test::runTask(port.showTrade(1, 2), clock));
     showing.clear();
     port.loadPosInfo(8);
@@ -661,7 +660,7 @@ TEST(viewPosInfo, HidesForTheDealingsComesBackAfterAnAuctionAndStaysStillOverATr
     // The trade's end fades it back in 0.1 s where it stands.
     port.fadeInPosInfo();
     ASSERT_EQ(fadingIn.size(), 1);
-    EXPECT_EQ(fadingIn.at(0).at(0).toInt(), Presentation::kPosInfoFadeMs);
+    EXPECT_EQ(fadingIn.at(0).at(0).toInt(), InfoPanelPort::kPosInfoFadeMs);
     port.fadeInPosInfo();
     EXPECT_EQ(fadingIn.size(), 1) << "a shown panel is not faded again";
 }
