@@ -96,12 +96,16 @@ public:
 using GameHandlers = PortSet<LobbyHandlers, MenuHandlers, TurnHandlers, PropertyHandlers,
                              BargainHandlers, HouseRuleHandlers>;
 
-// All of them doing nothing: what the link calls while no engine is there.
-class NoHandlers final : public LobbyHandlers,
-                         public MenuHandlers,
-                         public TurnHandlers,
-                         public PropertyHandlers,
-                         public BargainHandlers,
-                         public HouseRuleHandlers {};
+// One object that is every handler port (a test double, the link's stand-in);
+// each title does nothing unless overridden.
+class AllHandlers : public LobbyHandlers,
+                    public MenuHandlers,
+                    public TurnHandlers,
+                    public PropertyHandlers,
+                    public BargainHandlers,
+                    public HouseRuleHandlers {};
+
+// What the link calls while no engine is there.
+class NoHandlers final : public AllHandlers {};
 
 } // namespace estatica

@@ -109,12 +109,7 @@ private:
 };
 
 // Records "Title(id,value)" per call; a handler may be made to wait or to throw.
-class RecordingHandlers : public LobbyHandlers,
-                          public MenuHandlers,
-                          public TurnHandlers,
-                          public PropertyHandlers,
-                          public BargainHandlers,
-                          public HouseRuleHandlers {
+class RecordingHandlers : public AllHandlers {
 public:
     QStringList calls;
     Clock *clock = nullptr;
