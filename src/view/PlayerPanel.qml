@@ -1,5 +1,6 @@
-// Panel of one player: colour bar, token picture, name and balance. The
-// panel of the player whose turn it is glows in the player's colour.
+// Panel of one player: colour bar, token picture, name and balance, and for
+// the table's automated player its level, small beside the name. The panel of
+// the player whose turn it is glows in the player's colour.
 import QtQuick
 
 Item {
@@ -74,16 +75,31 @@ Item {
     }
     Text {
         textFormat: Text.PlainText
+        id: nameText
         objectName: "tPlayer" + panel.playerId + "Name"
         x: 82
         y: 9
-        width: parent.width - 92
+        // Short of the level, which keeps its place at the right.
+        width: parent.width - 92 - (levelMark.visible ? levelMark.width + 8 : 0)
         text: panel.player ? panel.player.name : ""
         elide: Text.ElideRight
         font.family: panel.fontFamily
         font.pixelSize: 23
         font.weight: Font.DemiBold
         color: "#FFECECEC"
+    }
+    Text {
+        textFormat: Text.PlainText
+        id: levelMark
+        objectName: "tPlayer" + panel.playerId + "Level"
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.baseline: nameText.baseline
+        visible: text !== ""
+        text: panel.player && panel.player.botLevel !== "" ? "бот · " + panel.player.botLevel : ""
+        font.family: panel.fontFamily
+        font.pixelSize: 14
+        color: "#FFB8C9D4"
     }
     Text {
         textFormat: Text.PlainText

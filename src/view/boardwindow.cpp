@@ -27,11 +27,15 @@ BoardWindow::BoardWindow(BoardModel *board, PlayersModel *players, QObject *scre
           {QStringLiteral("joinInfo"), QVariant::fromValue(join)},
           {QStringLiteral("dealingsPanels"), QVariant::fromValue(dealingsPanels)}},
          join);
+    if (players)
+        players->followLobby(lobby);
 }
 
 BoardWindow::BoardWindow(QuickPresentation &view, QObject *lobby, JoinInfo *join)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
+    // The player panels show the automated players' levels of the lobby's list.
+    view.players()->followLobby(lobby);
     load({{QStringLiteral("boardModel"), QVariant::fromValue(view.board())},
           {QStringLiteral("playersModel"), QVariant::fromValue(view.players())},
           {QStringLiteral("stage"), QVariant::fromValue(view.stage())},

@@ -254,4 +254,35 @@ void PlayersModel::clear()
     }
 }
 
+void PlayersModel::followLobby(QObject *lobby)
+{
+    if (m_lobby)
+        disconnect(m_lobby, nullptr, this, nullptr);
+    m_lobby = qobject_cast<QAbstractItemModel *>(lobby);
+    if (m_lobby) {
+        const auto read = [this] { readLevels(); };
+        connect(m_lobby, &QAbstractItemModel::dataChanged, this, read);
+        connect(m_lobby, &QAbstractItemModel::rowsInserted, this, read);
+        connect(m_lobby, &QAbstractItemModel::rowsRemoved, this, read);
+        connect(m_lobby, &QAbstractItemModel::rowsMoved, this, read);
+        connect(m_lobby, &QAbstractItemModel::modelReset, this, read);
+        connect(m_lobby, &QAbstractItemModel::layoutChanged, this, read);
+    }
+    readLevels();
+}
+
+void PlayersModel::readLevels()
+{
+    const int role = m_lobby ? m_lobby->roleNames().key("botLevel", -1) : -1;
+    for (int id = 1; id <= kPlayers; ++id) {
+        const QString level = role >= 0 && id <= m_lobby->rowCount()
+                                  ? m_lobby->data(m_lobby->index(id - 1, 0), role).toString()
+                                  : QString();
+        if (at(id).m_botLevel != level) {
+            at(id).m_botLevel = level;
+            changed(id);
+        }
+    }
+}
+
 } // namespace estatica

@@ -1,11 +1,14 @@
 // The six players as the screen shows them: the panel (visible, name,
 // balance, colour, token picture) and the token (visible, on a field or in a
 // prison cell). Row k - 1 is player k. The QML board binds to this model.
+// The levels of the table's automated players come from the lobby's list,
+// which keeps them through the game.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <array>
@@ -34,6 +37,7 @@ class PlayerView : public QObject {
     Q_PROPERTY(bool shadow READ shadow NOTIFY changed)
     Q_PROPERTY(bool releasedFromPrison READ releasedFromPrison NOTIFY changed)
     Q_PROPERTY(bool standIn READ standIn NOTIFY changed)
+    Q_PROPERTY(QString botLevel READ botLevel NOTIFY changed)
 public:
     PlayerView(int id, QObject *parent);
     int playerId() const { return m_id; }
@@ -69,6 +73,8 @@ public:
     bool lobbyBalance() const { return m_lobbyBalance; }
     // An automated player plays for this absent player.
     bool standIn() const { return m_standIn; }
+    // The level's name when the table's own automated player holds the seat, else empty.
+    QString botLevel() const { return m_botLevel; }
 
 Q_SIGNALS:
     void changed();
@@ -92,6 +98,7 @@ private:
     bool m_released = false;
     bool m_lobbyBalance = false;
     bool m_standIn = false;
+    QString m_botLevel;
 };
 
 class PlayersModel : public QAbstractListModel {
@@ -153,14 +160,19 @@ public:
     Q_INVOKABLE bool raiseToken(int id);
     // Every panel and token hidden, back to the start of the table.
     Q_INVOKABLE void clear();
+    // From now on each player's `botLevel` follows row k - 1 of `lobby` (a list model with a
+    // "botLevel" role, the lobby's); nullptr or a model without that role: no levels.
+    Q_INVOKABLE void followLobby(QObject *lobby);
 
     // The player object of an id (nullptr outside 1..6).
     Q_INVOKABLE estatica::PlayerView *player(int id) const;
 
 private:
     std::array<PlayerView *, kPlayers> m_players{};
+    QPointer<QAbstractItemModel> m_lobby;
     PlayerView &at(int id) const { return *m_players[static_cast<size_t>(id - 1)]; }
     void changed(int id);
+    void readLevels();
 };
 
 } // namespace estatica

@@ -12,7 +12,18 @@ import { startTable, launchBrowser, phone, bound, button, tap, balance, myTurn, 
 async function joinTable(p, name, icon) {
   await p.page.getByLabel('Ваше имя').fill(name);
   await tap(p, `Фигура ${icon}`);
-  if (name === 'Аня') await shot(p, 'join');
+  if (name === 'Аня') {
+    // The twelve figures stand in four equal columns, three rows (the game-over screen's list
+    // of the player's own figures, a list of the same class name, has a layout of its own).
+    // Layout boxes: the tapped figure may still be drawn pressed.
+    const boxes = await p.page.locator('.figures button').evaluateAll((all) =>
+      all.map((b) => ({ left: b.offsetLeft, top: b.offsetTop, width: b.offsetWidth })));
+    assert.equal(boxes.length, 12);
+    assert.deepEqual(new Set(boxes.map((b) => b.width)).size, 1, JSON.stringify(boxes));
+    assert.equal(new Set(boxes.map((b) => b.left)).size, 4, JSON.stringify(boxes));
+    assert.equal(new Set(boxes.map((b) => b.top)).size, 3, JSON.stringify(boxes));
+    await shot(p, 'join');
+  }
   await tap(p, 'За стол');
   await p.page.getByRole('heading', { name: 'Лобби' }).waitFor();
   if (name === 'Боря') {

@@ -160,6 +160,45 @@ Item {
             verify(!playersModel.player(2).standIn)
         }
 
+        function test_bot_level() {
+            // The levels follow the lobby's list (row k - 1 is player k) through the game.
+            lobbyFixture.clear()
+            playersModel.followLobby(lobbyFixture.model)
+            lobbyFixture.add("Аня", 2)
+            lobbyFixture.addBot("Бот 1", 4, "сильный")
+            playersModel.setPanel(1, "Аня", 1500, 0, 2)
+            playersModel.setPanel(2, "Бот 1 с очень длинным именем за столом", 99999, 0, 4)
+            for (const k of [1, 2])
+                playersModel.showPanel(k, true)
+            playersModel.setStandIn(2, true)
+            const mark = item("tPlayer2Level")
+            verify(mark.visible)
+            compare(mark.text, "бот · сильный")
+            verify(!item("tPlayer1Level").visible)
+            compare(item("tPlayer1Name").width, item("lPlayer1Info").width - 92)
+            // Small, inside the panel, right of the elided name and above the balance and the
+            // stand-in's mark.
+            const panel = item("lPlayer2Info")
+            const box = mark.mapToItem(panel, 0, 0)
+            verify(mark.font.pixelSize < item("tPlayer2Name").font.pixelSize)
+            verify(box.x + mark.width <= panel.width && box.y >= 0)
+            const name = item("tPlayer2Name")
+            verify(name.truncated)
+            verify(name.mapToItem(panel, 0, 0).x + name.width <= box.x)
+            for (const below of ["tPlayer2Balance", "tPlayer2StandIn"])
+                verify(box.y + mark.height <= item(below).mapToItem(panel, 0, 0).y, below)
+            // A bot removed from the lobby, and a new game's empty lobby, take the level away.
+            lobbyFixture.clear()
+            lobbyFixture.add("Аня", 2)
+            verify(!mark.visible)
+            compare(playersModel.player(2).botLevel, "")
+            lobbyFixture.addBot("Бот 1", 4, "лёгкий")
+            compare(mark.text, "бот · лёгкий")
+            playersModel.followLobby(null)
+            verify(!mark.visible)
+            lobbyFixture.clear()
+        }
+
         function test_font() {
             const name = item("tPlayer1Name")
             compare(name.font.family, "PF BeauSans Pro")
