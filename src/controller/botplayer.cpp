@@ -41,6 +41,17 @@ void BotPlayer::stall()
     m_push = Push::None;
     if (!m_auction)
         m_auctionOpener = false;
+    if (m_ended && !m_debt && !m_inTrade && !m_tradePartner && !m_askedAgain) {
+        // Its "EndTurn" was not taken and nothing was told: the table sees the turn otherwise
+        // than the bot counted it (a balance below zero, say). The claim of its own seat
+        // brings the table's state; the bot goes on from that, once a turn.
+        m_askedAgain = true;
+        m_ended = false;
+        m_push = Push::AwaitClaim;
+        m_out.claim(id());
+        armStall();
+        return;
+    }
     if (m_debt) {
         m_raising = false; // what was sold did not come: try again, or give up
     } else if (m_inTrade || m_tradePartner) {
@@ -444,6 +455,7 @@ void BotPlayer::hearTurn(const QString &t, bool valueIsMe)
             m_mayEnd = false;
             m_ended = false;
             m_proposedThisTurn = false;
+            m_askedAgain = false;
             m_loadSent = false;
             if (!m_auction)
                 m_auctionOpener = m_waitAuction = false;
