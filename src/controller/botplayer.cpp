@@ -41,10 +41,12 @@ void BotPlayer::stall()
     m_push = Push::None;
     if (!m_auction)
         m_auctionOpener = false;
-    if (m_ended && !m_debt && !m_inTrade && !m_tradePartner && !m_askedAgain) {
-        // Its "EndTurn" was not taken and nothing was told: the table sees the turn otherwise
-        // than the bot counted it (a balance below zero, say). The claim of its own seat
-        // brings the table's state; the bot goes on from that, once a turn.
+    if (m_ended && !m_debt && !m_inTrade && !m_tradePartner && !m_askedAgain &&
+        ++m_endsUnanswered >= 2) {
+        // Its "EndTurn" was not taken, twice, and nothing was told (the first silence may be
+        // a turn announcement): the table sees the turn otherwise than the bot counted it (a
+        // balance below zero, say). The claim of its own seat brings the table's state; the
+        // bot goes on from that, once a turn.
         m_askedAgain = true;
         m_ended = false;
         m_push = Push::AwaitClaim;
@@ -456,6 +458,7 @@ void BotPlayer::hearTurn(const QString &t, bool valueIsMe)
             m_ended = false;
             m_proposedThisTurn = false;
             m_askedAgain = false;
+            m_endsUnanswered = 0;
             m_loadSent = false;
             if (!m_auction)
                 m_auctionOpener = m_waitAuction = false;
@@ -667,7 +670,9 @@ void BotPlayer::endOfTurn()
     m_ended = true;
     m_mayEnd = false;
     send(QStringLiteral("EndTurn"));
-    m_out.stopStall();
+    // The next player's "Active" stops it; a table that keeps the turn and says nothing
+    // wakes the bot.
+    armStall();
 }
 
 bool BotPlayer::coverShortfall()

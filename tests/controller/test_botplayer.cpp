@@ -52,7 +52,7 @@ protected:
     {
         BotPlayer::Options o;
         o.name = QStringLiteral("Бот 1");
-        o.stallMs = 0;
+        o.stallMs = 400; // only the stall timer's flag in the outbox: the tests call stall()
         o.tradeChance = 0;
         o.auctionChance = 0;
         return o;
@@ -150,7 +150,12 @@ TEST_F(BotPlayerTest, AnEndTurnNotTakenAsksTheTableAgainAndCoversWhatItTells)
     hear("Active", "1");
     hear("NextTurnOk", "1");
     EXPECT_EQ(take(), (QStringList{"Brosok|1=Peredv", "EndTurn|1="}));
-    // The table kept the turn and said nothing: the bot's count was wrong.
+    EXPECT_TRUE(out.stall) << "the stall timer waits for the next player's turn";
+    // The table kept the turn and said nothing: once the bot ends again, as after a long turn
+    // announcement; the second time its count was wrong.
+    stall();
+    EXPECT_EQ(take(), QStringList{"EndTurn|1="});
+    EXPECT_TRUE(out.claims.isEmpty());
     stall();
     EXPECT_EQ(out.claims, QList<int>{1});
     EXPECT_TRUE(take().isEmpty()) << "no order before the claim brings the table's state";
@@ -165,10 +170,13 @@ TEST_F(BotPlayerTest, AnEndTurnNotTakenAsksTheTableAgainAndCoversWhatItTells)
     EXPECT_EQ(player.money(), -50);
     hear("Money|1", "50"); // the mortgage covers it
     EXPECT_EQ(take(), QStringList{"EndTurn|1="});
-    // A second refusal in the same turn claims no more: the bot ends again on a stall.
+    // A refusal after the claim in the same turn claims no more: the bot ends again.
+    stall();
     stall();
     EXPECT_EQ(out.claims, QList<int>{1});
-    EXPECT_EQ(take(), QStringList{"EndTurn|1="});
+    EXPECT_EQ(take(), (QStringList{"EndTurn|1=", "EndTurn|1="}));
+    hear("Active", "2");
+    EXPECT_FALSE(out.stall) << "the turn has passed";
 }
 
 TEST_F(BotPlayerTest, RefusesATradeNoDealWorksOutFor)
