@@ -41,19 +41,6 @@ void BotPlayer::stall()
     m_push = Push::None;
     if (!m_auction)
         m_auctionOpener = false;
-    if (m_ended && !m_debt && !m_inTrade && !m_tradePartner && !m_askedAgain &&
-        ++m_endsUnanswered >= 2) {
-        // Its "EndTurn" was not taken, twice, and nothing was told (the first silence may be
-        // a turn announcement): the table sees the turn otherwise than the bot counted it (a
-        // balance below zero, say). The claim of its own seat brings the table's state; the
-        // bot goes on from that, once a turn.
-        m_askedAgain = true;
-        m_ended = false;
-        m_push = Push::AwaitClaim;
-        m_out.claim(id());
-        armStall();
-        return;
-    }
     if (m_debt) {
         m_raising = false; // what was sold did not come: try again, or give up
     } else if (m_inTrade || m_tradePartner) {
@@ -457,8 +444,6 @@ void BotPlayer::hearTurn(const QString &t, bool valueIsMe)
             m_mayEnd = false;
             m_ended = false;
             m_proposedThisTurn = false;
-            m_askedAgain = false;
-            m_endsUnanswered = 0;
             m_loadSent = false;
             if (!m_auction)
                 m_auctionOpener = m_waitAuction = false;
@@ -670,9 +655,7 @@ void BotPlayer::endOfTurn()
     m_ended = true;
     m_mayEnd = false;
     send(QStringLiteral("EndTurn"));
-    // The next player's "Active" stops it; a table that keeps the turn and says nothing
-    // wakes the bot.
-    armStall();
+    m_out.stopStall();
 }
 
 bool BotPlayer::coverShortfall()

@@ -201,8 +201,6 @@ private:
     bool m_thrown = false;       // at least one throw this turn
     bool m_mayEnd = false;       // NextTurnOk
     bool m_ended = false;        // EndTurn sent
-    bool m_askedAgain = false;   // its seat claimed this turn for an EndTurn not taken
-    int m_endsUnanswered = 0;    // stalls after its EndTurn this turn
     bool m_freeByPaying = false; // GoOutOfPrison sent: throw when out
     bool m_utilityThrow = false;
     bool m_chooseCard = false;

@@ -52,7 +52,7 @@ protected:
     {
         BotPlayer::Options o;
         o.name = QStringLiteral("Бот 1");
-        o.stallMs = 400; // only the stall timer's flag in the outbox: the tests call stall()
+        o.stallMs = 0;
         o.tradeChance = 0;
         o.auctionChance = 0;
         return o;
@@ -62,17 +62,6 @@ protected:
     {
         out.scheduled = false;
         player.hear({title, value, value.toUtf8()});
-        decideWhileAsked();
-    }
-    // The table was silent for the stall time.
-    void stall()
-    {
-        out.scheduled = false;
-        player.stall();
-        decideWhileAsked();
-    }
-    void decideWhileAsked()
-    {
         while (out.scheduled) {
             out.scheduled = false;
             player.decide();
@@ -141,42 +130,6 @@ TEST_F(BotPlayerTest, NoOrderUntilTheStatePushHasToldWhereTheTurnStands)
     EXPECT_EQ(player.money(), 1200);
     hear("NoTurn", "1");
     EXPECT_EQ(take(), QStringList{"OplataDolga|1=2|100"});
-}
-
-TEST_F(BotPlayerTest, AnEndTurnNotTakenAsksTheTableAgainAndCoversWhatItTells)
-{
-    hear("StartGame");
-    hear("AddLot|1", positionText(6, 1, 0));
-    hear("Active", "1");
-    hear("NextTurnOk", "1");
-    EXPECT_EQ(take(), (QStringList{"Brosok|1=Peredv", "EndTurn|1="}));
-    EXPECT_TRUE(out.stall) << "the stall timer waits for the next player's turn";
-    // The table kept the turn and said nothing: once the bot ends again, as after a long turn
-    // announcement; the second time its count was wrong.
-    stall();
-    EXPECT_EQ(take(), QStringList{"EndTurn|1="});
-    EXPECT_TRUE(out.claims.isEmpty());
-    stall();
-    EXPECT_EQ(out.claims, QList<int>{1});
-    EXPECT_TRUE(take().isEmpty()) << "no order before the claim brings the table's state";
-    // The state push: 50 below zero on the table, the turn's steps done.
-    hear("idChoise|1", "Бот 1");
-    hear("Money|1", "-1550");
-    hear("AddLot|1", positionText(6, 1, 0));
-    hear("NextTurnOk", "1");
-    const QStringList covering = take();
-    EXPECT_TRUE(covering.contains("InZalog|1=6")) << covering.join(' ').toStdString();
-    EXPECT_FALSE(covering.contains("EndTurn|1=")) << "not on a balance below zero";
-    EXPECT_EQ(player.money(), -50);
-    hear("Money|1", "50"); // the mortgage covers it
-    EXPECT_EQ(take(), QStringList{"EndTurn|1="});
-    // A refusal after the claim in the same turn claims no more: the bot ends again.
-    stall();
-    stall();
-    EXPECT_EQ(out.claims, QList<int>{1});
-    EXPECT_EQ(take(), (QStringList{"EndTurn|1=", "EndTurn|1="}));
-    hear("Active", "2");
-    EXPECT_FALSE(out.stall) << "the turn has passed";
 }
 
 TEST_F(BotPlayerTest, RefusesATradeNoDealWorksOutFor)
