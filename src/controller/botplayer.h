@@ -206,10 +206,10 @@ private:
     bool m_chooseCard = false;
     std::optional<Lot> m_offer;                   // NedvijBuy
     std::optional<std::pair<int, qint64>> m_debt; // creditor, sum
-    // A debt paid whose "Money|" from the table is still to come.
-    std::optional<std::pair<int, qint64>> m_paying;
     bool m_raising = false;                       // sales and mortgages sent for the debt
     bool m_covering = false;                      // the same for a balance below zero
+    // A debt paid whose "Money|" from the table is still to come.
+    std::optional<std::pair<int, qint64>> m_paying;
 
     // Auction and trade.
     bool m_auction = false;
