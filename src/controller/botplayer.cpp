@@ -41,6 +41,12 @@ void BotPlayer::stall()
     m_push = Push::None;
     if (!m_auction)
         m_auctionOpener = false;
+    if (m_paying) {
+        // The payment's "Money|" did not come: the table did not take it; it is paid again.
+        if (!m_debt)
+            m_debt = m_paying;
+        m_paying.reset();
+    }
     if (m_debt) {
         m_raising = false; // what was sold did not come: try again, or give up
     } else if (m_inTrade || m_tradePartner) {

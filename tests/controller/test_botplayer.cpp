@@ -138,6 +138,14 @@ TEST_F(BotPlayerTest, ADebtToldAgainByAPushBeforeItsPaymentWasTakenIsPaidOnce)
     // A debt of the same sum told after the payment was taken is a new one.
     hear("Oplata|1", "2|200");
     EXPECT_EQ(take(), QStringList{"OplataDolga|1=2|200"});
+    // A payment the table did not take (no "Money|" before the stall) is sent again.
+    out.scheduled = false;
+    player.stall();
+    while (out.scheduled) {
+        out.scheduled = false;
+        player.decide();
+    }
+    EXPECT_EQ(take(), QStringList{"OplataDolga|1=2|200"});
 }
 
 TEST_F(BotPlayerTest, NoOrderUntilTheStatePushHasToldWhereTheTurnStands)
