@@ -41,6 +41,12 @@ void BotPlayer::stall()
     m_push = Push::None;
     if (!m_auction)
         m_auctionOpener = false;
+    if (m_paying) {
+        // The payment's "Money|" did not come: the table did not take it; it is paid again.
+        if (!m_debt)
+            m_debt = m_paying;
+        m_paying.reset();
+    }
     if (m_debt) {
         m_raising = false; // what was sold did not come: try again, or give up
     } else if (m_inTrade || m_tradePartner) {
@@ -350,6 +356,8 @@ void BotPlayer::hearOwn(const QString &word, const Heard &m)
     const QString &v = m.value;
     if (word == QLatin1String("Money")) {
         m_money += v.toLongLong();
+        if (m_paying && v.toLongLong() == -m_paying->second)
+            m_paying.reset(); // the table took the payment
         if (m_money < 0 && m_myTurn && m_ended && !m_debt) {
             // Below zero after its "EndTurn": the table keeps the turn until it is covered.
             m_ended = false;
@@ -384,8 +392,12 @@ void BotPlayer::hearOwn(const QString &word, const Heard &m)
         m_offer = parseLot(v);
         m_ended = false; // the turn goes on with the offer, whatever was sent before
     } else if (word == QLatin1String("Oplata")) {
-        m_debt = std::pair<int, qint64>{v.section(QLatin1Char('|'), 0, 0).toInt(),
-                                        v.section(QLatin1Char('|'), 1, 1).toLongLong()};
+        const std::pair<int, qint64> debt{v.section(QLatin1Char('|'), 0, 0).toInt(),
+                                          v.section(QLatin1Char('|'), 1, 1).toLongLong()};
+        // A state push that the table sent before it took the payment under way tells the
+        // debt again: paid twice, the table's balance would fall below the bot's count.
+        if (m_paying != debt)
+            m_debt = debt;
     } else if (word == QLatin1String("RentaJkh")) {
         m_utilityThrow = true;
     } else if (word == QLatin1String("YouChose")) {
@@ -444,6 +456,7 @@ void BotPlayer::hearTurn(const QString &t, bool valueIsMe)
             m_mayEnd = false;
             m_ended = false;
             m_proposedThisTurn = false;
+            m_paying.reset();
             m_loadSent = false;
             if (!m_auction)
                 m_auctionOpener = m_waitAuction = false;
@@ -600,6 +613,7 @@ bool BotPlayer::payDebt()
         return true;
     }
     m_raising = false;
+    m_paying = m_debt;
     m_debt.reset();
     ++m_stats.debtsPaid;
     send(QStringLiteral("OplataDolga"), QStringLiteral("%1|%2").arg(creditor).arg(sum));

@@ -208,6 +208,8 @@ private:
     std::optional<std::pair<int, qint64>> m_debt; // creditor, sum
     bool m_raising = false;                       // sales and mortgages sent for the debt
     bool m_covering = false;                      // the same for a balance below zero
+    // A debt paid whose "Money|" from the table is still to come.
+    std::optional<std::pair<int, qint64>> m_paying;
 
     // Auction and trade.
     bool m_auction = false;

@@ -524,7 +524,20 @@ bool RulesEngine::MoneyCash(qint32 sum, int id)
         m_board.countBalance(id, old, static_cast<int>(now));
     m_state.updatePlayer(id, [now](TPlayer &p) { p.Money = static_cast<qint32>(now); });
     m_link.SendMess(QStringLiteral("Money|%1").arg(id), QString::number(sum));
+    if (old < 0 && now >= 0 && coveredAfterSteps(id))
+        sendNextTurnOk(id);
     return true;
+}
+
+bool RulesEngine::coveredAfterSteps(int id) const
+{
+    // A turn whose steps ended on a balance below zero with no debt told (a trade or an
+    // auction took it there) was told nothing: once a sale or a mortgage covers it, the turn
+    // may end, as it may after a paid debt.
+    if (id != m_state.CurrentPlayer.id || m_mayEndTurn || stepsRunning() != 0)
+        return false;
+    return !m_state.player(id).brosok && !m_state.PlayerDouble && !m_utilityPending &&
+           !m_choicePending && !m_state.Debts[static_cast<size_t>(id)].due;
 }
 
 void RulesEngine::Dolg(qint32 sum, int id, int comId)

@@ -151,6 +151,9 @@ private:
     void sendId(const QString &title, int id);
     // What the current player's controller was last told about the end of the turn.
     void toldTurn(int id, bool mayEnd);
+    // The current player's balance came back to zero or above after his turn's steps were
+    // done, with nothing else to wait for: "NextTurnOk" is due.
+    bool coveredAfterSteps(int id) const;
     void sendNextTurnOk(int id);
     void sendDouble(const QString &title, int id);
     int stepsRunning() const;

@@ -120,6 +120,34 @@ TEST_F(BotPlayerTest, SellsBuildingsForADebtAndPaysOnceTheMoneyCame)
     EXPECT_EQ(take(), QStringList{"OplataDolga|1=2|90"});
 }
 
+TEST_F(BotPlayerTest, ADebtToldAgainByAPushBeforeItsPaymentWasTakenIsPaidOnce)
+{
+    hear("StartGame");
+    hear("Active", "1");
+    take();
+    hear("Oplata|1", "2|200");
+    EXPECT_EQ(take(), QStringList{"OplataDolga|1=2|200"});
+    // Its seat claimed meanwhile: the push went out before the table took the payment.
+    hear("idChoise|1", "Бот 1");
+    hear("Money|1", "0");
+    hear("Oplata|1", "2|200");
+    hear("NextTurnOk", "1");
+    hear("Money|1", "-200");
+    EXPECT_EQ(player.money(), 1300);
+    EXPECT_FALSE(take().contains("OplataDolga|1=2|200")) << "paid once";
+    // A debt of the same sum told after the payment was taken is a new one.
+    hear("Oplata|1", "2|200");
+    EXPECT_EQ(take(), QStringList{"OplataDolga|1=2|200"});
+    // A payment the table did not take (no "Money|" before the stall) is sent again.
+    out.scheduled = false;
+    player.stall();
+    while (out.scheduled) {
+        out.scheduled = false;
+        player.decide();
+    }
+    EXPECT_EQ(take(), QStringList{"OplataDolga|1=2|200"});
+}
+
 TEST_F(BotPlayerTest, NoOrderUntilTheStatePushHasToldWhereTheTurnStands)
 {
     hear("idChoise|1", "Бот 1");

@@ -198,6 +198,11 @@ TEST_F(Turns, EndTurnIsTakenOnlyOnceTheTurnsStepsAreDone)
         int current; // after "EndTurn|1"
     };
     const std::function<void()> throwOnce = [this] { run(eng.Brosok(1, "Peredv")); };
+    // A trade before the throw left him below zero, with no debt told.
+    const std::function<void()> throwBelowZero = [&] {
+        setMoney(1, -50);
+        throwOnce();
+    };
     const QList<Case> cases{
         {"nothing thrown yet", 0, {}, [] {}, 1},
         {"onto his own street: NextTurnOk", 0, {{1, 2}}, throwOnce, 2},
@@ -213,6 +218,31 @@ TEST_F(Turns, EndTurnIsTakenOnlyOnceTheTurnsStepsAreDone)
              run(eng.OplataDolga(1, "0|200"));
          },
          2},
+        {"below zero onto his own street: nothing told", 0, {{1, 2}}, throwBelowZero, 1},
+        {"that balance covered after the throw: NextTurnOk",
+         0,
+         {{1, 2}},
+         [&] {
+             throwBelowZero();
+             run(eng.MoneyChange(1, "100"));
+         },
+         2},
+        {"covered before the throw: the throw is still to come",
+         0,
+         {},
+         [&] {
+             setMoney(1, -50);
+             run(eng.MoneyChange(1, "100"));
+         },
+         1},
+        {"covered while a debt is told: the debt is still to pay",
+         0,
+         {{1, 3}},
+         [&] {
+             throwBelowZero();
+             run(eng.MoneyChange(1, "300"));
+         },
+         1},
         {"onto another's utility: its throw asked for", 7, {{2, 3}}, throwOnce, 1},
         {"the utility's rent paid: NextTurnOk",
          7,
