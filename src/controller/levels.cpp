@@ -15,14 +15,6 @@ namespace estatica {
 
 namespace {
 
-int held(const QMap<int, Lot> &board, int owner, int group)
-{
-    int n = 0;
-    for (const Lot &lot : board)
-        n += lot.owner == owner && lot.group == group ? 1 : 0;
-    return n;
-}
-
 // The complete groups of unmortgaged streets, each with its streets.
 QMap<int, QList<Lot *>> completeGroups(QMap<int, Lot> &mine)
 {
@@ -64,11 +56,11 @@ bool Strategy::keyLot(const QMap<int, Lot> &board, int me, const Lot &lot)
 {
     if (!lot.isStreet() || lot.groupSize < 2)
         return false;
-    if (held(board, me, lot.group) == lot.groupSize - 1)
+    if (heldInGroup(board, me, lot.group) == lot.groupSize - 1)
         return true;
     for (const Lot &other : board)
         if (other.owner != me && other.owner > 0 && other.group == lot.group &&
-            held(board, other.owner, lot.group) == lot.groupSize - 1)
+            heldInGroup(board, other.owner, lot.group) == lot.groupSize - 1)
             return true;
     return false;
 }

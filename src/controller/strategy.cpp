@@ -6,8 +6,6 @@
 
 namespace estatica {
 
-namespace {
-
 int heldInGroup(const QMap<int, Lot> &board, int owner, int group)
 {
     int held = 0;
@@ -15,6 +13,8 @@ int heldInGroup(const QMap<int, Lot> &board, int owner, int group)
         held += lot.owner == owner && lot.group == group ? 1 : 0;
     return held;
 }
+
+namespace {
 
 // The positions of `mine` as the shared building and mortgage rules see them.
 QList<Holding> holdings(const QMap<int, Lot> &mine)

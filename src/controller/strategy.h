@@ -23,6 +23,9 @@
 
 namespace estatica {
 
+// How many positions of colour group `group` player `owner` holds on `board`.
+int heldInGroup(const QMap<int, Lot> &board, int owner, int group);
+
 class Strategy {
 public:
     // Chances, in percent, of the optional moves.
