@@ -743,11 +743,19 @@ Item {
             tryVerify(() => loader.status === Loader.Ready, 10000)
             verify(findChildIn(window.contentItem, "lAllLays") !== null)
             verify(findChildIn(window.contentItem, "lPos39") !== null)
-            // Escape closes it.
-            window.requestActivate()
-            tryVerify(() => window.active, 5000, "the window takes the focus")
-            keyClick(Qt.Key_Escape)
-            tryVerify(() => !window.visible, 5000, "Escape closed the window")
+            // Escape closes it. The suites share one X server, so another suite's window
+            // can take the focus between the request and the key: ask again until it lands.
+            for (let attempt = 0; attempt < 20 && window.visible; ++attempt) {
+                window.requestActivate()
+                for (let i = 0; i < 50 && !window.active; ++i)
+                    wait(20)
+                if (!window.active)
+                    continue
+                keyClick(Qt.Key_Escape)
+                for (let i = 0; i < 50 && window.visible; ++i)
+                    wait(20)
+            }
+            verify(!window.visible, "Escape closed the window")
             window.destroy()
         }
 
