@@ -47,8 +47,20 @@ void BotPlayer::stall()
             m_debt = m_paying;
         m_paying.reset();
     }
+    // Sales or mortgages it took for done did not bring their money (sent while the seat was
+    // away, or refused): its picture of its own holdings is no longer the table's. It asks
+    // for its state again and goes on from the telling.
+    if (m_raising || m_covering) {
+        m_raising = m_covering = false;
+        m_offer.reset();
+        m_ended = false;
+        m_push = Push::Telling;
+        m_out.claim(id());
+        armStall();
+        return;
+    }
     if (m_debt) {
-        m_raising = false; // what was sold did not come: try again, or give up
+        // Nothing to do but try again, or give up.
     } else if (m_inTrade || m_tradePartner) {
         // A partner who let a proposal go unanswered is not asked again until he is seen on
         // turn: the table tells nobody of a bankruptcy, and it passes over a proposal to a
@@ -371,6 +383,7 @@ void BotPlayer::hearOwn(const QString &word, const Heard &m)
         m_cards = 0;
         m_inPrison = false;
         m_mirror.forgetMine(id());
+        m_raising = m_covering = false; // what it sold is told again as it stands
         m_offer.reset(); // a debt stays: the table keeps none, the controller holds it
         m_myTurn = m_mayThrow = m_mayEnd = m_ended = false;
         m_push = Push::Telling;

@@ -297,6 +297,9 @@ QCoro::Task<> DealingsEngine::BuyHome(int id, QString value)
         co_return;
     const auto [pos, level] = *order;
     TNedv &n = m_state.pos(pos);
+    // The next building only: a level skipped would be bought at one building's price.
+    if (level != std::max(0, n.TekLevel) + 1)
+        co_return;
     const qint32 price = buildingPrice(level, n.CostHome, n.CostHotel);
     if (!fitsBalance(m_state.player(id).Money, -qint64(price)))
         co_return;
@@ -317,6 +320,9 @@ QCoro::Task<> DealingsEngine::SellHome(int id, QString value)
         co_return;
     const auto [pos, level] = *order;
     TNedv &n = m_state.pos(pos);
+    // The building that stands there: selling one that does not would pay for nothing.
+    if (level != n.TekLevel)
+        co_return;
     const qint32 refund = buildingRefund(level, n.CostHome, n.CostHotel);
     if (!fitsBalance(m_state.player(id).Money, refund))
         co_return;
@@ -340,7 +346,9 @@ QCoro::Task<> DealingsEngine::InZalog(int id, QString posText)
         co_return;
     TNedv &n = m_state.pos(*pos);
     // A position in mortgage is mortgaged once: a second order would pay its value again.
-    if (n.InZalog || !fitsBalance(m_state.player(id).Money, n.Zalog))
+    // Nor is a street with buildings on it: they are sold first.
+    if (n.InZalog || (n.typeNedv == kStreet && n.TekLevel > 0) ||
+        !fitsBalance(m_state.player(id).Money, n.Zalog))
         co_return;
     for (TNedv &k : m_state.Nedvij)
         if (k.Kvartal == n.Kvartal)

@@ -1,7 +1,8 @@
 // The arithmetic of the dealings that the table, the automated player and the
 // phone page share: the redemption of a mortgage, the price and refund of a
 // building, the bank's price, and what a holder may build, sell or mortgage.
-// The table leaves those last checks to the controllers; the automated player
+// The table leaves those last checks to the controllers (it refuses only an order out
+// of step with the level that stands, and a mortgage under buildings); the automated player
 // applies them here, the phone page in src/phone/js/rules.js, and
 // tests/golden/arithmetic.json holds both to the same cases.
 #pragma once

@@ -148,6 +148,34 @@ TEST_F(BotPlayerTest, ADebtToldAgainByAPushBeforeItsPaymentWasTakenIsPaidOnce)
     EXPECT_EQ(take(), QStringList{"OplataDolga|1=2|200"});
 }
 
+TEST_F(BotPlayerTest, AStalledCoverOfABalanceBelowZeroAsksForTheTablesTelling)
+{
+    hear(QStringLiteral("AddLot|1"), positionText(6, 1, 1));
+    hear("Active", "1");
+    take();
+    hear("Money|1", "-1510"); // 10 below zero, no debt told
+    hear("NextTurnOk", "1");
+    EXPECT_EQ(take(), QStringList{"SellHome|1=6|1"}) << "covered before the turn ends";
+    // The sale's "Money|" never came (sent while the seat was away): the bot took the house
+    // for sold, so it asks for its state instead of mortgaging the street under it.
+    out.scheduled = false;
+    player.stall();
+    while (out.scheduled) {
+        out.scheduled = false;
+        player.decide();
+    }
+    EXPECT_TRUE(take().isEmpty());
+    EXPECT_EQ(out.claims, QList<int>{1});
+    hear("idChoise|1", "Бот 1");
+    hear("Money|1", "-1510");
+    hear(QStringLiteral("AddLot|1"), positionText(6, 1, 1));
+    EXPECT_TRUE(take().isEmpty()) << "nothing before the telling ends";
+    hear("NextTurnOk", "1");
+    EXPECT_EQ(take(), QStringList{"SellHome|1=6|1"});
+    hear("Money|1", "25");
+    EXPECT_EQ(take(), QStringList{"EndTurn|1="});
+}
+
 TEST_F(BotPlayerTest, NoOrderUntilTheStatePushHasToldWhereTheTurnStands)
 {
     hear("idChoise|1", "Бот 1");

@@ -161,5 +161,33 @@ TEST_F(Buildings, MortgagingTwiceOrRedeemingAFreePositionChangesNothing)
               1500 + st.pos(5).Zalog + st.pos(13).Zalog - redemptionPrice(st.pos(13).Zalog));
 }
 
+// The table carries out a building order only for the level that stands: a skipped level
+// would buy a hotel at a house's price, a building sold that is not there would pay for
+// nothing, and a mortgage under buildings leaves a state the whole-state check refuses.
+TEST_F(Buildings, OrdersOutOfStepWithTheStreetChangeNothing)
+{
+    startGame(2);
+    own(11, 1);
+    own(14, 1);
+    own(13, 1, 2);
+    for (const char *value : {"13|2", "13|4", "13|5"}) {
+        SCOPED_TRACE(value);
+        expectIgnored([&] { return deal.BuyHome(1, value); });
+    }
+    for (const char *value : {"13|1", "13|3", "13|5"}) {
+        SCOPED_TRACE(value);
+        expectIgnored([&] { return deal.SellHome(1, value); });
+    }
+    expectIgnored([&] { return deal.InZalog(1, "13"); });
+    run(deal.SellHome(1, "13|2"));
+    run(deal.SellHome(1, "13|1"));
+    run(deal.InZalog(1, "13"));
+    EXPECT_TRUE(st.pos(13).InZalog);
+    EXPECT_EQ(st.pos(13).TekLevel, 0);
+    EXPECT_EQ(money(1), 1500 + 2 * buildingRefund(1, st.pos(13).CostHome, st.pos(13).CostHotel) +
+                            st.pos(13).Zalog);
+    EXPECT_TRUE(checkConsistency(st).isEmpty()) << checkConsistency(st).join(", ").toStdString();
+}
+
 } // namespace
 } // namespace estatica::test
