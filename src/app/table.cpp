@@ -65,6 +65,7 @@ void Table::makeRules()
     m_handlers.clearSession();
     m_session.reset();
     m_handlers.clearDealings();
+    m_link->lobby().setAuctionBids({});
     if (m_rules) {
         m_rules->setOnAbort({});
         m_rules->setOnPlayerOut({});
@@ -83,6 +84,7 @@ void Table::makeRules()
         m_rules->setOnTurnPassed([this] { autosave(); });
     m_rules->setAuctionLot(
         [dealings = m_dealings.get()](int pos) { return dealings->auctionFromBank(pos); });
+    m_link->lobby().setAuctionBids([dealings = m_dealings.get()] { return dealings->bids(); });
     makeSession();
 }
 
@@ -139,6 +141,7 @@ Table::~Table()
         m_handlers.wireTo({});
         m_link->setHandlers(m_noHandlers);
         m_link->dispatcher().setMenuShown([] { return false; });
+        m_link->lobby().setAuctionBids({});
     }
 }
 

@@ -413,7 +413,9 @@ QCoro::Task<> Lobby::Smotret(QString manager)
             co_return;
     }
     m_watchPushes.insert(manager, m_clock.nowMs());
-    SendWatchState(m_state, m_link, manager, [this](int id) { return standIn(id); });
+    SendWatchState(
+        m_state, m_link, manager, [this](int id) { return standIn(id); },
+        m_auctionBids ? m_auctionBids() : QList<AuctionBid>{});
 }
 
 void Lobby::countdownTick()

@@ -16,6 +16,7 @@
 #include "boardport.h"
 #include "botlevel.h"
 #include "clock.h"
+#include "dealingsport.h"
 #include "gamestate.h"
 #include "handlers.h"
 #include "link.h"
@@ -135,6 +136,11 @@ public:
 
     void setHandlers(LobbyHandlers &handlers) { m_handlers = &handlers; }
     void setBoard(BoardPort &board) { m_board = &board; }
+    // The open auction's bids so far, for the watch push (none when it is not set).
+    void setAuctionBids(std::function<QList<AuctionBid>()> bids)
+    {
+        m_auctionBids = std::move(bids);
+    }
     LobbyModel &model() { return m_model; }
 
     // Starts the heartbeat (it runs for the life of the table).
@@ -250,6 +256,7 @@ private:
     std::array<std::unique_ptr<ClockTimer>, kMaxPlayers + 1> m_grace; // 1..6: running = reserved
     std::array<bool, kMaxPlayers + 1> m_standIns{};                   // 1..6
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);     // for a watch push that waits
+    std::function<QList<AuctionBid>()> m_auctionBids;
 
     // ---- the table's automated players in the lobby
 public:

@@ -83,7 +83,7 @@ void SendDataToId(GameState &state, Link &link, int id)
 }
 
 void SendWatchState(const GameState &state, Link &link, const QString &manager,
-                    const std::function<bool(int)> &standIn)
+                    const std::function<bool(int)> &standIn, const QList<AuctionBid> &bids)
 {
     const auto send = [&](const QString &title, const QString &value) {
         link.SendMessTo(manager, title, value);
@@ -111,8 +111,13 @@ void SendWatchState(const GameState &state, Link &link, const QString &manager,
     }
     if (const int onTurn = playerOnTurn(state); onTurn != 0)
         send(QStringLiteral("Active"), QString::number(onTurn));
-    if (auction && GameState::validPosition(state.LotAuktion))
+    if (auction && GameState::validPosition(state.LotAuktion)) {
         send(QStringLiteral("StartAuktion|false"), state.pos(state.LotAuktion).name);
+        // The bids so far, as each was broadcast: an onlooker who comes in mid-auction sees
+        // the list the big screen shows.
+        for (const AuctionBid &b : bids)
+            send(QStringLiteral("ChatStavka"), b.name + QLatin1Char('|') + QString::number(b.bid));
+    }
     const int s1 = state.PlayerObmen1;
     const int s2 = state.PlayerObmen2;
     if (state.registeredId(s1) && state.registeredId(s2) && s1 != s2 && state.player(s1).inObmen &&

@@ -3,6 +3,7 @@
 // link delivers in order, so the sequence goes out at once, without pauses.
 #pragma once
 
+#include "dealingsport.h"
 #include "gamestate.h"
 #include "link.h"
 
@@ -19,9 +20,9 @@ void SendDataToId(GameState &state, Link &link, int id);
 // The watch push: the whole game as it stands, to the onlooker whose game manager is
 // `manager` alone (docs/protocol.md): whether a game runs, then every player's name, flag,
 // figure, balance, prison, positions and stand-in, whose turn it is, the auction and the
-// trade. `standIn(id)` tells whether the table's stand-in plays for player `id`. Changes
-// nothing.
+// trade with the bids made so far (`bids`, as the auction panel lists them). `standIn(id)`
+// tells whether the table's stand-in plays for player `id`. Changes nothing.
 void SendWatchState(const GameState &state, Link &link, const QString &manager,
-                    const std::function<bool(int)> &standIn);
+                    const std::function<bool(int)> &standIn, const QList<AuctionBid> &bids = {});
 
 } // namespace estatica

@@ -456,6 +456,9 @@ TEST_F(DispatchTest, TheWatchPushTellsTheWholeGameToTheOnlookerAlone)
     state.PlayerObmen2 = 1;
     state.player(1).inObmen = state.player(2).inObmen = true;
     state.pos(6).name = QStringLiteral("Улица Лесная");
+    lobby.setAuctionBids([] {
+        return QList<AuctionBid>{{2, QStringLiteral("Борис"), 4, 120}, {1, "Игрок 1", 3, 0}};
+    });
     const auto toEye = [&] {
         QStringList out;
         for (const auto &m : link.sent)
@@ -481,6 +484,8 @@ TEST_F(DispatchTest, TheWatchPushTellsTheWholeGameToTheOnlookerAlone)
                          "Money|3=300",
                          "Active=2",
                          "StartAuktion|false=Улица Лесная",
+                         "ChatStavka=Борис|120",
+                         "ChatStavka=Игрок 1|0",
                          "ObmenTo|1=2",
                          "ObmenOk|1=1"};
     EXPECT_EQ(toEye(), expected);
