@@ -50,7 +50,7 @@ void BotPlayer::stall()
     // Sales or mortgages it took for done did not bring their money (sent while the seat was
     // away, or refused): its picture of its own holdings is no longer the table's. It asks
     // for its state again and goes on from the telling.
-    if (m_raising || m_covering) {
+    if ((m_raising || m_covering) && m_money < m_raisedUntil) {
         m_raising = m_covering = false;
         m_offer.reset();
         m_ended = false;
@@ -59,6 +59,7 @@ void BotPlayer::stall()
         armStall();
         return;
     }
+    m_raising = m_covering = false;
     if (m_debt) {
         // Nothing to do but try again, or give up.
     } else if (m_inTrade || m_tradePartner) {
@@ -413,6 +414,12 @@ void BotPlayer::hearOwn(const QString &word, const Heard &m)
             m_debt = debt;
     } else if (word == QLatin1String("RentaJkh")) {
         m_utilityThrow = true;
+        if (m_push == Push::Telling) {
+            // A push tells a utility's throw in place of where the turn stands.
+            m_push = Push::None;
+            m_myTurn = true;
+            m_thrown = true;
+        }
     } else if (word == QLatin1String("YouChose")) {
         m_chooseCard = true;
     } else if (word == QLatin1String("DoubleBezPole")) {

@@ -19,7 +19,7 @@ int playerOnTurn(const GameState &state)
 
 } // namespace
 
-void SendDataToId(GameState &state, Link &link, int id)
+void SendDataToId(GameState &state, Link &link, int id, bool utilityThrowDue)
 {
     if (!state.registeredId(id))
         return;
@@ -52,6 +52,12 @@ void SendDataToId(GameState &state, Link &link, int id)
         if (here && here->SobstvennikId <= 0 && here->Kvartal >= 1) {
             link.SendMess(QStringLiteral("NedvijBuy") + bar, EncodeNedv(*here));
             link.SendMess(QStringLiteral("Active"), n);
+        } else if (utilityThrowDue) {
+            // As the landing told it: the utility's throw, then the double's throw if one is
+            // due; never the end of the turn, which waits for the rent.
+            link.SendMess(QStringLiteral("RentaJkh") + bar, QStringLiteral("1"));
+            if (p.brosok)
+                link.SendMess(QStringLiteral("Active"), n);
         } else {
             link.SendMess(p.brosok ? QStringLiteral("Active") : QStringLiteral("NextTurnOk"), n);
         }

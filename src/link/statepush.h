@@ -15,7 +15,10 @@ namespace estatica {
 // (InNetwork, Error 0). Nothing for an id that is not a registered player.
 // Besides the ordinary messages it tells whose turn it is ("TurnOf|id" = the id on
 // turn, right after the turn state), which a controller that does not know it ignores.
-void SendDataToId(GameState &state, Link &link, int id);
+// `utilityThrowDue`: the player on turn owes the throw for a utility's rent, which the
+// turn's place then tells ("RentaJkh|id" = "1", then "Active" when a double's throw is due
+// too) in place of "NextTurnOk": the turn may not end before it.
+void SendDataToId(GameState &state, Link &link, int id, bool utilityThrowDue = false);
 
 // The watch push: the whole game as it stands, to the onlooker whose game manager is
 // `manager` alone (docs/protocol.md): whether a game runs, then every player's name, flag,

@@ -89,6 +89,12 @@ public:
     // word the current player's controller had about the turn lets it end ("NextTurnOk", or a
     // purchase offer with no double pending; not a double, a debt or a utility throw).
     bool turnMayEnd() const;
+    // Player `id` is on turn and owes the throw for a utility's rent ("RentaJkh"): a state
+    // push tells him that instead of the end of the turn.
+    bool utilityThrowDue(int id) const
+    {
+        return m_utilityPending && id == m_state.CurrentPlayer.id;
+    }
 
     // Every step in progress ends at its next wait (a new game, a loaded game).
     void abortSteps()

@@ -68,7 +68,7 @@ void SessionEngine::fail(const QString &text)
 
 QCoro::Task<> SessionEngine::SendDataToId(int id)
 {
-    estatica::SendDataToId(m_state, m_link, id);
+    estatica::SendDataToId(m_state, m_link, id, m_rules.utilityThrowDue(id));
     co_return;
 }
 

@@ -176,6 +176,14 @@ TEST_F(BotPlayerTest, AStalledCoverOfABalanceBelowZeroAsksForTheTablesTelling)
     EXPECT_EQ(take(), QStringList{"EndTurn|1="});
 }
 
+TEST_F(BotPlayerTest, AUtilityThrowToldByAPushIsThrown)
+{
+    hear("idChoise|1", "Бот 1");
+    hear("Money|1", "0");
+    hear("RentaJkh|1", "1"); // in place of where the turn stands
+    EXPECT_EQ(take(), QStringList{"Brosok|1=Renta"});
+}
+
 TEST_F(BotPlayerTest, NoOrderUntilTheStatePushHasToldWhereTheTurnStands)
 {
     hear("idChoise|1", "Бот 1");

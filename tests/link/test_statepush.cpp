@@ -118,6 +118,29 @@ TEST_F(StatePush, NoPurchaseOfferOnAFieldThatIsNoProperty)
     }
 }
 
+// A player who landed on another's utility owes its throw before the turn may end: a push
+// then tells the throw ("RentaJkh"), not "NextTurnOk", which would offer an end of the turn
+// the table refuses.
+TEST_F(StatePush, AUtilityThrowDueIsToldInPlaceOfTheEndOfTheTurn)
+{
+    s.player(1).Position = 12; // Вера's utility
+    s.player(1).brosok = false;
+    link.clear();
+    SendDataToId(s, link, 1, true);
+    const QStringList lines = link.lines();
+    EXPECT_TRUE(lines.contains("RentaJkh|1=1"));
+    EXPECT_FALSE(lines.contains("NextTurnOk=1"));
+    EXPECT_FALSE(lines.contains("Active=1"));
+    EXPECT_TRUE(push(1).contains("NextTurnOk=1")) << "without the throw due";
+    // After a double: the utility's throw, then the double's.
+    s.player(1).brosok = true;
+    link.clear();
+    SendDataToId(s, link, 1, true);
+    const QStringList both = link.lines();
+    EXPECT_LT(both.indexOf("RentaJkh|1=1"), both.indexOf("Active=1"));
+    EXPECT_GE(both.indexOf("RentaJkh|1=1"), 0);
+}
+
 // Whose turn it is reaches every claimant, on turn or not; nobody is named while the turn
 // passes on.
 TEST_F(StatePush, TellsWhoseTurnItIs)

@@ -149,11 +149,15 @@ TEST_F(Landing, UtilityRentIsTheNewThrowTimesFourOrTen)
         EXPECT_EQ(sent(),
                   (QStringList{"WaitPlayer=2", "RentaJkh|1=1", "Double=1", "OutWaitPlayer=111"}));
         EXPECT_EQ(money(1), c.money);
+        // What a state push tells him meanwhile.
+        EXPECT_TRUE(eng.utilityThrowDue(1));
+        EXPECT_FALSE(eng.utilityThrowDue(2));
         link.clear();
         // The double of the move is pending: the rent ends with DoubleBezPole.
         st.PlayerDouble = false;
         run(eng.Brosok(1, "Renta"));
         EXPECT_EQ(sent(), c.after);
+        EXPECT_FALSE(eng.utilityThrowDue(1));
         link.clear();
         run(eng.Brosok(1, "Renta")); // only once per request
         EXPECT_TRUE(sent().isEmpty());

@@ -305,6 +305,12 @@ GameResult playGame(const GameOptions &options)
                                 .arg(table.dealings().auctionOpen())
                                 .arg(table.dealings().tradeOpen())
                                 .arg(state.LotAuktion);
+            result.error +=
+                QStringLiteral(" turnMayEnd %1 utilityThrowDue %2 double %3 position %4")
+                    .arg(table.rules().turnMayEnd())
+                    .arg(table.rules().utilityThrowDue(state.CurrentPlayer.id))
+                    .arg(state.PlayerDouble)
+                    .arg(state.CurrentPlayer.Position);
             result.error += QLatin1Char(')');
             loop.quit();
             return;
