@@ -803,8 +803,12 @@ QCoro::Task<> DealingsEngine::ObmenAnsver(int id, QString answer)
         !playerInGame(m_state.PlayerObmen1) || !playerInGame(id))
         co_return;
     m_link.SendMess(QStringLiteral("ObmenOk|%1").arg(id), answer);
-    if (answer != QStringLiteral("1"))
+    if (answer != QStringLiteral("1")) {
+        // The others were told to wait for the trade; a refusal ends that wait as leaving a
+        // trade does, or a player on turn told to wait could neither throw nor end his turn.
+        m_link.SendMess(QStringLiteral("OutWaitPlayer"), k111);
         co_return;
+    }
     const int s1 = m_state.PlayerObmen1;
     for (int side : {1, 2}) {
         setAgreed(side, false);

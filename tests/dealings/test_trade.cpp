@@ -47,9 +47,9 @@ TEST_F(Trade, ProposalAndAnswerOpenThePanel)
     EXPECT_EQ(deal.trade(2).name, s("Вера"));
     EXPECT_FALSE(deal.tradeOpen());
     link.clear();
-    // Any answer but "1" is only relayed.
+    // Any answer but "1" is relayed, and ends the others' wait.
     run(deal.ObmenAnsver(3, "0"));
-    EXPECT_EQ(sent(), QStringList{"ObmenOk|3=0"});
+    EXPECT_EQ(sent(), (QStringList{"ObmenOk|3=0", "OutWaitPlayer=111"}));
     EXPECT_FALSE(deal.tradeOpen());
     EXPECT_TRUE(pres.opsStartingWith("showTrade").isEmpty());
     link.clear();
