@@ -376,6 +376,14 @@ test('after a reload the state push says whose turn it is: another player, or mi
   assert.equal(mine.client.g.active, 2);
   assert.ok(mine.client.g.mine);
   assert.ok(mine.client.canEndTurn());
+
+  // A utility's throw still owed comes in place of the end of the turn: throw, not end.
+  const owing = recordingClient({ id: 2, name: 'Боря', inGame: true });
+  owing.client.connected();
+  push(owing.client, ['RentaJkh|2', '1'], 2);
+  assert.ok(owing.client.g.mine);
+  assert.equal(owing.client.throwKind(), 'Renta');
+  assert.equal(owing.client.canEndTurn(), false);
 });
 
 test('a claim nobody answers asks the table what is free; a listed seat with my name is claimed', () => {
