@@ -216,16 +216,14 @@ std::optional<Strategy::Deal> Strategy::acceptedDealAt(const QMap<int, Lot> &boa
 {
     if (m_level == BotLevel::Medium)
         return acceptedDeal(board, asker, me);
-    const auto deal = workOutDeal(board, asker, me, -1);
-    if (!deal)
+    const auto found = dealForOwnStreet(board, asker, me);
+    if (!found)
         return std::nullopt;
-    const auto want = board.find(deal->want);
-    if (want == board.end() || want->owner != me || want->mortgaged)
-        return std::nullopt;
+    const auto &[deal, want] = *found;
     if (m_level == BotLevel::Easy)
         return deal; // whatever it is worth
     // The street completes the asker's group: worth it only at twice its price.
-    if (partnerGain(board, *deal) >= want->cost)
+    if (partnerGain(board, deal) >= want.cost)
         return deal;
     return std::nullopt;
 }

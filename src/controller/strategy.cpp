@@ -202,17 +202,25 @@ qint64 Strategy::partnerGain(const QMap<int, Lot> &board, const Deal &deal)
     return gain;
 }
 
-std::optional<Strategy::Deal> Strategy::acceptedDeal(const QMap<int, Lot> &board, int asker, int me)
+std::optional<std::pair<Strategy::Deal, Lot>>
+Strategy::dealForOwnStreet(const QMap<int, Lot> &board, int asker, int me)
 {
-    // The deal the asker can want; what it pays is not known here, so the partner counts the
-    // price in money, which is what the asker gives when it has it.
     const auto deal = workOutDeal(board, asker, me, -1);
     if (!deal)
         return std::nullopt;
     const auto want = board.find(deal->want);
     if (want == board.end() || want->owner != me || want->mortgaged)
         return std::nullopt;
-    if (partnerGain(board, *deal) * 100 < qint64(want->cost) * rand(0, 60))
+    return std::pair{*deal, *want};
+}
+
+std::optional<Strategy::Deal> Strategy::acceptedDeal(const QMap<int, Lot> &board, int asker, int me)
+{
+    const auto found = dealForOwnStreet(board, asker, me);
+    if (!found)
+        return std::nullopt;
+    const auto &[deal, want] = *found;
+    if (partnerGain(board, deal) * 100 < qint64(want.cost) * rand(0, 60))
         return std::nullopt;
     return deal;
 }

@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <random>
+#include <utility>
 
 namespace estatica {
 
@@ -102,6 +103,11 @@ public:
                                            qint64 askerMoney);
     // What the deal is worth to the partner, by its own count (positive: it gains).
     static qint64 partnerGain(const QMap<int, Lot> &board, const Deal &deal);
+    // The deal `asker` can want from `me` for a street `me` holds free of a mortgage, with
+    // the wanted street; nothing when there is none. What the asker pays is not known to the
+    // partner, so it counts the price in money, which is what the asker gives when it has it.
+    static std::optional<std::pair<Deal, Lot>> dealForOwnStreet(const QMap<int, Lot> &board,
+                                                                int asker, int me);
     // As the partner of `asker`: the deal it agrees to, or nothing.
     std::optional<Deal> acceptedDeal(const QMap<int, Lot> &board, int asker, int me);
 

@@ -84,14 +84,14 @@ QString BidListModel::bidText(qint32 bid)
 
 int TradeSideModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_side.items.size());
 }
 
 QVariant TradeSideModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_side.items.size())
         return {};
-    const Item &it = m_items[index.row()];
+    const Item &it = m_side.items[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
@@ -120,38 +120,38 @@ QHash<int, QByteArray> TradeSideModel::roleNames() const
 
 void TradeSideModel::setPlayer(int id, const QString &name, int imageId)
 {
-    m_playerId = id;
-    m_playerName = name;
-    m_imageId = imageId;
+    m_side.playerId = id;
+    m_side.name = name;
+    m_side.imageId = imageId;
     Q_EMIT playerChanged();
 }
 
 void TradeSideModel::setOffer(qint32 money, const QList<Item> &items)
 {
     beginResetModel();
-    m_money = money;
-    m_items = items;
+    m_side.money = money;
+    m_side.items = items;
     endResetModel();
     Q_EMIT offerChanged();
 }
 
 void TradeSideModel::appendItem(const QString &name, int position, int kvartal)
 {
-    QList<Item> items = m_items;
+    QList<Item> items = m_side.items;
     items.append(Item{name, position, kvartal});
-    setOffer(m_money, items);
+    setOffer(m_side.money, items);
 }
 
 void TradeSideModel::setMoney(qint32 money)
 {
-    setOffer(money, m_items);
+    setOffer(money, m_side.items);
 }
 
 void TradeSideModel::setAgreed(bool agreed)
 {
-    if (m_agreed == agreed)
+    if (m_side.agreed == agreed)
         return;
-    m_agreed = agreed;
+    m_side.agreed = agreed;
     Q_EMIT agreedChanged();
 }
 

@@ -79,15 +79,15 @@ public:
     Q_INVOKABLE void setMoney(qint32 money);
     Q_INVOKABLE void setAgreed(bool agreed);
 
-    int playerId() const { return m_playerId; }
-    QString playerName() const { return m_playerName; }
-    int imageId() const { return m_imageId; }
-    qint32 money() const { return m_money; }
-    QString moneyText() const { return QString::number(m_money) + QLatin1Char('$'); }
+    int playerId() const { return m_side.playerId; }
+    QString playerName() const { return m_side.name; }
+    int imageId() const { return m_side.imageId; }
+    qint32 money() const { return m_side.money; }
+    QString moneyText() const { return QString::number(m_side.money) + QLatin1Char('$'); }
     // The lines of the offer as it came: the money line and one per item.
-    int lineCount() const { return static_cast<int>(m_items.size()) + 1; }
-    bool agreed() const { return m_agreed; }
-    const QList<Item> &items() const { return m_items; }
+    int lineCount() const { return static_cast<int>(m_side.items.size()) + 1; }
+    bool agreed() const { return m_side.agreed; }
+    const QList<Item> &items() const { return m_side.items; }
 
 Q_SIGNALS:
     void playerChanged();
@@ -95,12 +95,7 @@ Q_SIGNALS:
     void agreedChanged();
 
 private:
-    int m_playerId = 0;
-    QString m_playerName;
-    int m_imageId = 0;
-    qint32 m_money = 0;
-    QList<Item> m_items;
-    bool m_agreed = false;
+    TradeSide m_side;
 };
 
 // Both sides of the trade, for the trade panel.

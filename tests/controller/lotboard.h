@@ -5,8 +5,28 @@
 
 #include <QList>
 #include <QMap>
+#include <QString>
 
 namespace estatica::test {
+
+// A position of `owner` in group `group` of `groupSize`: its buildings at half its price,
+// its mortgage at half its price.
+inline Lot lotOf(int pos, int owner, int group, int groupSize, int cost,
+                 const QString &kind = QStringLiteral("street"))
+{
+    Lot lot;
+    lot.name = QStringLiteral("Поле %1").arg(pos);
+    lot.kind = kind;
+    lot.pos = pos;
+    lot.owner = owner;
+    lot.group = group;
+    lot.groupSize = groupSize;
+    lot.cost = cost;
+    lot.costHome = cost / 2;
+    lot.costHotel = cost / 2;
+    lot.zalog = cost / 2;
+    return lot;
+}
 
 inline QMap<int, Lot> boardOf(const QList<Lot> &lots)
 {

@@ -19,17 +19,9 @@ constexpr int kSeeds = 200;
 
 Lot street(int pos, int owner, int group, int groupSize, int cost, int house, int rent3)
 {
-    Lot lot;
-    lot.name = QStringLiteral("Поле %1").arg(pos);
-    lot.kind = QStringLiteral("street");
-    lot.pos = pos;
-    lot.owner = owner;
-    lot.group = group;
-    lot.groupSize = groupSize;
-    lot.cost = cost;
+    Lot lot = lotOf(pos, owner, group, groupSize, cost);
     lot.costHome = house;
     lot.costHotel = house;
-    lot.zalog = cost / 2;
     lot.rents = {cost / 10, cost / 2, cost, rent3, rent3 * 5 / 4, rent3 * 3 / 2};
     return lot;
 }

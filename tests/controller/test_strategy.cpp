@@ -11,22 +11,6 @@ using namespace estatica::test;
 
 namespace {
 
-Lot lotOf(int pos, int owner, int group, int groupSize, int cost, QString kind = "street")
-{
-    Lot lot;
-    lot.name = QStringLiteral("Поле %1").arg(pos);
-    lot.kind = kind;
-    lot.pos = pos;
-    lot.owner = owner;
-    lot.group = group;
-    lot.groupSize = groupSize;
-    lot.cost = cost;
-    lot.costHome = cost / 2;
-    lot.costHotel = cost / 2;
-    lot.zalog = cost / 2;
-    return lot;
-}
-
 TEST(Strategy, RedeemsOneMortgageWhenRich)
 {
     QMap<int, Lot> mine = boardOf({lotOf(1, 1, 1, 2, 60), lotOf(3, 1, 1, 2, 60)});
